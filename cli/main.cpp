@@ -1,0 +1,118 @@
+// bytesetasm-cli: the conversion for scripts. Reads a byte-set literal from
+// standard input and writes the assembly listing to standard output.
+#include "core/conversion.h"
+#include "core/utf8.h"
+#include "rtl/error_box_text.h"
+#include "rtl/exception.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitConversionFailed = 1;
+constexpr int kExitUsage = 2;
+
+constexpr std::string_view kUsage =
+    "Usage: bytesetasm-cli [--address N] < input\n"
+    "\n"
+    "Reads a byte-set literal such as { 85, 139, 236 } from standard input (UTF-8)\n"
+    "and writes its 32-bit x86 assembly listing (Intel syntax) to standard output,\n"
+    "one instruction a line.\n"
+    "\n"
+    "Options:\n"
+    "  --address N  address of the first instruction, decimal or 0x hex (default 0)\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "Exit status: 0 converted, 1 the input does not convert (the reason is on\n"
+    "standard error), 2 bad usage or input that is not UTF-8.\n";
+
+std::optional<std::uint64_t> ParseAddress(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+int UsageError(std::string_view message) {
+  std::cerr << "bytesetasm-cli: " << message << "\nTry 'bytesetasm-cli --help'.\n";
+  return kExitUsage;
+}
+
+bool WriteAll(std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+         std::fflush(stdout) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  bytesetasm::ListingOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return kExitOk;
+    }
+    if (arg == "--version") {
+      std::cout << "bytesetasm-cli " BYTESETASM_VERSION "\n";
+      return kExitOk;
+    }
+    if (arg == "--address") {
+      if (i + 1 == argc) {
+        return UsageError("--address needs a value");
+      }
+      const auto address = ParseAddress(argv[++i]);
+      if (!address) {
+        return UsageError("--address takes a decimal or 0x hexadecimal number, not '" +
+                          std::string(argv[i]) + "'");
+      }
+      options.address = *address;
+      continue;
+    }
+    return UsageError("unknown argument '" + std::string(arg) + "'");
+  }
+
+  std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+  if (std::cin.bad()) {
+    std::cerr << "bytesetasm-cli: cannot read standard input: " << std::strerror(errno) << "\n";
+    return kExitUsage;
+  }
+  if (const auto bad = bytesetasm::FindInvalidUtf8(input)) {
+    std::cerr << "bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset "
+              << *bad << ")\n";
+    return kExitUsage;
+  }
+
+  std::string listing;
+  try {
+    if (bytesetasm::ConvertByteSetToAssembly(input, listing, options) != CS_ERR_OK) {
+      std::cerr << "转换出错!\n";
+      return kExitConversionFailed;
+    }
+  } catch (const bytesetasm::EConvertError& e) {
+    std::cerr << bytesetasm::ErrorBoxText(e.what()) << "\n";
+    return kExitConversionFailed;
+  }
+  if (!WriteAll(listing)) {
+    std::cerr << "bytesetasm-cli: cannot write standard output: " << std::strerror(errno) << "\n";
+    return kExitConversionFailed;
+  }
+  return kExitOk;
+}

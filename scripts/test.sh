@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, and runs every test: the release build's
+# tests (GUI tests offscreen), the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and each fuzz target for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+echo "== release build and tests"
+bash scripts/build.sh
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+echo "== sanitizer build (ASan, UBSan) and tests, fuzz targets"
+cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DBYTESETASM_SANITIZE=address,undefined -DBYTESETASM_GUI=OFF -DBYTESETASM_BENCH=OFF \
+  -DBYTESETASM_FUZZ=ON -DBYTESETASM_WERROR=ON >/dev/null
+cmake --build build-san -j"$(nproc)"
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-san --output-on-failure -j"$(nproc)"
+
+echo "== fuzzing"
+fuzz_seconds=${FUZZ_SECONDS:-60}
+for target in build-san/bin/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus=$(mktemp -d)
+  if [ -d "fuzz/corpus/${name#fuzz_}" ]; then
+    cp -r "fuzz/corpus/${name#fuzz_}/." "$corpus/"
+  fi
+  echo "-- $name for ${fuzz_seconds}s"
+  "$target" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" 2>"$corpus.log" ||
+    { tail -50 "$corpus.log"; exit 1; }
+  tail -1 "$corpus.log"
+  rm -rf "$corpus" "$corpus.log"
+done
+echo "all test stages passed"
