@@ -1,0 +1,41 @@
+// TAlignLayout: places a container's children by alignment, as the window's
+// layout describes them. Top-aligned children are stacked from the top edge and
+// bottom-aligned ones from the bottom edge, each keeping its own height; the
+// client-aligned child fills what is left. Every child follows the container's
+// width. The layout asks for no minimum size: when the container is too low,
+// the client child gets a height of zero and the others overlap.
+#pragma once
+
+#include <QLayout>
+#include <QList>
+
+namespace bytesetasm {
+
+enum class TAlign { alTop, alBottom, alClient };
+
+class TAlignLayout : public QLayout {
+public:
+  explicit TAlignLayout(QWidget* container);
+  ~TAlignLayout() override;
+
+  // Adds `child` (a child of the container) with the given alignment; children
+  // of one alignment are placed in the order they were added.
+  void AddAligned(QWidget* child, TAlign align);
+
+  void addItem(QLayoutItem* item) override;
+  int count() const override;
+  QLayoutItem* itemAt(int index) const override;
+  QLayoutItem* takeAt(int index) override;
+  void setGeometry(const QRect& rect) override;
+  QSize sizeHint() const override;
+  QSize minimumSize() const override;
+
+private:
+  struct Item {
+    QLayoutItem* item;
+    TAlign align;
+  };
+  QList<Item> FItems;
+};
+
+} // namespace bytesetasm

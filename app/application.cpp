@@ -1,0 +1,40 @@
+#include "app/application.h"
+
+#include "app/application_title.h"
+#include "rtl/error_box_text.h"
+#include "rtl/exception.h"
+
+#include <utility>
+
+namespace bytesetasm {
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv),
+      FTitle(QString::fromStdString(ApplicationTitle(applicationFilePath().toStdString()))) {}
+
+TApplication& TApplication::Instance() {
+  auto* application = qobject_cast<TApplication*>(QCoreApplication::instance());
+  if (application == nullptr) {
+    throw Exception("No TApplication is running");
+  }
+  return *application;
+}
+
+void TApplication::ShowException(const std::exception& error, QWidget* owner) {
+  FPresenter(owner, {.caption = FTitle,
+                     .text = QString::fromStdString(ErrorBoxText(error.what())),
+                     .icon = QMessageBox::Critical});
+}
+
+void TApplication::ShowMessage(const QString& text, QWidget* owner) {
+  FPresenter(owner, {.caption = FTitle, .text = text});
+}
+
+void TApplication::SetMessageBoxPresenter(MessageBoxPresenter presenter) {
+  if (!presenter) {
+    throw Exception("A message box presenter is required");
+  }
+  FPresenter = std::move(presenter);
+}
+
+} // namespace bytesetasm

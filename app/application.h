@@ -1,0 +1,45 @@
+// TApplication: the program's application object. It owns the message loop
+// (QApplication), knows the application's title, and shows the two kinds of
+// box every window uses: the error box for an exception that leaves an event
+// handler, and the plain message box.
+#pragma once
+
+#include "app/message_box.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+
+class QWidget;
+
+namespace bytesetasm {
+
+class TApplication : public QApplication {
+  Q_OBJECT
+
+public:
+  TApplication(int& argc, char** argv);
+
+  // The running application object; raises Exception when there is none.
+  static TApplication& Instance();
+
+  // Made from the program file's name (see ApplicationTitle).
+  const QString& Title() const { return FTitle; }
+
+  // The error box: modal, error icon, one OK button, the title as caption and
+  // the exception's message by the error-box text rule.
+  void ShowException(const std::exception& error, QWidget* owner);
+
+  // The plain message box: no icon, the title as caption, one OK button.
+  void ShowMessage(const QString& text, QWidget* owner);
+
+  // Replaces the function that shows the boxes (ShowMessageBox by default).
+  void SetMessageBoxPresenter(MessageBoxPresenter presenter);
+
+private:
+  QString FTitle;
+  MessageBoxPresenter FPresenter = ShowMessageBox;
+};
+
+} // namespace bytesetasm

@@ -1,0 +1,29 @@
+#include "app/cx_memo_lines.h"
+
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+namespace bytesetasm {
+
+QString TcxMemoLines::Text() const {
+  // The raw text keeps what the user typed (toPlainText would turn a
+  // non-breaking space into a blank); lines end in U+2029, or U+2028 for a
+  // line break typed with Shift+Enter.
+  QString text = FEditor.document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+  text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
+  return text;
+}
+
+void TcxMemoLines::SetText(const QString& text) {
+  QString plain = text;
+  plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  FEditor.setPlainText(plain);
+}
+
+void TcxMemoLines::Clear() {
+  FEditor.clear();
+}
+
+} // namespace bytesetasm

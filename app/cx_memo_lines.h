@@ -1,0 +1,28 @@
+// TcxMemoLines: the text of a TcxMemo as its line list sees it. Line breaks are
+// CR LF, and the text ends with a line break only when its last line is empty:
+// an editor with one empty line holds "\r\n", an empty editor "".
+#pragma once
+
+#include <QString>
+
+class QPlainTextEdit;
+
+namespace bytesetasm {
+
+class TcxMemoLines {
+public:
+  explicit TcxMemoLines(QPlainTextEdit& editor) : FEditor(editor) {}
+  TcxMemoLines(const TcxMemoLines&) = delete;
+  TcxMemoLines& operator=(const TcxMemoLines&) = delete;
+
+  QString Text() const;
+  // Replaces the whole text at once; CR LF, a lone CR and a lone LF each
+  // break a line.
+  void SetText(const QString& text);
+  void Clear();
+
+private:
+  QPlainTextEdit& FEditor;
+};
+
+} // namespace bytesetasm

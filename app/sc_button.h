@@ -1,0 +1,27 @@
+// TscButton: a push button that takes focus and runs its OnClick handler when
+// clicked (through RunEventHandler, so an exception from the handler ends in
+// the application's error box). It is never the window's default button, so
+// Enter in a text area does not click it.
+#pragma once
+
+#include "app/notify_event.h"
+
+#include <QPushButton>
+
+#include <utility>
+
+namespace bytesetasm {
+
+class TscButton : public QPushButton {
+  Q_OBJECT
+
+public:
+  TscButton(const QString& caption, QWidget* parent);
+
+  void SetOnClick(TNotifyEvent handler) { FOnClick = std::move(handler); }
+
+private:
+  TNotifyEvent FOnClick;
+};
+
+} // namespace bytesetasm

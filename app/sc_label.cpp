@@ -1,0 +1,10 @@
+#include "app/sc_label.h"
+
+namespace bytesetasm {
+
+TscLabel::TscLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setTextFormat(Qt::PlainText);
+}
+
+} // namespace bytesetasm

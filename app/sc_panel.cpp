@@ -1,0 +1,12 @@
+#include "app/sc_panel.h"
+
+#include <QPalette>
+
+namespace bytesetasm {
+
+TscPanel::TscPanel(QWidget* parent) : QWidget(parent) {
+  setBackgroundRole(QPalette::Button);
+  setAutoFillBackground(true);
+}
+
+} // namespace bytesetasm

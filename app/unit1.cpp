@@ -1,0 +1,22 @@
+#include "app/unit1.h"
+
+#include "app/application.h"
+#include "app/cx_memo.h"
+
+#include <string>
+
+namespace bytesetasm {
+
+void TForm1::scButton1Click(QWidget* /*Sender*/) {
+  cxMemo2->Lines().Clear();
+  const QByteArray text = cxMemo1->Lines().Text().toUtf8();
+  std::string listing;
+  if (ConvertByteSetToAssembly(std::string_view(text.constData(), text.size()), listing,
+                               FConversion) != CS_ERR_OK) {
+    TApplication::Instance().ShowMessage(QStringLiteral("转换出错!"), this);
+    return;
+  }
+  cxMemo2->Lines().SetText(QString::fromStdString(listing));
+}
+
+} // namespace bytesetasm

@@ -1,0 +1,54 @@
+#include "app/application_title.h"
+
+#include "app_test_main.h"
+
+#include <QTest>
+
+#include <string>
+
+class ApplicationTitleTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void titleFromProgramPath_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("windows program") << "C:\\Tools\\BytesetAsm.exe"
+                                     << "Bytesetasm";
+    QTest::newRow("unix program") << "/usr/local/bin/bytesetasm"
+                                  << "bytesetasm";
+    QTest::newRow("several full stops") << "/x/My.Tool.exe"
+                                        << "My";
+    QTest::newRow("first character kept lower") << "/x/bYTESET"
+                                                << "byteset";
+    QTest::newRow("only upper case") << "TOOL.EXE"
+                                     << "Tool";
+    QTest::newRow("digits and signs") << "/x/Tool-2_B.exe"
+                                      << "Tool-2_b";
+    QTest::newRow("full stop in a directory") << "/opt/app.d/Tool"
+                                              << "Tool";
+    QTest::newRow("mixed separators") << "C:/a\\b/Tool.exe"
+                                      << "Tool";
+    QTest::newRow("name starting with a full stop") << "/x/.Hidden"
+                                                    << "";
+    QTest::newRow("non-ASCII kept") << "/x/Ärger.exe"
+                                    << "Ärger";
+    QTest::newRow("chinese name") << "C:\\工具\\汇编.exe"
+                                  << "汇编";
+    QTest::newRow("empty") << ""
+                           << "";
+  }
+  void titleFromProgramPath() {
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(QString::fromStdString(bytesetasm::ApplicationTitle(path.toStdString())), title);
+  }
+
+  void runningProgramTitle() {
+    QCOMPARE(bytesetasm::TApplication::Instance().Title(),
+             QStringLiteral("application_title_tests"));
+  }
+};
+
+BYTESETASM_APP_TEST_MAIN(ApplicationTitleTest)
+#include "application_title_test.moc"
