@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   if (const auto bad = bytesetasm::FindInvalidUtf8(input)) {
-    std::cerr << "bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset "
-              << *bad << ")\n";
+    std::cerr << "bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset " << *bad
+              << ")\n";
     return kExitUsage;
   }
 

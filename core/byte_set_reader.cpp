@@ -6,14 +6,51 @@
 
 namespace bytesetasm {
 
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+// Pastes are large, so the common shape, an item of up to 9 decimal digits
+// ended by a comma, a line break or the end, is read in place. Every other
+// item goes through the splitter and StrToInt, starting at the same item
+// boundary, which gives the same items since splitting starts afresh at each
+// one.
 std::vector<std::uint8_t> ReadByteSetValues(std::string_view valueText) {
   std::vector<std::uint8_t> bytes;
-  // Most values are written as ", " plus up to three digits.
-  bytes.reserve(valueText.size() / 4 + 1);
-  ItemSplitter splitter = ByteSetItemSplitter(valueText);
-  std::string_view item;
-  while (splitter.Next(item)) {
+  bytes.reserve(valueText.size() / 3 + 1);
+  const char* const text = valueText.data();
+  const std::size_t size = valueText.size();
+  std::size_t pos = 0;
+  while (pos < size) {
+    const char c = text[pos];
+    if (c == ' ' || c == '\r' || c == '\n' || c == ',') {
+      ++pos; // white space in front of an item, or an empty item
+      continue;
+    }
+    if (IsDigit(c)) {
+      std::size_t end = pos;
+      unsigned value = 0;
+      while (end < size && end - pos < 9 && IsDigit(text[end])) {
+        value = value * 10 + static_cast<unsigned>(text[end] - '0');
+        ++end;
+      }
+      if (end == size || text[end] == ',' || text[end] == '\r' || text[end] == '\n') {
+        bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+        pos = end;
+        continue;
+      }
+    }
+    ItemSplitter splitter = ByteSetItemSplitter(valueText.substr(pos));
+    std::string_view item;
+    if (!splitter.Next(item)) {
+      break;
+    }
     bytes.push_back(static_cast<std::uint8_t>(StrToInt(item) & 0xFF));
+    pos += splitter.Position();
   }
   return bytes;
 }

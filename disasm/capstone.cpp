@@ -7,7 +7,9 @@
 
 namespace bytesetasm {
 
-TCapstone::~TCapstone() { Close(); }
+TCapstone::~TCapstone() {
+  Close();
+}
 
 cs_err TCapstone::Open(const std::uint8_t* ACode, std::size_t ASize) {
   if (FArch == csaUnknown) {
@@ -15,8 +17,8 @@ cs_err TCapstone::Open(const std::uint8_t* ACode, std::size_t ASize) {
   }
   Close(); // a second Open must not leak the first handle
   csh handle = 0;
-  const cs_err result = cs_open(static_cast<cs_arch>(FArch),
-                                static_cast<cs_mode>(LibraryModeValue(FMode)), &handle);
+  const cs_err result =
+      cs_open(static_cast<cs_arch>(FArch), static_cast<cs_mode>(LibraryModeValue(FMode)), &handle);
   if (result == CS_ERR_OK) {
     FHandle = handle;
     // Option results are not looked at: skip-data makes undecodable bytes

@@ -25,6 +25,9 @@ public:
   // The next item, as a view into the text; false once the text is used up.
   bool Next(std::string_view& item);
 
+  // Where the scan stands: just behind the separator that ended the last item.
+  std::size_t Position() const { return pos_; }
+
 private:
   enum class Kind { Plain, Separator, WhiteSpace, Quote };
   Kind Classify(std::size_t pos, std::size_t& length) const;

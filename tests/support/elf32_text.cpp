@@ -27,9 +27,11 @@ std::optional<CodeSection> ReadElf32Section(const std::string& path, const std::
   const std::vector<char> file{std::istreambuf_iterator<char>(in),
                                std::istreambuf_iterator<char>()};
   // ELF32 (class 1), little-endian (data 1).
-  if (file.size() < 52 || std::memcmp(file.data(), "\x7f"
-                                                   "ELF",
-                                      4) != 0 ||
+  if (file.size() < 52 ||
+      std::memcmp(file.data(),
+                  "\x7f"
+                  "ELF",
+                  4) != 0 ||
       file[4] != 1 || file[5] != 1) {
     return std::nullopt;
   }
@@ -66,7 +68,8 @@ std::optional<CodeSection> ReadElf32Section(const std::string& path, const std::
 }
 
 std::string FindLib32(const std::string& fileName) {
-  for (const char* dir : {"/usr/lib32", "/lib32", "/usr/lib/i386-linux-gnu", "/lib/i386-linux-gnu"}) {
+  for (const char* dir :
+       {"/usr/lib32", "/lib32", "/usr/lib/i386-linux-gnu", "/lib/i386-linux-gnu"}) {
     const std::filesystem::path candidate = std::filesystem::path(dir) / fileName;
     std::error_code ec;
     if (std::filesystem::exists(candidate, ec)) {

@@ -1,0 +1,54 @@
+#include "rtl/exception.h"
+#include "rtl/str_to_int.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+struct IntCase {
+  std::string text;
+  std::optional<std::int32_t> value; // nothing: not an integer
+};
+
+class StrToIntTest : public ::testing::TestWithParam<IntCase> {};
+
+TEST_P(StrToIntTest, ReadsOrRefuses) {
+  EXPECT_EQ(bytesetasm::TryStrToInt(GetParam().text), GetParam().value) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, StrToIntTest,
+    ::testing::Values(
+        IntCase{"85", 85}, IntCase{"+85", 85}, IntCase{"-1", -1}, IntCase{"0", 0},
+        IntCase{"   7", 7}, IntCase{"007", 7}, IntCase{"$55", 0x55}, IntCase{"x55", 0x55},
+        IntCase{"X55", 0x55}, IntCase{"0x55", 0x55}, IntCase{"0XfF", 0xFF}, IntCase{"-$1", -1},
+        IntCase{"$1FF", 0x1FF},
+        // Decimal limits, at the limit and one past it.
+        IntCase{"2147483647", 2147483647}, IntCase{"2147483648", std::nullopt},
+        IntCase{"-2147483648", INT32_MIN}, IntCase{"-2147483649", std::nullopt},
+        IntCase{"00000000002147483647", 2147483647},
+        // Hexadecimal: 8 significant digits are a 32-bit pattern, 9 are too many.
+        IntCase{"$FFFFFFFF", -1}, IntCase{"$80000000", INT32_MIN}, IntCase{"-$80000000", INT32_MIN},
+        IntCase{"$000000000FFFFFFFF", -1}, IntCase{"$100000000", std::nullopt},
+        // Refused forms.
+        IntCase{"", std::nullopt}, IntCase{" ", std::nullopt}, IntCase{"-", std::nullopt},
+        IntCase{"+-1", std::nullopt}, IntCase{"$", std::nullopt}, IntCase{"0x", std::nullopt},
+        IntCase{"85 ", std::nullopt}, IntCase{"\t85", std::nullopt}, IntCase{"85\t", std::nullopt},
+        IntCase{"- 1", std::nullopt}, IntCase{"1.0", std::nullopt}, IntCase{"$G", std::nullopt},
+        IntCase{"0x-1", std::nullopt}, IntCase{"'85'", std::nullopt},
+        IntCase{"\uFF18\uFF15", std::nullopt} /* full-width digits */));
+
+TEST(StrToInt, RaisesTheConversionErrorWithTheItemAsWritten) {
+  try {
+    bytesetasm::StrToInt("'85 '");
+    FAIL() << "no exception";
+  } catch (const bytesetasm::EConvertError& e) {
+    EXPECT_STREQ(e.what(), "''85 '' is not a valid integer value");
+  }
+  EXPECT_EQ(bytesetasm::StrToInt("-$2"), -2);
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#include "core/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace {
+
+TEST(Utf8, FindsTheFirstIllFormedByte) {
+  const std::pair<std::string, std::optional<std::size_t>> cases[] = {
+      {"{ 85 }", std::nullopt},
+      {"\u00AC\u8F6C\U0001F600", std::nullopt},
+      {"", std::nullopt},
+      {"ab\xFF", 2},           // never a UTF-8 byte
+      {"a\x80", 1},            // lone continuation byte
+      {"a\xC3", 1},            // cut short
+      {"\xC0\xAF", 0},         // overlong
+      {"\xE0\x80\xAF", 0},     // overlong
+      {"\xED\xA0\x80", 0},     // surrogate
+      {"\xF4\x90\x80\x80", 0}, // above U+10FFFF
+      {"ok\xE8\xBD", 2},       // cut short
+      {std::string("a\0b", 3), std::nullopt}};
+  for (const auto& [text, offset] : cases) {
+    EXPECT_EQ(bytesetasm::FindInvalidUtf8(text), offset) << text;
+  }
+}
+
+} // namespace
