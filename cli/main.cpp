@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
       return kExitConversionFailed;
     }
   } catch (const bytesetasm::EConvertError& e) {
-    std::cerr << bytesetasm::ErrorBoxText(e.what()) << "\n";
+    std::cerr << bytesetasm::ErrorBoxText(e.Message()) << "\n";
     return kExitConversionFailed;
   }
   if (!WriteAll(listing)) {

@@ -59,7 +59,10 @@ bool TCapstone::GetNext(std::uint64_t& AAddr, TCsInsn& AInsn) {
   AInsn.id = FInsn->id;
   AInsn.address = static_cast<std::int64_t>(FInsn->address);
   AInsn.size = FInsn->size;
-  std::copy_n(FInsn->bytes, AInsn.bytes.size(), AInsn.bytes.begin());
+  // Only the instruction's own bytes: the library leaves the rest of its
+  // record uninitialised, and the rest of AInsn.bytes stays zero.
+  std::copy_n(FInsn->bytes, std::min<std::size_t>(FInsn->size, AInsn.bytes.size()),
+              AInsn.bytes.begin());
   AInsn.mnemonic.assign(FInsn->mnemonic, strnlen(FInsn->mnemonic, sizeof FInsn->mnemonic));
   AInsn.op_str.assign(FInsn->op_str, strnlen(FInsn->op_str, sizeof FInsn->op_str));
   return true;

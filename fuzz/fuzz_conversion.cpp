@@ -16,7 +16,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::string_view valueText = bytesetasm::ValueText(text);
-  if (valueText.size() > text.size() || valueText.data() < text.data()) {
+  if (!valueText.empty() && (valueText.data() < text.data() ||
+                             valueText.data() + valueText.size() > text.data() + text.size())) {
     std::abort();
   }
 
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
   } catch (const bytesetasm::EConvertError& e) {
-    if (!anyInvalid || firstInvalid != e.what() || !listing.empty()) {
+    if (!anyInvalid || firstInvalid != e.Message() || !listing.empty()) {
       std::abort();
     }
   }

@@ -14,6 +14,7 @@ struct ReadCase {
   const char* name;
   std::string literal;
   Bytes bytes;
+  friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ByteSetReaderTest : public ::testing::TestWithParam<ReadCase> {};
@@ -43,6 +44,7 @@ struct InvalidCase {
   const char* name;
   std::string literal;
   std::string message;
+  friend void PrintTo(const InvalidCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ByteSetReaderErrorTest : public ::testing::TestWithParam<InvalidCase> {};
@@ -52,7 +54,7 @@ TEST_P(ByteSetReaderErrorTest, NamesTheFirstInvalidItem) {
     bytesetasm::ReadByteSet(GetParam().literal);
     FAIL() << "no conversion error";
   } catch (const bytesetasm::EConvertError& e) {
-    EXPECT_EQ(std::string(e.what()), GetParam().message);
+    EXPECT_EQ(e.Message(), GetParam().message);
   }
 }
 
@@ -69,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "''2, 3'' is not a valid integer value"},
         InvalidCase{"firstOfSeveral", "{ 1, a, b }", "'a' is not a valid integer value"},
         InvalidCase{"tooLarge", "{ 2147483648 }", "'2147483648' is not a valid integer value"},
+        InvalidCase{"nulInsideItem", std::string("{ 1, 2\0x }", 10),
+                    std::string("'2\0x' is not a valid integer value", 34)},
         InvalidCase{"nineHexDigits", "{ $100000000 }",
                     "'$100000000' is not a valid integer value"}),
     [](const auto& info) { return std::string(info.param.name); });

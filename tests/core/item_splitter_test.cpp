@@ -21,6 +21,7 @@ struct SplitCase {
   const char* name;
   std::string text;
   std::vector<std::string> items;
+  friend void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ItemSplitterTest : public ::testing::TestWithParam<SplitCase> {};

@@ -11,6 +11,7 @@ namespace {
 struct IntCase {
   std::string text;
   std::optional<std::int32_t> value; // nothing: not an integer
+  friend void PrintTo(const IntCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class StrToIntTest : public ::testing::TestWithParam<IntCase> {};
