@@ -20,8 +20,10 @@ bool IsDigit(char c) {
 // boundary, which gives the same items since splitting starts afresh at each
 // one.
 std::vector<std::uint8_t> ReadByteSetValues(std::string_view valueText) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(valueText.size() / 3 + 1);
+  // Every item takes at least one character and a separator, which bounds the
+  // count, so bytes are written through a plain pointer.
+  std::vector<std::uint8_t> bytes(valueText.size() / 2 + 1);
+  std::uint8_t* out = bytes.data();
   const char* const text = valueText.data();
   const std::size_t size = valueText.size();
   std::size_t pos = 0;
@@ -39,7 +41,7 @@ std::vector<std::uint8_t> ReadByteSetValues(std::string_view valueText) {
         ++end;
       }
       if (end == size || text[end] == ',' || text[end] == '\r' || text[end] == '\n') {
-        bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+        *out++ = static_cast<std::uint8_t>(value & 0xFF);
         pos = end;
         continue;
       }
@@ -49,9 +51,10 @@ std::vector<std::uint8_t> ReadByteSetValues(std::string_view valueText) {
     if (!splitter.Next(item)) {
       break;
     }
-    bytes.push_back(static_cast<std::uint8_t>(StrToInt(item) & 0xFF));
+    *out++ = static_cast<std::uint8_t>(StrToInt(item) & 0xFF);
     pos += splitter.Position();
   }
+  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
   return bytes;
 }
 
