@@ -52,6 +52,16 @@ int HeightOf(const QLayoutItem* item) {
   return item->widget() != nullptr ? item->widget()->height() : item->sizeHint().height();
 }
 
+// QWidgetItem::setGeometry would clip the place into the container, but a top
+// or bottom child keeps its height even when the container is lower than that.
+void Place(QLayoutItem* item, const QRect& place) {
+  if (item->widget() != nullptr) {
+    item->widget()->setGeometry(place);
+  } else {
+    item->setGeometry(place);
+  }
+}
+
 } // namespace
 
 void TAlignLayout::setGeometry(const QRect& rect) {
@@ -61,7 +71,7 @@ void TAlignLayout::setGeometry(const QRect& rect) {
   for (const Item& entry : FItems) {
     if (entry.align == TAlign::alTop && !entry.item->isEmpty()) {
       const int height = HeightOf(entry.item);
-      entry.item->setGeometry(QRect(rect.left(), top, rect.width(), height));
+      Place(entry.item, QRect(rect.left(), top, rect.width(), height));
       top += height;
     }
   }
@@ -69,12 +79,12 @@ void TAlignLayout::setGeometry(const QRect& rect) {
     if (entry.align == TAlign::alBottom && !entry.item->isEmpty()) {
       const int height = HeightOf(entry.item);
       bottom -= height;
-      entry.item->setGeometry(QRect(rect.left(), bottom, rect.width(), height));
+      Place(entry.item, QRect(rect.left(), bottom, rect.width(), height));
     }
   }
   for (const Item& entry : FItems) {
     if (entry.align == TAlign::alClient && !entry.item->isEmpty()) {
-      entry.item->setGeometry(QRect(rect.left(), top, rect.width(), std::max(0, bottom - top)));
+      Place(entry.item, QRect(rect.left(), top, rect.width(), std::max(0, bottom - top)));
     }
   }
 }

@@ -1,0 +1,113 @@
+// The application's real boxes: their shape, their place on the screen, and
+// the ways to dismiss them. Each box is inspected and dismissed from inside
+// its own modal loop.
+#include "app/application.h"
+#include "app/message_box.h"
+#include "rtl/exception.h"
+
+#include "app_test_main.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <stdexcept>
+
+using bytesetasm::TApplication;
+
+namespace {
+
+const QString kTitle = QStringLiteral("message_box_tests");
+
+// Runs `inspect` on the message box that `show` opens, while it is open, and
+// returns whether inspect left the box dismissed (false when no box opened).
+// A box that is still open afterwards is closed so the test cannot hang.
+bool WithOpenBox(const std::function<void()>& show,
+                 const std::function<void(QMessageBox&)>& inspect) {
+  bool dismissed = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      inspect(*box);
+      dismissed = !box->isVisible();
+      if (!dismissed) {
+        box->done(0);
+      }
+    }
+  });
+  show();
+  return dismissed;
+}
+
+void PressEscape(QMessageBox& box) {
+  QTest::keyClick(&box, Qt::Key_Escape);
+}
+
+} // namespace
+
+class MessageBoxTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void plainMessageBox() {
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    bool returned = false;
+    const bool dismissed = WithOpenBox(
+        [&] {
+          TApplication::Instance().ShowMessage(QStringLiteral("转换出错!"), &owner);
+          returned = true;
+        },
+        [&](QMessageBox& box) {
+          QCOMPARE(box.windowTitle(), kTitle);
+          QCOMPARE(box.text(), QStringLiteral("转换出错!"));
+          QCOMPARE(box.icon(), QMessageBox::NoIcon);
+          QCOMPARE(box.standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+          QCOMPARE(box.defaultButton(), box.button(QMessageBox::Ok));
+          QVERIFY(box.isModal());
+          const QRect work = owner.screen()->availableGeometry();
+          QCOMPARE(box.frameGeometry().center(), work.center());
+          PressEscape(box);
+        });
+    QVERIFY(dismissed);
+    QVERIFY(returned);
+  }
+
+  void errorBox() {
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    const bool dismissed = WithOpenBox(
+        [&] {
+          TApplication::Instance().ShowException(std::runtime_error("Unknown Architecture"),
+                                                 &owner);
+        },
+        [&](QMessageBox& box) {
+          QCOMPARE(box.windowTitle(), kTitle);
+          QCOMPARE(box.text(), QStringLiteral("Unknown Architecture."));
+          QCOMPARE(box.icon(), QMessageBox::Critical);
+          QCOMPARE(box.standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+          QVERIFY(box.isModal());
+          box.button(QMessageBox::Ok)->click();
+        });
+    QVERIFY(dismissed);
+  }
+
+  void dismissedByClosing() {
+    const bool dismissed =
+        WithOpenBox([&] { TApplication::Instance().ShowMessage(QStringLiteral("text"), nullptr); },
+                    [&](QMessageBox& box) { box.close(); });
+    QVERIFY(dismissed);
+  }
+
+  void emptyPresenterIsRefused() {
+    QVERIFY_THROWS_EXCEPTION(bytesetasm::Exception,
+                             TApplication::Instance().SetMessageBoxPresenter({}));
+  }
+};
+
+BYTESETASM_APP_TEST_MAIN(MessageBoxTest)
+#include "message_box_test.moc"
