@@ -1,0 +1,83 @@
+#include "asm/assembly_error.h"
+
+namespace bytesetasm::assembler {
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+  return "'" + text + "'";
+}
+
+} // namespace
+
+std::string EnglishReason(const AssemblyError& error) {
+  switch (error.reason) {
+  case AssemblyErrorReason::UnexpectedCharacter:
+    return "unexpected character " + Quoted(error.detail);
+  case AssemblyErrorReason::UnexpectedToken:
+    return error.detail.empty() ? "unexpected end of line" : "unexpected " + Quoted(error.detail);
+  case AssemblyErrorReason::UnknownMnemonic:
+    return "unknown instruction " + Quoted(error.detail);
+  case AssemblyErrorReason::UnknownRegister:
+    return "unknown register " + Quoted(error.detail);
+  case AssemblyErrorReason::InvalidNumber:
+    return "invalid number " + Quoted(error.detail);
+  case AssemblyErrorReason::NumberOutOfRange:
+    return "number out of range " + Quoted(error.detail);
+  case AssemblyErrorReason::InvalidMemoryOperand:
+    return "invalid memory operand";
+  case AssemblyErrorReason::UndefinedLabel:
+    return "undefined label " + Quoted(error.detail);
+  case AssemblyErrorReason::DuplicateLabel:
+    return "label " + Quoted(error.detail) + " is already defined";
+  case AssemblyErrorReason::TargetOutOfReach:
+    return "branch target out of reach";
+  case AssemblyErrorReason::NoEncoding:
+    return "no encoding of this instruction gives back the written text";
+  case AssemblyErrorReason::LayoutUnstable:
+    return "the branch layout does not settle";
+  }
+  return "unknown error";
+}
+
+std::string ChineseReason(const AssemblyError& error) {
+  switch (error.reason) {
+  case AssemblyErrorReason::UnexpectedCharacter:
+    return "无法识别的字符 " + Quoted(error.detail);
+  case AssemblyErrorReason::UnexpectedToken:
+    return error.detail.empty() ? "行意外结束" : "此处不应出现 " + Quoted(error.detail);
+  case AssemblyErrorReason::UnknownMnemonic:
+    return "未知指令 " + Quoted(error.detail);
+  case AssemblyErrorReason::UnknownRegister:
+    return "未知寄存器 " + Quoted(error.detail);
+  case AssemblyErrorReason::InvalidNumber:
+    return "无效的数值 " + Quoted(error.detail);
+  case AssemblyErrorReason::NumberOutOfRange:
+    return "数值超出范围 " + Quoted(error.detail);
+  case AssemblyErrorReason::InvalidMemoryOperand:
+    return "无效的内存操作数";
+  case AssemblyErrorReason::UndefinedLabel:
+    return "未定义的标号 " + Quoted(error.detail);
+  case AssemblyErrorReason::DuplicateLabel:
+    return "标号 " + Quoted(error.detail) + " 重复定义";
+  case AssemblyErrorReason::TargetOutOfReach:
+    return "跳转目标超出范围";
+  case AssemblyErrorReason::NoEncoding:
+    return "该指令无法按所写的形式编码";
+  case AssemblyErrorReason::LayoutUnstable:
+    return "跳转布局无法确定";
+  }
+  return "未知错误";
+}
+
+std::string EnglishMessage(const AssemblyError& error) {
+  return "line " + std::to_string(error.line) + ", column " + std::to_string(error.column) + ": " +
+         EnglishReason(error) + "\n" + error.lineText;
+}
+
+std::string ChineseMessage(const AssemblyError& error) {
+  return "第 " + std::to_string(error.line) + " 行，第 " + std::to_string(error.column) + " 列：" +
+         ChineseReason(error) + "\n" + error.lineText;
+}
+
+} // namespace bytesetasm::assembler

@@ -1,0 +1,40 @@
+// The first error of an assembly: where it is, the line it is in and why.
+#pragma once
+
+#include <string>
+
+namespace bytesetasm::assembler {
+
+enum class AssemblyErrorReason {
+  UnexpectedCharacter, // detail: the character
+  UnexpectedToken,     // detail: the token's text, empty at the end of the line
+  UnknownMnemonic,     // detail: the word
+  UnknownRegister,     // detail: the word
+  InvalidNumber,       // detail: the number's text
+  NumberOutOfRange,    // detail: the number's text
+  InvalidMemoryOperand,
+  UndefinedLabel, // detail: the label
+  DuplicateLabel, // detail: the label
+  TargetOutOfReach,
+  NoEncoding,
+  LayoutUnstable,
+};
+
+struct AssemblyError {
+  int line = 0;   // 1-based
+  int column = 0; // 1-based, in characters (code points) of the line
+  std::string lineText;
+  AssemblyErrorReason reason = AssemblyErrorReason::NoEncoding;
+  std::string detail;
+};
+
+// The reason alone, e.g. "unknown instruction 'mvo'".
+std::string EnglishReason(const AssemblyError& error);
+std::string ChineseReason(const AssemblyError& error);
+
+// "line L, column C: reason" and the line's text on the next line.
+std::string EnglishMessage(const AssemblyError& error);
+// The window's message: line, column, reason and the line's text, in Chinese.
+std::string ChineseMessage(const AssemblyError& error);
+
+} // namespace bytesetasm::assembler

@@ -1,0 +1,87 @@
+#include "asm/equivalence.h"
+
+#include "asm/names.h"
+
+#include <span>
+
+namespace bytesetasm::assembler {
+
+namespace {
+
+bool SameModulo(std::int64_t a, std::int64_t b, unsigned bits) {
+  const std::uint64_t mask = bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+  return ((static_cast<std::uint64_t>(a) ^ static_cast<std::uint64_t>(b)) & mask) == 0;
+}
+
+unsigned ImmediateBits(const Instruction& decoded) {
+  if ((decoded.info->flags & kBranch) != 0 || decoded.operandCount == 0) {
+    return 32;
+  }
+  const Operand& first = decoded.operands[0];
+  unsigned bits = 0;
+  if (first.kind == OperandKind::Register) {
+    bits = RegisterBits(first.reg);
+  } else if (first.kind == OperandKind::Memory) {
+    bits = first.size * 8u;
+  }
+  return bits == 0 || bits > 32 ? 32 : bits;
+}
+
+bool SameOperand(const Operand& w, const Operand& d, unsigned immediateBits) {
+  if (w.kind != d.kind || w.mask != d.mask || w.zeroing != d.zeroing ||
+      w.broadcast != d.broadcast || w.rounding != d.rounding || w.sae != d.sae) {
+    return false;
+  }
+  switch (w.kind) {
+  case OperandKind::Register:
+    return w.reg == d.reg;
+  case OperandKind::Memory:
+    return (w.size == 0 || w.size == d.size) && w.segment == d.segment && w.base == d.base &&
+           w.index == d.index && (w.index == ZYDIS_REGISTER_NONE || w.scale == d.scale) &&
+           SameModulo(w.value, d.value, 32);
+  case OperandKind::Immediate:
+    return SameModulo(w.value, d.value, immediateBits);
+  case OperandKind::FarPointer:
+    return w.farSegment == d.farSegment && SameModulo(w.value, d.value, 32);
+  }
+  return false;
+}
+
+bool IsTopOfStack(const Operand& op) {
+  return op.kind == OperandKind::Register && op.reg == ZYDIS_REGISTER_ST0;
+}
+
+} // namespace
+
+bool SameInstruction(const Instruction& written, const Instruction& decoded) {
+  if (written.info != decoded.info || written.prefixes != decoded.prefixes ||
+      written.rounding != decoded.rounding || written.sae != decoded.sae) {
+    return false;
+  }
+  std::span<const Operand> w(written.operands.data(), written.operandCount);
+  const std::span<const Operand> d(decoded.operands.data(), decoded.operandCount);
+  if (w.empty() && (written.info->flags & kStringOp) != 0) {
+    return true; // stosd for stosd dword ptr es:[edi], eax
+  }
+  if (w.size() == d.size() + 1) {
+    // Capstone prints fadd st(0), st(1) as fadd st(1), faddp st(1), st(0) as
+    // faddp st(1).
+    if ((written.info->flags & kX87Arith) != 0 && IsTopOfStack(w.front())) {
+      w = w.subspan(1);
+    } else if ((written.info->flags & kPopsStack) != 0 && IsTopOfStack(w.back())) {
+      w = w.first(w.size() - 1);
+    }
+  }
+  if (w.size() != d.size()) {
+    return false;
+  }
+  const unsigned bits = ImmediateBits(decoded);
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (!SameOperand(w[i], d[i], bits)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+} // namespace bytesetasm::assembler

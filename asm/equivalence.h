@@ -1,0 +1,15 @@
+// When a decoded instruction says what a hand-written one says, although the
+// texts differ: letter case, spacing, number bases, condition-code aliases,
+// size words left out, st(0) left out where Capstone leaves it out, string
+// instructions written without operands.
+#pragma once
+
+#include "asm/instruction.h"
+
+namespace bytesetasm::assembler {
+
+// `decoded` is Capstone's text of the encoding, parsed; immediates compare at
+// the width of the first operand, displacements and targets at 32 bits.
+bool SameInstruction(const Instruction& written, const Instruction& decoded);
+
+} // namespace bytesetasm::assembler

@@ -1,0 +1,37 @@
+// Encodings written out by hand for forms the encoder library has no request
+// for but Capstone prints: alias opcodes (sal, x87 forms with st(0) written
+// out), the register-swapped xchg, mov to cs, ud2b, and the full-width
+// immediate where the library always takes the 8-bit one.
+#pragma once
+
+#include "asm/instruction.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace bytesetasm::assembler {
+
+struct ByteString {
+  std::array<std::uint8_t, ZYDIS_MAX_INSTRUCTION_LENGTH> bytes{};
+  std::size_t size = 0;
+  std::span<const std::uint8_t> View() const { return {bytes.data(), size}; }
+};
+
+// The legacy prefixes at the start of an encoding.
+std::size_t LegacyPrefixCount(std::span<const std::uint8_t> bytes);
+
+// The hand encoding of `in`, if it is one of the forms above that need no
+// library encoding at all (xchg r, r with 86/87; mov sreg, r; ud2b; x87 alias
+// forms).
+bool HandEncode(const Instruction& in, ByteString& out);
+
+// `encoded` (the library's encoding of shl) turned into sal: the ModRM reg
+// field 4 becomes 6.
+bool ShlToSal(std::span<const std::uint8_t> encoded, ByteString& out);
+
+// `encoded` with its 8-bit sign-extended immediate (opcodes 6A, 6B, 83)
+// written at full operand width (68, 69, 81).
+bool WidenImmediate(std::span<const std::uint8_t> encoded, ByteString& out);
+
+} // namespace bytesetasm::assembler

@@ -1,0 +1,91 @@
+// The instruction model the parser builds and the encoder reads: one line's
+// prefixes, mnemonic and operands, with the size words, segments, label
+// references and AVX-512 decorations as written.
+#pragma once
+
+#include "asm/mnemonics.h"
+
+#include <Zydis/Zydis.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace bytesetasm::assembler {
+
+enum class OperandKind : std::uint8_t { Register, Memory, Immediate, FarPointer };
+
+// Prefix words written in front of the mnemonic.
+enum PrefixBits : std::uint16_t {
+  kPrefixLock = 1 << 0,
+  kPrefixRep = 1 << 1, // rep, repe, repz: all the byte F3
+  kPrefixRepne = 1 << 2,
+  kPrefixBnd = 1 << 3,
+  kPrefixXacquire = 1 << 4,
+  kPrefixXrelease = 1 << 5,
+  kPrefixNotrack = 1 << 6,
+};
+
+struct LabelRef {
+  std::string_view name; // empty: no label
+  std::uint32_t offset = 0;
+};
+
+struct Operand {
+  OperandKind kind = OperandKind::Register;
+  ZydisRegister reg = ZYDIS_REGISTER_NONE; // Register
+  // Memory: `size` in bytes, 0 when no size word was written.
+  std::uint16_t size = 0;
+  ZydisRegister segment = ZYDIS_REGISTER_NONE;
+  ZydisRegister base = ZYDIS_REGISTER_NONE;
+  ZydisRegister index = ZYDIS_REGISTER_NONE;
+  std::uint8_t scale = 0; // 0 when no index
+  // Memory displacement, immediate value or far offset; label value added.
+  std::int64_t value = 0;
+  std::uint16_t farSegment = 0; // FarPointer
+  LabelRef label;
+  // AVX-512 decorations.
+  ZydisRegister mask = ZYDIS_REGISTER_NONE;
+  bool zeroing = false;
+  std::uint8_t broadcast = 0; // N of {1toN}
+  ZydisRoundingMode rounding = ZYDIS_ROUNDING_MODE_INVALID;
+  bool sae = false;
+  std::uint32_t offset = 0; // byte offset of the operand in the line
+};
+
+struct Instruction {
+  static constexpr std::size_t kMaxOperands = 5;
+  std::uint16_t prefixes = 0;
+  std::string_view mnemonic; // as written
+  const MnemonicInfo* info = nullptr;
+  std::uint32_t mnemonicOffset = 0;
+  std::array<Operand, kMaxOperands> operands{};
+  std::uint8_t operandCount = 0;
+  // {sae} or {rn-sae} written as an operand of its own (after the last one).
+  ZydisRoundingMode rounding = ZYDIS_ROUNDING_MODE_INVALID;
+  bool sae = false;
+
+  bool HasLabel() const {
+    for (std::size_t i = 0; i < operandCount; ++i) {
+      if (!operands[i].label.name.empty()) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+enum class StatementKind : std::uint8_t { Empty, Instruction, Data };
+
+// One line: labels defined in front, then nothing, an instruction, or data.
+struct Statement {
+  StatementKind kind = StatementKind::Empty;
+  std::array<LabelRef, 4> labels{};
+  std::uint8_t labelCount = 0;
+  Instruction instruction;
+  std::vector<std::uint8_t> data; // db / .byte
+};
+
+} // namespace bytesetasm::assembler

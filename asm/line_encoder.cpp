@@ -1,0 +1,63 @@
+#include "asm/line_encoder.h"
+
+#include "asm/candidate_sink.h"
+#include "asm/encoder.h"
+
+#include <algorithm>
+
+namespace bytesetasm::assembler {
+
+namespace {
+
+class CheckingSink final : public CandidateSink {
+public:
+  CheckingSink(Verifier& verifier, std::uint64_t address)
+      : FVerifier(verifier), FAddress(address) {}
+
+  bool Offer(std::span<const std::uint8_t> bytes) override {
+    const Match match = FVerifier.Check(bytes, FAddress);
+    if (match == Match::SameText) {
+      Keep(bytes, FSameText);
+      return true;
+    }
+    if (match == Match::SameInstruction && FSameInstruction.size == 0) {
+      Keep(bytes, FSameInstruction);
+    }
+    return false;
+  }
+
+  // The encoding to use, empty when none fits.
+  const ByteString& Best() const { return FSameText.size != 0 ? FSameText : FSameInstruction; }
+
+private:
+  static void Keep(std::span<const std::uint8_t> bytes, ByteString& into) {
+    into.size = std::min(bytes.size(), into.bytes.size());
+    std::copy_n(bytes.begin(), into.size, into.bytes.begin());
+  }
+
+  Verifier& FVerifier;
+  std::uint64_t FAddress;
+  ByteString FSameText;
+  ByteString FSameInstruction;
+};
+
+} // namespace
+
+bool LineEncoder::Encode(const Instruction& in, std::string_view line, std::uint64_t address,
+                         ByteString& out, LineFailure& failure) {
+  FVerifier.Begin(line, in);
+  CheckingSink sink(FVerifier, address);
+  const EncodeResult result = EncodeInstruction(in, address, sink);
+  out = sink.Best();
+  if (out.size != 0) {
+    return true;
+  }
+  if (result == EncodeResult::OutOfReach) {
+    failure = {in.operands[0].offset, AssemblyErrorReason::TargetOutOfReach, {}};
+  } else {
+    failure = {in.mnemonicOffset, AssemblyErrorReason::NoEncoding, {}};
+  }
+  return false;
+}
+
+} // namespace bytesetasm::assembler

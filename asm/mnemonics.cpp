@@ -1,0 +1,232 @@
+#include "asm/mnemonics.h"
+
+#include <array>
+#include <deque>
+#include <string>
+#include <unordered_map>
+
+namespace bytesetasm::assembler {
+
+namespace {
+
+struct StringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
+class MnemonicTable {
+public:
+  MnemonicTable() {
+    for (int i = ZYDIS_MNEMONIC_INVALID + 1; i <= ZYDIS_MNEMONIC_MAX_VALUE; ++i) {
+      const auto mnemonic = static_cast<ZydisMnemonic>(i);
+      if (const char* name = ZydisMnemonicGetString(mnemonic)) {
+        Add(name, {mnemonic, FlagsOf(mnemonic)});
+      }
+    }
+    AddConditionNames();
+    AddPredicateNames();
+    AddCapstoneNames();
+  }
+
+  const MnemonicInfo* Find(std::string_view name) const {
+    const auto found = FMap.find(name);
+    return found == FMap.end() ? nullptr : found->second;
+  }
+
+private:
+  void Add(std::string_view name, const MnemonicInfo& info) {
+    FEntries.push_back(info);
+    FMap.insert_or_assign(std::string(name), &FEntries.back());
+  }
+
+  // Another name for an existing entry.
+  void Alias(std::string_view name, std::string_view existing) {
+    if (const MnemonicInfo* entry = Find(existing)) {
+      FMap.insert_or_assign(std::string(name), entry);
+    }
+  }
+
+  static std::uint8_t FlagsOf(ZydisMnemonic m) {
+    switch (m) {
+    case ZYDIS_MNEMONIC_JMP:
+    case ZYDIS_MNEMONIC_CALL:
+    case ZYDIS_MNEMONIC_XBEGIN:
+      return kBranch;
+    case ZYDIS_MNEMONIC_JB:
+    case ZYDIS_MNEMONIC_JBE:
+    case ZYDIS_MNEMONIC_JL:
+    case ZYDIS_MNEMONIC_JLE:
+    case ZYDIS_MNEMONIC_JNB:
+    case ZYDIS_MNEMONIC_JNBE:
+    case ZYDIS_MNEMONIC_JNL:
+    case ZYDIS_MNEMONIC_JNLE:
+    case ZYDIS_MNEMONIC_JNO:
+    case ZYDIS_MNEMONIC_JNP:
+    case ZYDIS_MNEMONIC_JNS:
+    case ZYDIS_MNEMONIC_JNZ:
+    case ZYDIS_MNEMONIC_JO:
+    case ZYDIS_MNEMONIC_JP:
+    case ZYDIS_MNEMONIC_JS:
+    case ZYDIS_MNEMONIC_JZ:
+      return kBranch;
+    case ZYDIS_MNEMONIC_LOOP:
+    case ZYDIS_MNEMONIC_LOOPE:
+    case ZYDIS_MNEMONIC_LOOPNE:
+    case ZYDIS_MNEMONIC_JECXZ:
+    case ZYDIS_MNEMONIC_JCXZ:
+      return kBranch | kShortOnly;
+    case ZYDIS_MNEMONIC_MOVSB:
+    case ZYDIS_MNEMONIC_MOVSW:
+    case ZYDIS_MNEMONIC_MOVSD:
+    case ZYDIS_MNEMONIC_CMPSB:
+    case ZYDIS_MNEMONIC_CMPSW:
+    case ZYDIS_MNEMONIC_CMPSD:
+    case ZYDIS_MNEMONIC_STOSB:
+    case ZYDIS_MNEMONIC_STOSW:
+    case ZYDIS_MNEMONIC_STOSD:
+    case ZYDIS_MNEMONIC_LODSB:
+    case ZYDIS_MNEMONIC_LODSW:
+    case ZYDIS_MNEMONIC_LODSD:
+    case ZYDIS_MNEMONIC_SCASB:
+    case ZYDIS_MNEMONIC_SCASW:
+    case ZYDIS_MNEMONIC_SCASD:
+    case ZYDIS_MNEMONIC_INSB:
+    case ZYDIS_MNEMONIC_INSW:
+    case ZYDIS_MNEMONIC_INSD:
+    case ZYDIS_MNEMONIC_OUTSB:
+    case ZYDIS_MNEMONIC_OUTSW:
+    case ZYDIS_MNEMONIC_OUTSD:
+      return kStringOp;
+    case ZYDIS_MNEMONIC_FADD:
+    case ZYDIS_MNEMONIC_FMUL:
+    case ZYDIS_MNEMONIC_FSUB:
+    case ZYDIS_MNEMONIC_FSUBR:
+    case ZYDIS_MNEMONIC_FDIV:
+    case ZYDIS_MNEMONIC_FDIVR:
+    case ZYDIS_MNEMONIC_FCOM:
+    case ZYDIS_MNEMONIC_FCOMP:
+    case ZYDIS_MNEMONIC_FCOMI:
+    case ZYDIS_MNEMONIC_FCOMIP:
+    case ZYDIS_MNEMONIC_FUCOM:
+    case ZYDIS_MNEMONIC_FUCOMP:
+    case ZYDIS_MNEMONIC_FUCOMI:
+    case ZYDIS_MNEMONIC_FUCOMIP:
+    case ZYDIS_MNEMONIC_FXCH:
+    case ZYDIS_MNEMONIC_FCMOVB:
+    case ZYDIS_MNEMONIC_FCMOVBE:
+    case ZYDIS_MNEMONIC_FCMOVE:
+    case ZYDIS_MNEMONIC_FCMOVNB:
+    case ZYDIS_MNEMONIC_FCMOVNBE:
+    case ZYDIS_MNEMONIC_FCMOVNE:
+    case ZYDIS_MNEMONIC_FCMOVNU:
+    case ZYDIS_MNEMONIC_FCMOVU:
+      return kX87Arith;
+    case ZYDIS_MNEMONIC_FADDP:
+    case ZYDIS_MNEMONIC_FMULP:
+    case ZYDIS_MNEMONIC_FSUBP:
+    case ZYDIS_MNEMONIC_FSUBRP:
+    case ZYDIS_MNEMONIC_FDIVP:
+    case ZYDIS_MNEMONIC_FDIVRP:
+    case ZYDIS_MNEMONIC_FSTP:
+    case ZYDIS_MNEMONIC_FST:
+    case ZYDIS_MNEMONIC_FSTPNCE:
+      return kPopsStack;
+    case ZYDIS_MNEMONIC_XCHG:
+      return kCommutes;
+    default:
+      return 0;
+    }
+  }
+
+  // Capstone prints je/jne/jae/ja/jge/jg where the encoder says jz/jnz/jnb/
+  // jnbe/jnl/jnle; people write either and more (jc, jnae, jpe, ...).
+  void AddConditionNames() {
+    static constexpr std::pair<std::string_view, std::string_view> kSynonyms[] = {
+        {"e", "z"},   {"ne", "nz"}, {"ae", "nb"}, {"a", "nbe"}, {"ge", "nl"},
+        {"g", "nle"}, {"c", "b"},   {"nae", "b"}, {"nc", "nb"}, {"na", "be"},
+        {"pe", "p"},  {"po", "np"}, {"nge", "l"}, {"ng", "le"},
+    };
+    for (std::string_view head : {"j", "set", "cmov"}) {
+      for (const auto& [alias, zydisName] : kSynonyms) {
+        Alias(std::string(head) + std::string(alias), std::string(head) + std::string(zydisName));
+      }
+    }
+    Alias("loopz", "loope");
+    Alias("loopnz", "loopne");
+  }
+
+  // Capstone folds the predicate immediate of the compares into the name:
+  // cmpltps xmm0, xmm1 is cmpps xmm0, xmm1, 1.
+  void AddPredicateNames() {
+    static constexpr std::array<std::string_view, 32> kPredicates = {
+        "eq",    "lt",     "le",     "unord",    "neq",    "nlt",    "nle",    "ord",
+        "eq_uq", "nge",    "ngt",    "false",    "neq_oq", "ge",     "gt",     "true",
+        "eq_os", "lt_oq",  "le_oq",  "unord_s",  "neq_us", "nlt_uq", "nle_uq", "ord_s",
+        "eq_us", "nge_uq", "ngt_uq", "false_os", "neq_os", "ge_oq",  "gt_oq",  "true_us",
+    };
+    static constexpr std::pair<std::string_view, ZydisMnemonic> kSse[] = {
+        {"ps", ZYDIS_MNEMONIC_CMPPS},
+        {"pd", ZYDIS_MNEMONIC_CMPPD},
+        {"ss", ZYDIS_MNEMONIC_CMPSS},
+        {"sd", ZYDIS_MNEMONIC_CMPSD},
+    };
+    static constexpr std::pair<std::string_view, ZydisMnemonic> kAvx[] = {
+        {"ps", ZYDIS_MNEMONIC_VCMPPS},
+        {"pd", ZYDIS_MNEMONIC_VCMPPD},
+        {"ss", ZYDIS_MNEMONIC_VCMPSS},
+        {"sd", ZYDIS_MNEMONIC_VCMPSD},
+    };
+    for (std::size_t p = 0; p < kPredicates.size(); ++p) {
+      const std::string predicate(kPredicates[p]);
+      for (const auto& [suffix, mnemonic] : kAvx) {
+        Add("vcmp" + predicate + std::string(suffix),
+            {mnemonic, 0, static_cast<std::int16_t>(p), HandForm::None});
+      }
+      if (p < 8) {
+        for (const auto& [suffix, mnemonic] : kSse) {
+          Add("cmp" + predicate + std::string(suffix),
+              {mnemonic, 0, static_cast<std::int16_t>(p), HandForm::None});
+        }
+      }
+    }
+    static constexpr std::pair<std::string_view, std::int16_t> kClmul[] = {
+        {"lqlq", 0x00}, {"hqlq", 0x01}, {"lqhq", 0x10}, {"hqhq", 0x11}};
+    for (const auto& [halves, imm] : kClmul) {
+      Add("pclmul" + std::string(halves) + "dq",
+          {ZYDIS_MNEMONIC_PCLMULQDQ, 0, imm, HandForm::None});
+      Add("vpclmul" + std::string(halves) + "dq",
+          {ZYDIS_MNEMONIC_VPCLMULQDQ, 0, imm, HandForm::None});
+    }
+  }
+
+  // Names Capstone 4 prints that the encoder spells differently.
+  void AddCapstoneNames() {
+    Add("ljmp", {ZYDIS_MNEMONIC_JMP, kFar});
+    Add("lcall", {ZYDIS_MNEMONIC_CALL, kFar});
+    Add("retf", {ZYDIS_MNEMONIC_RET, kFar});
+    Add("sal", {ZYDIS_MNEMONIC_SHL, 0, -1, HandForm::Sal});
+    Add("ud2b", {ZYDIS_MNEMONIC_UD1, 0, -1, HandForm::Ud2b});
+    Alias("pushal", "pushad");
+    Alias("popal", "popad");
+    Alias("pushaw", "pusha");
+    Alias("popaw", "popa");
+    Alias("xlatb", "xlat");
+    Alias("wait", "fwait");
+    Alias("fcompi", "fcomip");
+    Alias("fucompi", "fucomip");
+  }
+
+  std::deque<MnemonicInfo> FEntries;
+  std::unordered_map<std::string, const MnemonicInfo*, StringHash, std::equal_to<>> FMap;
+};
+
+} // namespace
+
+const MnemonicInfo* FindMnemonic(std::string_view lowerName) {
+  static const MnemonicTable table;
+  return table.Find(lowerName);
+}
+
+} // namespace bytesetasm::assembler

@@ -1,0 +1,36 @@
+// Mnemonics as Capstone prints them and as people write them, mapped onto the
+// encoder's mnemonics. Names that mean the same instruction (je, jz) share one
+// entry, so entries compare by address.
+#pragma once
+
+#include <Zydis/Zydis.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace bytesetasm::assembler {
+
+enum MnemonicFlags : std::uint8_t {
+  kBranch = 1 << 0,    // takes a relative target: jmp, call, jcc, loop, jecxz
+  kShortOnly = 1 << 1, // only an 8-bit displacement: loop*, jecxz, jcxz
+  kFar = 1 << 2,       // ljmp, lcall, retf
+  kStringOp = 1 << 3,  // movs*, cmps*, stos*, lods*, scas*, ins*, outs*
+  kPopsStack = 1 << 4, // x87 forms ending in p: Capstone leaves out the st(0) last
+  kX87Arith = 1 << 5,  // x87 forms that Capstone prints without st(0) first
+  kCommutes = 1 << 6,  // xchg: the two operands may swap
+};
+
+// Instructions Zydis does not encode the way Capstone prints them.
+enum class HandForm : std::uint8_t { None, Sal, Ud2b };
+
+struct MnemonicInfo {
+  ZydisMnemonic zydis = ZYDIS_MNEMONIC_INVALID;
+  std::uint8_t flags = 0;
+  std::int16_t predicate = -1; // an immediate the name stands for (cmpltps: 1)
+  HandForm hand = HandForm::None;
+};
+
+// The entry of a lower-case name, or nullptr.
+const MnemonicInfo* FindMnemonic(std::string_view lowerName);
+
+} // namespace bytesetasm::assembler

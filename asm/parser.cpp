@@ -1,0 +1,478 @@
+#include "asm/parser.h"
+
+#include "asm/names.h"
+#include "asm/tokenizer.h"
+
+namespace bytesetasm::assembler {
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  return -1;
+}
+
+class Parser {
+public:
+  Parser(const TokenLine& tokens, LineFailure& failure) : FTokens(tokens), FFailure(failure) {}
+
+  bool Statement(assembler::Statement& out) {
+    out.kind = StatementKind::Empty;
+    out.labelCount = 0;
+    out.data.clear();
+    while (Peek().kind == TokenKind::Word && Peek(1).kind == TokenKind::Colon) {
+      if (out.labelCount == out.labels.size()) {
+        return Fail(Peek());
+      }
+      out.labels[out.labelCount++] = {Peek().text, Peek().offset};
+      FPos += 2;
+    }
+    if (Peek().kind == TokenKind::End) {
+      return true;
+    }
+    if (Peek().kind != TokenKind::Word) {
+      return Fail(Peek());
+    }
+    char buffer[32];
+    const std::string_view word = ToLower(Peek().text, buffer);
+    if (word == ".byte" || word == "db") {
+      out.kind = StatementKind::Data;
+      ++FPos;
+      return DataList(out.data);
+    }
+    out.kind = StatementKind::Instruction;
+    return Instruction(out.instruction);
+  }
+
+private:
+  const Token& Peek(std::size_t ahead = 0) const {
+    const std::size_t at = FPos + ahead;
+    return FTokens.tokens[at < FTokens.count ? at : FTokens.count];
+  }
+
+  bool Fail(const Token& token, AssemblyErrorReason reason = AssemblyErrorReason::UnexpectedToken) {
+    FFailure = {token.offset, reason, token.text};
+    return false;
+  }
+
+  bool Expect(TokenKind kind) {
+    if (Peek().kind != kind) {
+      return Fail(Peek());
+    }
+    ++FPos;
+    return true;
+  }
+
+  bool Number(const Token& token, std::uint64_t& value) {
+    bool overflow = false;
+    if (!ParseNumber(token.text, value, overflow)) {
+      return Fail(token, overflow ? AssemblyErrorReason::NumberOutOfRange
+                                  : AssemblyErrorReason::InvalidNumber);
+    }
+    return true;
+  }
+
+  // [+|-] number, as a signed 64-bit value (unsigned values above 2^63 wrap).
+  bool SignedNumber(std::int64_t& value) {
+    bool negative = false;
+    if (Peek().kind == TokenKind::Minus || Peek().kind == TokenKind::Plus) {
+      negative = Peek().kind == TokenKind::Minus;
+      ++FPos;
+    }
+    if (Peek().kind != TokenKind::Number) {
+      return Fail(Peek());
+    }
+    std::uint64_t magnitude = 0;
+    if (!Number(Peek(), magnitude)) {
+      return false;
+    }
+    ++FPos;
+    value = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
+    return true;
+  }
+
+  bool DataList(std::vector<std::uint8_t>& data) {
+    while (true) {
+      const Token& first = Peek();
+      const Token& digits = first.kind == TokenKind::Number ? first : Peek(1);
+      std::int64_t value = 0;
+      if (!SignedNumber(value)) {
+        return false;
+      }
+      if (value < -128 || value > 255) {
+        FFailure = {first.offset, AssemblyErrorReason::NumberOutOfRange, digits.text};
+        return false;
+      }
+      data.push_back(static_cast<std::uint8_t>(value));
+      if (Peek().kind == TokenKind::End) {
+        return true;
+      }
+      if (!Expect(TokenKind::Comma)) {
+        return false;
+      }
+    }
+  }
+
+  bool Instruction(assembler::Instruction& out) {
+    out.prefixes = 0;
+    out.operandCount = 0;
+    out.rounding = ZYDIS_ROUNDING_MODE_INVALID;
+    out.sae = false;
+    char buffer[32];
+    while (Peek().kind == TokenKind::Word && Peek(1).kind == TokenKind::Word) {
+      const std::uint16_t bits = PrefixWordBits(ToLower(Peek().text, buffer));
+      if (bits == 0) {
+        break;
+      }
+      out.prefixes |= bits;
+      ++FPos;
+    }
+    const Token& mnemonic = Peek();
+    if (mnemonic.kind != TokenKind::Word) {
+      return Fail(mnemonic);
+    }
+    out.mnemonic = mnemonic.text;
+    out.mnemonicOffset = mnemonic.offset;
+    out.info = mnemonic.text.size() < sizeof buffer ? FindMnemonic(ToLower(mnemonic.text, buffer))
+                                                    : nullptr;
+    if (out.info == nullptr) {
+      return Fail(mnemonic, AssemblyErrorReason::UnknownMnemonic);
+    }
+    ++FPos;
+    if (Peek().kind == TokenKind::End) {
+      return true;
+    }
+    while (true) {
+      if (Peek().kind == TokenKind::LeftBrace) {
+        // {sae} or {rn-sae} on its own after the operands.
+        Operand scratch;
+        if (!Decoration(scratch)) {
+          return false;
+        }
+        out.rounding = scratch.rounding;
+        out.sae = scratch.sae;
+      } else {
+        if (out.operandCount == out.operands.size()) {
+          return Fail(Peek());
+        }
+        if (!OperandAt(out.operands[out.operandCount])) {
+          return false;
+        }
+        ++out.operandCount;
+      }
+      if (Peek().kind == TokenKind::End) {
+        return true;
+      }
+      if (!Expect(TokenKind::Comma)) {
+        return false;
+      }
+    }
+  }
+
+  // A register name, with st(i) and st written as x87 registers.
+  ZydisRegister RegisterAt(std::size_t& length) {
+    const Token& token = Peek();
+    if (token.kind != TokenKind::Word || token.text.size() >= 32) {
+      return ZYDIS_REGISTER_NONE;
+    }
+    char buffer[32];
+    const std::string_view name = ToLower(token.text, buffer);
+    length = 1;
+    if (name == "st") {
+      if (Peek(1).kind == TokenKind::LeftParen && Peek(2).kind == TokenKind::Number &&
+          Peek(3).kind == TokenKind::RightParen && Peek(2).text.size() == 1 &&
+          Peek(2).text[0] <= '7') {
+        length = 4;
+        return static_cast<ZydisRegister>(ZYDIS_REGISTER_ST0 + (Peek(2).text[0] - '0'));
+      }
+      return ZYDIS_REGISTER_ST0;
+    }
+    return FindRegister(name);
+  }
+
+  bool OperandAt(Operand& op) {
+    op = Operand{};
+    op.offset = Peek().offset;
+    char buffer[32];
+    bool sized = false;
+    if (Peek().kind == TokenKind::Word && Peek().text.size() < sizeof buffer) {
+      const std::string_view word = ToLower(Peek().text, buffer);
+      if (const auto bytes = SizeWordBytes(word)) {
+        op.size = *bytes;
+        sized = true;
+        ++FPos;
+        if (Peek().kind == TokenKind::Word && ToLower(Peek().text, buffer) == "ptr") {
+          ++FPos;
+        }
+      } else if (word == "ptr") {
+        sized = true;
+        ++FPos;
+      }
+    }
+    std::size_t length = 0;
+    const ZydisRegister reg = RegisterAt(length);
+    if (reg != ZYDIS_REGISTER_NONE) {
+      if (IsSegmentRegister(reg) && Peek(1).kind == TokenKind::Colon) {
+        op.segment = reg;
+        FPos += 2;
+        return Memory(op);
+      }
+      if (sized) {
+        return Fail(Peek(), AssemblyErrorReason::InvalidMemoryOperand);
+      }
+      FPos += length;
+      op.kind = OperandKind::Register;
+      op.reg = reg;
+      return Decorations(op);
+    }
+    if (Peek().kind == TokenKind::LeftBracket) {
+      return Memory(op);
+    }
+    if (sized) {
+      return Fail(Peek(), AssemblyErrorReason::InvalidMemoryOperand);
+    }
+    if (Peek().kind == TokenKind::Number && Peek(1).kind == TokenKind::Colon) {
+      std::uint64_t segment = 0;
+      if (!Number(Peek(), segment)) {
+        return false;
+      }
+      if (segment > 0xFFFF) {
+        return Fail(Peek(), AssemblyErrorReason::NumberOutOfRange);
+      }
+      FPos += 2;
+      std::uint64_t offset = 0;
+      if (Peek().kind != TokenKind::Number) {
+        return Fail(Peek());
+      }
+      if (!Number(Peek(), offset)) {
+        return false;
+      }
+      if (offset > 0xFFFFFFFF) {
+        return Fail(Peek(), AssemblyErrorReason::NumberOutOfRange);
+      }
+      ++FPos;
+      op.kind = OperandKind::FarPointer;
+      op.farSegment = static_cast<std::uint16_t>(segment);
+      op.value = static_cast<std::int64_t>(offset);
+      return true;
+    }
+    op.kind = OperandKind::Immediate;
+    if (Peek().kind == TokenKind::Word) {
+      op.label = {Peek().text, Peek().offset};
+      ++FPos;
+      if (Peek().kind != TokenKind::Plus && Peek().kind != TokenKind::Minus) {
+        return true;
+      }
+    }
+    while (true) {
+      std::int64_t term = 0;
+      if (!SignedNumber(term)) {
+        return false;
+      }
+      op.value = static_cast<std::int64_t>(static_cast<std::uint64_t>(op.value) +
+                                           static_cast<std::uint64_t>(term));
+      if (Peek().kind != TokenKind::Plus && Peek().kind != TokenKind::Minus) {
+        return true;
+      }
+    }
+  }
+
+  // '[' terms ']' with the segment, if any, already read.
+  bool Memory(Operand& op) {
+    op.kind = OperandKind::Memory;
+    if (!Expect(TokenKind::LeftBracket)) {
+      return false;
+    }
+    std::size_t length = 0;
+    if (op.segment == ZYDIS_REGISTER_NONE && Peek(1).kind == TokenKind::Colon) {
+      const ZydisRegister segment = RegisterAt(length);
+      if (!IsSegmentRegister(segment)) {
+        return Fail(Peek(), AssemblyErrorReason::InvalidMemoryOperand);
+      }
+      op.segment = segment;
+      FPos += 2;
+    }
+    bool negative = false;
+    while (true) {
+      const Token& term = Peek();
+      const ZydisRegister reg = RegisterAt(length);
+      if (reg != ZYDIS_REGISTER_NONE) {
+        if (negative) {
+          return Fail(term, AssemblyErrorReason::InvalidMemoryOperand);
+        }
+        FPos += length;
+        std::uint64_t scale = 0;
+        if (Peek().kind == TokenKind::Star) {
+          ++FPos;
+          if (Peek().kind != TokenKind::Number) {
+            return Fail(Peek());
+          }
+          if (!Number(Peek(), scale)) {
+            return false;
+          }
+          ++FPos;
+        }
+        if (!AddRegister(op, reg, scale, term)) {
+          return false;
+        }
+      } else if (term.kind == TokenKind::Number) {
+        std::uint64_t value = 0;
+        if (!Number(term, value)) {
+          return false;
+        }
+        ++FPos;
+        if (Peek().kind == TokenKind::Star) {
+          ++FPos;
+          const Token& indexToken = Peek();
+          const ZydisRegister index = RegisterAt(length);
+          if (index == ZYDIS_REGISTER_NONE || negative) {
+            return Fail(indexToken, AssemblyErrorReason::InvalidMemoryOperand);
+          }
+          FPos += length;
+          if (!AddRegister(op, index, value, indexToken)) {
+            return false;
+          }
+        } else {
+          const std::uint64_t term64 = negative ? 0 - value : value;
+          op.value = static_cast<std::int64_t>(static_cast<std::uint64_t>(op.value) + term64);
+        }
+      } else if (term.kind == TokenKind::Word && op.label.name.empty() && !negative) {
+        op.label = {term.text, term.offset};
+        ++FPos;
+      } else {
+        return Fail(term, term.kind == TokenKind::Word ? AssemblyErrorReason::InvalidMemoryOperand
+                                                       : AssemblyErrorReason::UnexpectedToken);
+      }
+      if (Peek().kind == TokenKind::RightBracket) {
+        ++FPos;
+        return Decorations(op);
+      }
+      if (Peek().kind != TokenKind::Plus && Peek().kind != TokenKind::Minus) {
+        return Fail(Peek());
+      }
+      negative = Peek().kind == TokenKind::Minus;
+      ++FPos;
+    }
+  }
+
+  bool AddRegister(Operand& op, ZydisRegister reg, std::uint64_t scale, const Token& at) {
+    const bool scaled = scale != 0;
+    if (scaled && scale != 1 && scale != 2 && scale != 4 && scale != 8) {
+      return Fail(at, AssemblyErrorReason::InvalidMemoryOperand);
+    }
+    if (!scaled && op.base == ZYDIS_REGISTER_NONE) {
+      op.base = reg;
+      return true;
+    }
+    if (op.index != ZYDIS_REGISTER_NONE) {
+      return Fail(at, AssemblyErrorReason::InvalidMemoryOperand);
+    }
+    op.index = reg;
+    op.scale = static_cast<std::uint8_t>(scaled ? scale : 1);
+    return true;
+  }
+
+  bool Decorations(Operand& op) {
+    while (Peek().kind == TokenKind::LeftBrace) {
+      if (!Decoration(op)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // {k1} {z} {1to16} {rn-sae} {sae}
+  bool Decoration(Operand& op) {
+    const Token& open = Peek();
+    ++FPos;
+    char text[32];
+    std::size_t length = 0;
+    while (Peek().kind != TokenKind::RightBrace) {
+      const Token& part = Peek();
+      if (part.kind == TokenKind::End || length + part.text.size() >= sizeof text) {
+        return Fail(part);
+      }
+      for (const char c : part.text) {
+        text[length++] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+      }
+      ++FPos;
+    }
+    ++FPos;
+    const std::string_view word(text, length);
+    const ZydisRegister mask = FindRegister(word);
+    if (mask != ZYDIS_REGISTER_NONE && ZydisRegisterGetClass(mask) == ZYDIS_REGCLASS_MASK) {
+      op.mask = mask;
+    } else if (word == "z") {
+      op.zeroing = true;
+    } else if (word == "sae") {
+      op.sae = true;
+    } else if (word == "rn-sae" || word == "rd-sae" || word == "ru-sae" || word == "rz-sae") {
+      op.sae = true;
+      op.rounding = word[1] == 'n'   ? ZYDIS_ROUNDING_MODE_RN
+                    : word[1] == 'd' ? ZYDIS_ROUNDING_MODE_RD
+                    : word[1] == 'u' ? ZYDIS_ROUNDING_MODE_RU
+                                     : ZYDIS_ROUNDING_MODE_RZ;
+    } else if (word == "1to2" || word == "1to4" || word == "1to8" || word == "1to16" ||
+               word == "1to32" || word == "1to64") {
+      op.broadcast = static_cast<std::uint8_t>(std::stoi(std::string(word.substr(3))));
+    } else {
+      return Fail(open);
+    }
+    return true;
+  }
+
+  const TokenLine& FTokens;
+  LineFailure& FFailure;
+  std::size_t FPos = 0;
+};
+
+} // namespace
+
+bool ParseNumber(std::string_view text, std::uint64_t& value, bool& overflow) {
+  overflow = false;
+  value = 0;
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  } else if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H')) {
+    base = 16;
+    text.remove_suffix(1);
+  }
+  if (text.empty()) {
+    return false;
+  }
+  for (const char c : text) {
+    const int digit = HexDigit(c);
+    if (digit < 0 || digit >= base) {
+      return false;
+    }
+    if (value > (UINT64_MAX - static_cast<unsigned>(digit)) / static_cast<unsigned>(base)) {
+      overflow = true;
+      return false;
+    }
+    value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+  }
+  return true;
+}
+
+bool ParseStatement(std::string_view line, Statement& out, LineFailure& failure) {
+  TokenLine tokens;
+  TokenizeFailure tokenFailure;
+  if (!Tokenize(line, tokens, tokenFailure)) {
+    failure = {static_cast<std::uint32_t>(tokenFailure.offset),
+               AssemblyErrorReason::UnexpectedCharacter, tokenFailure.character};
+    return false;
+  }
+  return Parser(tokens, failure).Statement(out);
+}
+
+} // namespace bytesetasm::assembler

@@ -1,0 +1,20 @@
+// Reads one line into a Statement: labels, then an instruction in Intel syntax
+// (the listing's own form or a hand-written one) or a data line (db, .byte).
+#pragma once
+
+#include "asm/instruction.h"
+#include "asm/line_failure.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace bytesetasm::assembler {
+
+// The statement's views point into `line`, which must outlive it.
+bool ParseStatement(std::string_view line, Statement& out, LineFailure& failure);
+
+// Reads a number as written: decimal, 0x1F, 1Fh. False when not a number or
+// wider than 64 bits (`overflow` tells which).
+bool ParseNumber(std::string_view text, std::uint64_t& value, bool& overflow);
+
+} // namespace bytesetasm::assembler
