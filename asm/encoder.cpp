@@ -177,6 +177,8 @@ private:
     add(static_cast<std::int64_t>(value));
     add(SignExtend(value, 8));
     add(SignExtend(value, 16));
+    add(static_cast<std::int64_t>(value & 0xFF)); // xabort -1 is xabort 0xff
+    add(static_cast<std::int64_t>(value & 0xFFFF));
   }
 
   void PrefixAttributes(bool stringForm) {
@@ -251,6 +253,11 @@ private:
     case OperandKind::Immediate:
       op.type = ZYDIS_OPERAND_TYPE_IMMEDIATE;
       op.imm.s = in.value;
+      if (FImmediateIndex >= 0 && r.operands[FImmediateIndex].imm.s < 0) {
+        // Only enter has two immediates; Capstone prints its 16-bit frame
+        // size as signed, the library wants it unsigned.
+        r.operands[FImmediateIndex].imm.s &= 0xFFFF;
+      }
       FImmediateIndex = r.operand_count - 1;
       break;
     case OperandKind::FarPointer:
@@ -456,8 +463,9 @@ private:
   EncodeResult Branch() {
     const auto target = static_cast<std::uint64_t>(FIn.operands[0].value);
     const bool shortOnly = (FIn.info->flags & kShortOnly) != 0;
+    // xbegin is encoded only with the width left to the library.
     static constexpr ZydisBranchWidth kWidths[] = {ZYDIS_BRANCH_WIDTH_8, ZYDIS_BRANCH_WIDTH_32,
-                                                   ZYDIS_BRANCH_WIDTH_16};
+                                                   ZYDIS_BRANCH_WIDTH_16, ZYDIS_BRANCH_WIDTH_NONE};
     for (const ZydisBranchWidth width : kWidths) {
       if (shortOnly && width != ZYDIS_BRANCH_WIDTH_8) {
         break;
@@ -503,7 +511,7 @@ private:
   std::uint32_t FAbsoluteValue = 0;
   int FMemoryIndex = -1;
   int FImmediateIndex = -1;
-  std::array<std::int64_t, 4> FImmediates{};
+  std::array<std::int64_t, 6> FImmediates{};
   std::size_t FImmediateCount = 0;
   ZydisRegister FMaskOperand = ZYDIS_REGISTER_NONE;
 };
