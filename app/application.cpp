@@ -20,10 +20,12 @@ TApplication& TApplication::Instance() {
   return *application;
 }
 
+void TApplication::ShowError(const QString& text, QWidget* owner) {
+  FPresenter(owner, {.caption = FTitle, .text = text, .icon = QMessageBox::Critical});
+}
+
 void TApplication::ShowException(const std::exception& error, QWidget* owner) {
-  FPresenter(owner, {.caption = FTitle,
-                     .text = QString::fromStdString(ErrorBoxText(error.what())),
-                     .icon = QMessageBox::Critical});
+  ShowError(QString::fromStdString(ErrorBoxText(error.what())), owner);
 }
 
 void TApplication::ShowMessage(const QString& text, QWidget* owner) {

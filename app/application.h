@@ -27,8 +27,10 @@ public:
   // Made from the program file's name (see ApplicationTitle).
   const QString& Title() const { return FTitle; }
 
-  // The error box: modal, error icon, one OK button, the title as caption and
-  // the exception's message by the error-box text rule.
+  // The error box: modal, error icon, one OK button, the title as caption.
+  void ShowError(const QString& text, QWidget* owner);
+
+  // The error box for an exception: its message by the error-box text rule.
   void ShowException(const std::exception& error, QWidget* owner);
 
   // The plain message box: no icon, the title as caption, one OK button.

@@ -17,6 +17,8 @@ public:
   CentredMessageBox(QWidget* owner, const MessageBoxRequest& request)
       : QMessageBox(request.icon, request.caption, request.text, request.buttons, owner) {
     setDefaultButton(request.defaultButton);
+    // Messages quote the user's text, which must not be taken for markup.
+    setTextFormat(Qt::PlainText);
   }
 
 protected:

@@ -24,8 +24,8 @@ struct MessageBoxRequest {
 // user dismisses it.
 using MessageBoxPresenter = std::function<void(QWidget* owner, const MessageBoxRequest& request)>;
 
-// The real presenter: a QMessageBox centred in the work area of the screen that
-// shows `owner` (the primary screen without an owner). With a single button,
+// The real presenter: a QMessageBox with plain text, centred in the work area
+// of the screen that shows `owner` (the primary screen without an owner). With a single button,
 // Escape and closing the box dismiss it as well.
 void ShowMessageBox(QWidget* owner, const MessageBoxRequest& request);
 

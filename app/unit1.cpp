@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/cx_memo.h"
+#include "asm/assembler.h"
 
 #include <string>
 
@@ -17,6 +18,19 @@ void TForm1::scButton1Click(QWidget* /*Sender*/) {
     return;
   }
   cxMemo2->Lines().SetText(QString::fromStdString(listing));
+}
+
+void TForm1::scButton2Click(QWidget* /*Sender*/) {
+  const QByteArray source = cxMemo2->Lines().Text().toUtf8();
+  const assembler::AssemblyResult result =
+      assembler::Assemble(std::string_view(source.constData(), source.size()), FConversion.address);
+  if (result.error) {
+    TApplication::Instance().ShowError(
+        QString::fromStdString(assembler::ChineseMessage(*result.error)), this);
+    return;
+  }
+  cxMemo1->Lines().SetText(QString::fromStdString(assembler::FormatByteSet(result.bytes)) +
+                           QStringLiteral("\r\n"));
 }
 
 } // namespace bytesetasm

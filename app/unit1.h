@@ -1,11 +1,16 @@
-// TForm1, the program's one window: the byte-set text above, the button in the
-// middle band, the assembly listing below.
+// TForm1, the program's one window: the byte-set text above, the two buttons
+// in the middle band, the assembly text below.
 //
 // A click on scButton1 ("字节集转汇编") runs the conversion:
 //   cxMemo1 text (CR LF) --UTF-8--> items --> bytes --> TCapstone (x86, 32-bit)
 //   --> one "mnemonic  operands" line per instruction --> cxMemo2 text
 // An item that is not an integer raises EConvertError, which the application
 // shows in its error box; a disassembler that does not open gives "转换出错!".
+//
+// A click on scButton2 ("汇编转字节集") goes back:
+//   cxMemo2 text --Assemble--> bytes --> "{ 85, 139, 236 }" + CR LF --> cxMemo1
+// An assembly error changes neither area and shows the error box with the
+// line, the column, the line's text and the reason.
 #pragma once
 
 #include "core/conversion.h"
@@ -23,8 +28,9 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
 public:
-  // `conversion` chooses the disassembler's configuration; the window always
-  // writes CR LF line ends, whatever its lineEnd says.
+  // `conversion` chooses the disassembler's configuration and the address of
+  // the first instruction for both directions; the window always writes CR LF
+  // line ends, whatever its lineEnd says.
   explicit TForm1(const ListingOptions& conversion = {}, QWidget* parent = nullptr);
 
   TscPanel* scPanel1;
@@ -35,8 +41,10 @@ public:
   TscLabel* scLabel2;
   TscPanel* scPanel3;
   TscButton* scButton1;
+  TscButton* scButton2;
 
   void scButton1Click(QWidget* Sender);
+  void scButton2Click(QWidget* Sender);
 
 private:
   ListingOptions FConversion;

@@ -64,6 +64,9 @@ TForm1::TForm1(const ListingOptions& conversion, QWidget* parent)
   scButton1 = new TscButton(QStringLiteral("字节集转汇编"), scPanel3);
   scButton1->setGeometry(40, 24, 100, 35);
   scButton1->SetOnClick([this](QWidget* Sender) { scButton1Click(Sender); });
+  scButton2 = new TscButton(QStringLiteral("汇编转字节集"), scPanel3);
+  scButton2->setGeometry(332, 24, 100, 35);
+  scButton2->SetOnClick([this](QWidget* Sender) { scButton2Click(Sender); });
 
   auto* windowLayout = new TAlignLayout(this);
   windowLayout->AddAligned(scPanel1, TAlign::alTop);
@@ -72,6 +75,7 @@ TForm1::TForm1(const ListingOptions& conversion, QWidget* parent)
 
   setTabOrder(cxMemo1, cxMemo2);
   setTabOrder(cxMemo2, scButton1);
+  setTabOrder(scButton1, scButton2);
 }
 
 } // namespace bytesetasm

@@ -58,6 +58,7 @@ private slots:
         {form.cxMemo1, form.scPanel1, {0, 13, 472, 196}},
         {form.scPanel3, &form, {0, 209, 472, 79}},
         {form.scButton1, form.scPanel3, {40, 24, 100, 35}},
+        {form.scButton2, form.scPanel3, {332, 24, 100, 35}},
         {form.scPanel2, &form, {0, 288, 472, 247}},
         {form.scLabel2, form.scPanel2, {0, 0, 472, 13}},
         {form.cxMemo2, form.scPanel2, {0, 13, 472, 234}},
@@ -69,6 +70,7 @@ private slots:
     QCOMPARE(form.scLabel1->text(), QStringLiteral("字节区"));
     QCOMPARE(form.scLabel2->text(), QStringLiteral("汇编区"));
     QCOMPARE(form.scButton1->text(), QStringLiteral("字节集转汇编"));
+    QCOMPARE(form.scButton2->text(), QStringLiteral("汇编转字节集"));
     for (const QWidget* panel :
          {static_cast<QWidget*>(form.scPanel1), static_cast<QWidget*>(form.scPanel2),
           static_cast<QWidget*>(form.scPanel3)}) {
@@ -104,6 +106,7 @@ private slots:
     QCOMPARE(Place(form.cxMemo2), QRect(0, 13, width, 234));
     QCOMPARE(Place(form.scLabel1), QRect(0, 0, width, 13));
     QCOMPARE(Place(form.scButton1), QRect(40, 24, 100, 35));
+    QCOMPARE(Place(form.scButton2), QRect(332, 24, 100, 35));
   }
 
   void tabOrder() {
@@ -113,7 +116,7 @@ private slots:
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTRY_COMPARE(QApplication::focusWidget(), form.cxMemo1);
-    const QWidget* expected[] = {form.cxMemo2, form.scButton1, form.cxMemo1};
+    const QWidget* expected[] = {form.cxMemo2, form.scButton1, form.scButton2, form.cxMemo1};
     for (const QWidget* next : expected) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
@@ -151,9 +154,11 @@ private slots:
       QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
       QVERIFY(!memo->isReadOnly());
     }
-    // Enter in an editor breaks the line and does not click the button.
-    QVERIFY(!form.scButton1->isDefault());
-    QVERIFY(!form.scButton1->autoDefault());
+    // Enter in an editor breaks the line and does not click a button.
+    for (const QPushButton* button : {form.scButton1, form.scButton2}) {
+      QVERIFY(!button->isDefault());
+      QVERIFY(!button->autoDefault());
+    }
     form.cxMemo2->setFocus();
     QTest::keyClicks(form.cxMemo2, QStringLiteral("ab"));
     QTest::keyClick(form.cxMemo2, Qt::Key_Return);

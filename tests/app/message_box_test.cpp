@@ -82,12 +82,12 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
     const bool dismissed = WithOpenBox(
         [&] {
-          TApplication::Instance().ShowException(std::runtime_error("Unknown Architecture"),
-                                                 &owner);
+          TApplication::Instance().ShowException(std::runtime_error("'<b>1</b>' is bad"), &owner);
         },
         [&](QMessageBox& box) {
           QCOMPARE(box.windowTitle(), kTitle);
-          QCOMPARE(box.text(), QStringLiteral("Unknown Architecture."));
+          QCOMPARE(box.text(), QStringLiteral("'<b>1</b>' is bad."));
+          QCOMPARE(box.textFormat(), Qt::PlainText);
           QCOMPARE(box.icon(), QMessageBox::Critical);
           QCOMPARE(box.standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
           QVERIFY(box.isModal());

@@ -1,0 +1,115 @@
+// A click on "汇编转字节集": the byte-set literal of the lower area's assembly
+// in the upper area, and back again with "字节集转汇编"; an assembly error
+// changes neither area and names the line, the column, the text and the
+// reason.
+#include "app/cx_memo.h"
+#include "app/sc_button.h"
+#include "app/unit1.h"
+
+#include "app_test_main.h"
+#include "recorded_boxes.h"
+
+#include <QTest>
+
+using bytesetasm::MessageBoxRequest;
+using bytesetasm::TForm1;
+using bytesetasm::testing::RecordedBoxes;
+
+namespace {
+
+const QString kTitle = QStringLiteral("assembly_click_tests");
+
+} // namespace
+
+class AssemblyClickTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void literalOfAssembly_data() {
+    QTest::addColumn<QString>("assembly");
+    QTest::addColumn<QString>("literal");
+    QTest::newRow("listing") << "push  ebp\r\nleave  \r\nret  \r\n"
+                             << "{ 85, 201, 195 }\r\n";
+    QTest::newRow("hand-written, last line without a break") << "MOV EAX,1\r\nret"
+                                                             << "{ 184, 1, 0, 0, 0, 195 }\r\n";
+    QTest::newRow("label and backward branch") << "top:\r\n  dec ecx\r\n  jnz top\r\n"
+                                               << "{ 73, 117, 253 }\r\n";
+    QTest::newRow("empty") << ""
+                           << "{ }\r\n";
+    QTest::newRow("comments and blank lines only") << "; nothing\r\n\r\n"
+                                                   << "{ }\r\n";
+  }
+  void literalOfAssembly() {
+    QFETCH(QString, assembly);
+    QFETCH(QString, literal);
+    RecordedBoxes boxes;
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.cxMemo2->Lines().SetText(assembly);
+
+    QTest::mouseClick(form.scButton2, Qt::LeftButton);
+
+    QCOMPARE(form.cxMemo1->Lines().Text(), literal);
+    QCOMPARE(form.cxMemo2->Lines().Text(), assembly);
+    QCOMPARE(boxes.Boxes().size(), 0u);
+  }
+
+  // Listing -> literal -> the same listing.
+  void roundTrip() {
+    const QString listing = QStringLiteral("push  ebp\r\n"
+                                           "mov  ebp, esp\r\n"
+                                           "sub  esp, 0x10\r\n"
+                                           "mov  eax, dword ptr [ebp + 8]\r\n"
+                                           "add  eax, dword ptr [ebp + 0xc]\r\n"
+                                           "mov  dword ptr [ebp - 4], eax\r\n"
+                                           "je  0x1b\r\n"
+                                           "rep stosd  dword ptr es:[edi], eax\r\n"
+                                           "leave  \r\n"
+                                           "ret  \r\n"
+                                           ".byte  0xff\r\n");
+    RecordedBoxes boxes;
+    TForm1 form;
+    form.cxMemo2->Lines().SetText(listing);
+    form.scButton2->click();
+    const QString literal = form.cxMemo1->Lines().Text();
+    form.scButton1->click();
+    QCOMPARE(form.cxMemo2->Lines().Text(), listing);
+    form.scButton2->click();
+    QCOMPARE(form.cxMemo1->Lines().Text(), literal);
+    QCOMPARE(boxes.Boxes().size(), 0u);
+  }
+
+  void errorChangesNothing_data() {
+    QTest::addColumn<QString>("assembly");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown instruction") << "push  ebp\r\nmvo  eax, 1\r\n"
+                                         << "第 2 行，第 1 列：未知指令 'mvo'\nmvo  eax, 1";
+    QTest::newRow("undefined label") << "  jmp nowhere\r\n"
+                                     << "第 1 行，第 7 列：未定义的标号 'nowhere'\n  jmp nowhere";
+  }
+  void errorChangesNothing() {
+    QFETCH(QString, assembly);
+    QFETCH(QString, message);
+    RecordedBoxes boxes;
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.cxMemo1->Lines().SetText(QStringLiteral("{ 144 }\r\n"));
+    form.cxMemo2->Lines().SetText(assembly);
+
+    QTest::mouseClick(form.scButton2, Qt::LeftButton);
+
+    QCOMPARE(boxes.Boxes().size(), 1u);
+    const MessageBoxRequest& box = boxes.Boxes().front();
+    QCOMPARE(box.text, message);
+    QCOMPARE(box.caption, kTitle);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(form.cxMemo1->Lines().Text(), QStringLiteral("{ 144 }\r\n"));
+    QCOMPARE(form.cxMemo2->Lines().Text(), assembly);
+  }
+};
+
+BYTESETASM_APP_TEST_MAIN(AssemblyClickTest)
+#include "assembly_click_test.moc"
