@@ -12,6 +12,16 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// An item ends at a comma, a line break, a not sign (whose UTF-8 form ends in
+// 0xAC) or the end, so counting those bytes bounds the number of items.
+std::size_t MostItems(std::string_view text) {
+  std::size_t count = 1;
+  for (const char c : text) {
+    count += c == ',' || c == '\n' || c == '\r' || c == '\xAC';
+  }
+  return count;
+}
+
 } // namespace
 
 // Pastes are large, so the common shape, an item of up to 9 decimal digits
@@ -20,10 +30,9 @@ bool IsDigit(char c) {
 // boundary, which gives the same items since splitting starts afresh at each
 // one.
 std::vector<std::uint8_t> ReadByteSetValues(std::string_view valueText) {
-  // Every item takes at least one character and a separator, which bounds the
-  // count, so bytes are written through a plain pointer.
-  std::vector<std::uint8_t> bytes(valueText.size() / 2 + 1);
-  std::uint8_t* out = bytes.data();
+  // Reserved, not filled: a large paste touches only the pages it writes.
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(MostItems(valueText));
   const char* const text = valueText.data();
   const std::size_t size = valueText.size();
   std::size_t pos = 0;
@@ -41,7 +50,7 @@ std::vector<std::uint8_t> ReadByteSetValues(std::string_view valueText) {
         ++end;
       }
       if (end == size || text[end] == ',' || text[end] == '\r' || text[end] == '\n') {
-        *out++ = static_cast<std::uint8_t>(value & 0xFF);
+        bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
         pos = end;
         continue;
       }
@@ -51,10 +60,9 @@ std::vector<std::uint8_t> ReadByteSetValues(std::string_view valueText) {
     if (!splitter.Next(item)) {
       break;
     }
-    *out++ = static_cast<std::uint8_t>(StrToInt(item) & 0xFF);
+    bytes.push_back(static_cast<std::uint8_t>(StrToInt(item) & 0xFF));
     pos += splitter.Position();
   }
-  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
   return bytes;
 }
 
