@@ -87,13 +87,31 @@ public:
       : FIn(in), FAddress(address), FSink(sink) {}
 
   EncodeResult Run() {
-    FSal = FIn.info->hand == HandForm::Sal;
-    if (FIn.info->hand == HandForm::Ud2b) {
+    if (FIn.info->hand == HandForm::Fixed) {
       return TryHand() ? EncodeResult::Taken : EncodeResult::NotTaken;
     }
     if (!BuildRequest()) {
       return EncodeResult::NotTaken;
     }
+    static constexpr std::uint8_t kShifts[] = {0xC0, 0xC1, 0xD0, 0xD1, 0xD2, 0xD3};
+    static constexpr std::uint8_t kMoveToSegment[] = {0x8E};
+    if (FIn.info->hand == HandForm::Sal) {
+      FPatch = {kShifts, 4, 6};
+    } else if (FIn.info->zydis == ZYDIS_MNEMONIC_MOV && FRequest.operand_count == 2 &&
+               FRequest.operands[0].type == ZYDIS_OPERAND_TYPE_REGISTER &&
+               FRequest.operands[0].reg.value == ZYDIS_REGISTER_CS) {
+      FRequest.operands[0].reg.value = ZYDIS_REGISTER_DS;
+      FPatch = {kMoveToSegment, 3, 1};
+    }
+    const EncodeResult result = EncodeAll();
+    if (result != EncodeResult::NotTaken || !TakeRefusedPrefixes()) {
+      return result;
+    }
+    return EncodeAll();
+  }
+
+private:
+  EncodeResult EncodeAll() {
     if ((FIn.info->flags & kBranch) != 0 && FIn.operandCount == 1 &&
         FIn.operands[0].kind == OperandKind::Immediate) {
       return Branch();
@@ -107,6 +125,26 @@ public:
     return EncodeResult::NotTaken;
   }
 
+  // Capstone prints prefixes the library refuses to put on some instructions
+  // (lock with a register destination, bnd on retf, a segment on lea): they
+  // are taken out of the request and written in front by hand.
+  bool TakeRefusedPrefixes() {
+    static constexpr std::pair<ZydisInstructionAttributes, std::uint8_t> kPrefixes[] = {
+        {ZYDIS_ATTRIB_HAS_LOCK, 0xF0},       {ZYDIS_ATTRIB_HAS_BND, 0xF2},
+        {ZYDIS_ATTRIB_HAS_SEGMENT_ES, 0x26}, {ZYDIS_ATTRIB_HAS_SEGMENT_CS, 0x2E},
+        {ZYDIS_ATTRIB_HAS_SEGMENT_SS, 0x36}, {ZYDIS_ATTRIB_HAS_SEGMENT_DS, 0x3E},
+        {ZYDIS_ATTRIB_HAS_SEGMENT_FS, 0x64}, {ZYDIS_ATTRIB_HAS_SEGMENT_GS, 0x65},
+    };
+    for (const auto& [attribute, byte] : kPrefixes) {
+      if ((FRequest.prefixes & attribute) != 0) {
+        FRequest.prefixes &= ~attribute;
+        FPrepend.bytes[FPrepend.size++] = byte;
+      }
+    }
+    return FPrepend.size != 0;
+  }
+
+public:
 private:
   bool BuildRequest() {
     ZydisEncoderRequest& r = FRequest;
@@ -314,9 +352,20 @@ private:
     if (FAbsolute && !PatchAbsolute(encoded)) {
       return false;
     }
-    if (FSal) {
-      ByteString sal;
-      return ShlToSal(encoded.View(), sal) && OfferWithFixes(sal);
+    if (FPrepend.size != 0) {
+      if (FPrepend.size + encoded.size > encoded.bytes.size()) {
+        return false;
+      }
+      std::copy_backward(
+          encoded.bytes.begin(), encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.size),
+          encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.size + FPrepend.size));
+      std::copy_n(FPrepend.bytes.begin(), FPrepend.size, encoded.bytes.begin());
+      encoded.size += FPrepend.size;
+    }
+    if (!FPatch.opcodes.empty()) {
+      ByteString patched;
+      return PatchModRmReg(encoded.View(), FPatch.opcodes, FPatch.from, FPatch.to, patched) &&
+             OfferWithFixes(patched);
     }
     return OfferWithFixes(encoded);
   }
@@ -412,14 +461,9 @@ private:
           sizes[sizeCount++] = size;
         }
       }
-      if (FIn.operands[0].kind == OperandKind::Memory && FIn.operands[0].size != 0) {
-        sizeCount = 1; // a written size stays
-      }
-      for (std::size_t i = 0; i < FIn.operandCount; ++i) {
-        if (FIn.operands[i].kind == OperandKind::Memory && FIn.operands[i].size != 0) {
-          sizeCount = 1;
-        }
-      }
+      // Other sizes also where one is written: Capstone 4 prints some wrongly
+      // (fnstsw dword ptr, frstor dword ptr), and only an encoding that
+      // prints the written text back is taken for them.
     } else {
       sizes[sizeCount++] = 0;
     }
@@ -478,7 +522,7 @@ private:
       if (!ZYAN_SUCCESS(ZydisEncoderEncodeInstruction(&r, probe.bytes.data(), &probe.size))) {
         continue;
       }
-      const std::uint64_t next = FAddress + probe.size;
+      const std::uint64_t next = FAddress + FPrepend.size + probe.size;
       std::int64_t displacement = 0;
       if (width == ZYDIS_BRANCH_WIDTH_16) {
         if (target > 0xFFFF) {
@@ -506,7 +550,12 @@ private:
   std::uint64_t FAddress;
   CandidateSink& FSink;
   ZydisEncoderRequest FRequest{};
-  bool FSal = false;
+  struct ModRmPatch {
+    std::span<const std::uint8_t> opcodes;
+    std::uint8_t from = 0;
+    std::uint8_t to = 0;
+  } FPatch;
+  ByteString FPrepend;
   bool FAbsolute = false;
   std::uint32_t FAbsoluteValue = 0;
   int FMemoryIndex = -1;

@@ -83,6 +83,26 @@ bool MoveToSegment(const Operand& segment, const Operand& source, ByteString& ou
   return true;
 }
 
+// ModRM.reg of the DC st(i), st(0) forms as Capstone names them.
+int StackArithmeticReg(ZydisMnemonic mnemonic) {
+  switch (mnemonic) {
+  case ZYDIS_MNEMONIC_FADD:
+    return 0;
+  case ZYDIS_MNEMONIC_FMUL:
+    return 1;
+  case ZYDIS_MNEMONIC_FSUBR:
+    return 4;
+  case ZYDIS_MNEMONIC_FSUB:
+    return 5;
+  case ZYDIS_MNEMONIC_FDIVR:
+    return 6;
+  case ZYDIS_MNEMONIC_FDIV:
+    return 7;
+  default:
+    return -1;
+  }
+}
+
 // The x87 alias opcodes Capstone prints with st(0) written out.
 bool StackAlias(ZydisMnemonic mnemonic, const Operand& first, const Operand& second,
                 ByteString& out) {
@@ -99,6 +119,10 @@ bool StackAlias(ZydisMnemonic mnemonic, const Operand& first, const Operand& sec
     opcode = 0xDC, modrm = static_cast<std::uint8_t>(0xD8 + StackIndex(second));
   } else if (mnemonic == ZYDIS_MNEMONIC_FXCH && fromTop) {
     opcode = 0xDD, modrm = static_cast<std::uint8_t>(0xC8 + StackIndex(second));
+  } else if (fromTop && toTop && StackArithmeticReg(mnemonic) >= 0) {
+    // fadd st(0), st(0) in the DC form, which the library writes as D8 C0,
+    // printed fadd st(0).
+    opcode = 0xDC, modrm = static_cast<std::uint8_t>(0xC0 | (StackArithmeticReg(mnemonic) << 3));
   } else if (mnemonic == ZYDIS_MNEMONIC_FSTP && toTop) {
     opcode = 0xDF, modrm = static_cast<std::uint8_t>(0xD0 + StackIndex(first));
   } else if (mnemonic == ZYDIS_MNEMONIC_FSTPNCE && toTop) {
@@ -123,12 +147,19 @@ std::size_t LegacyPrefixCount(std::span<const std::uint8_t> bytes) {
 
 bool HandEncode(const Instruction& in, ByteString& out) {
   out.size = 0;
-  if (in.info->hand == HandForm::Ud2b) {
+  if (in.info->hand == HandForm::Fixed) {
     if (in.operandCount != 0) {
       return false;
     }
-    Put(out, 0x0F);
-    Put(out, 0xB9);
+    Put(out, in.info->fixed[0]);
+    Put(out, in.info->fixed[1]);
+    return true;
+  }
+  if (in.operandCount == 0 &&
+      (in.info->zydis == ZYDIS_MNEMONIC_AAD || in.info->zydis == ZYDIS_MNEMONIC_AAM)) {
+    // Capstone leaves out the usual base 10.
+    Put(out, in.info->zydis == ZYDIS_MNEMONIC_AAD ? 0xD5 : 0xD4);
+    Put(out, 0x0A);
     return true;
   }
   if (in.operandCount != 2 || in.prefixes != 0) {
@@ -146,20 +177,20 @@ bool HandEncode(const Instruction& in, ByteString& out) {
   }
 }
 
-bool ShlToSal(std::span<const std::uint8_t> encoded, ByteString& out) {
+bool PatchModRmReg(std::span<const std::uint8_t> encoded, std::span<const std::uint8_t> opcodes,
+                   std::uint8_t from, std::uint8_t to, ByteString& out) {
   const std::size_t at = LegacyPrefixCount(encoded);
-  if (at + 1 >= encoded.size()) {
+  if (at + 1 >= encoded.size() ||
+      std::find(opcodes.begin(), opcodes.end(), encoded[at]) == opcodes.end()) {
     return false;
   }
-  const std::uint8_t opcode = encoded[at];
-  const bool shift = opcode == 0xC0 || opcode == 0xC1 || (opcode >= 0xD0 && opcode <= 0xD3);
   const std::uint8_t modrm = encoded[at + 1];
-  if (!shift || ((modrm >> 3) & 7) != 4) {
+  if (((modrm >> 3) & 7) != from) {
     return false;
   }
   out.size = encoded.size();
   std::copy(encoded.begin(), encoded.end(), out.bytes.begin());
-  out.bytes[at + 1] = static_cast<std::uint8_t>((modrm & ~0x38) | (6 << 3));
+  out.bytes[at + 1] = static_cast<std::uint8_t>((modrm & ~0x38) | (to << 3));
   return true;
 }
 

@@ -1,7 +1,8 @@
 // Encodings written out by hand for forms the encoder library has no request
 // for but Capstone prints: alias opcodes (sal, x87 forms with st(0) written
-// out), the register-swapped xchg, mov to cs, ud2b, and the full-width
-// immediate where the library always takes the 8-bit one.
+// out), the register-swapped xchg, mov to cs, ud2b, ud0, fsetpm, aad and aam
+// without their base, and the full-width immediate where the library always
+// takes the 8-bit one.
 #pragma once
 
 #include "asm/instruction.h"
@@ -22,13 +23,16 @@ struct ByteString {
 std::size_t LegacyPrefixCount(std::span<const std::uint8_t> bytes);
 
 // The hand encoding of `in`, if it is one of the forms above that need no
-// library encoding at all (xchg r, r with 86/87; mov sreg, r; ud2b; x87 alias
-// forms).
+// library encoding at all (xchg r, r with 86/87; mov sreg, r; ud2b, ud0,
+// fsetpm; aad, aam; x87 alias forms).
 bool HandEncode(const Instruction& in, ByteString& out);
 
-// `encoded` (the library's encoding of shl) turned into sal: the ModRM reg
-// field 4 becomes 6.
-bool ShlToSal(std::span<const std::uint8_t> encoded, ByteString& out);
+// `encoded` with the ModRM reg field `from` turned into `to`, when its opcode
+// (one byte, after the legacy prefixes) is one of `opcodes`: the library
+// writes shl (reg 4) for what Capstone prints as sal (reg 6), and refuses cs
+// (reg 1) as a destination, which is written as ds (reg 3) and patched.
+bool PatchModRmReg(std::span<const std::uint8_t> encoded, std::span<const std::uint8_t> opcodes,
+                   std::uint8_t from, std::uint8_t to, ByteString& out);
 
 // `encoded` with its 8-bit sign-extended immediate (opcodes 6A, 6B, 83)
 // written at full operand width (68, 69, 81).

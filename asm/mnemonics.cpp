@@ -207,7 +207,9 @@ private:
     Add("lcall", {ZYDIS_MNEMONIC_CALL, kFar});
     Add("retf", {ZYDIS_MNEMONIC_RET, kFar});
     Add("sal", {ZYDIS_MNEMONIC_SHL, 0, -1, HandForm::Sal});
-    Add("ud2b", {ZYDIS_MNEMONIC_UD1, 0, -1, HandForm::Ud2b});
+    Add("ud2b", {ZYDIS_MNEMONIC_UD1, 0, -1, HandForm::Fixed, {0x0F, 0xB9}});
+    Add("ud0", {ZYDIS_MNEMONIC_UD0, 0, -1, HandForm::Fixed, {0x0F, 0xFF}});
+    Add("fsetpm", {ZYDIS_MNEMONIC_INVALID, 0, -1, HandForm::Fixed, {0xDB, 0xE4}});
     Alias("pushal", "pushad");
     Alias("popal", "popad");
     Alias("pushaw", "pusha");

@@ -5,6 +5,7 @@
 
 #include <Zydis/Zydis.h>
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -21,13 +22,18 @@ enum MnemonicFlags : std::uint8_t {
 };
 
 // Instructions Zydis does not encode the way Capstone prints them.
-enum class HandForm : std::uint8_t { None, Sal, Ud2b };
+enum class HandForm : std::uint8_t {
+  None,
+  Sal,   // the library's shl with ModRM.reg 6
+  Fixed, // the two bytes in `fixed`, no operands: ud2b, ud0, fsetpm
+};
 
 struct MnemonicInfo {
   ZydisMnemonic zydis = ZYDIS_MNEMONIC_INVALID;
   std::uint8_t flags = 0;
   std::int16_t predicate = -1; // an immediate the name stands for (cmpltps: 1)
   HandForm hand = HandForm::None;
+  std::array<std::uint8_t, 2> fixed{};
 };
 
 // The entry of a lower-case name, or nullptr.

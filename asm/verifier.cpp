@@ -4,9 +4,41 @@
 #include "asm/parser.h"
 #include "asm/tokenizer.h"
 
+#include <algorithm>
+
 namespace bytesetasm::assembler {
 
 namespace {
+
+// A number with its minus sign, if any, starting at token `i`; empty if none.
+std::string_view NumberAt(const TokenLine& line, std::size_t i) {
+  const Token& token = line.tokens[i];
+  if (token.kind == TokenKind::Number) {
+    return token.text;
+  }
+  const Token& next = line.tokens[i + 1];
+  if (token.kind == TokenKind::Minus && next.kind == TokenKind::Number &&
+      next.text.data() == token.text.data() + 1) {
+    return {token.text.data(), next.text.size() + 1};
+  }
+  return {};
+}
+
+// As Capstone prints numbers: 0 to 9 in decimal, others in lower-case hex
+// with 0x and no leading zeros, a minus in front of negative ones.
+bool IsCapstoneNumber(std::string_view text) {
+  if (text.starts_with('-')) {
+    text.remove_prefix(1);
+  }
+  if (text.size() == 1) {
+    return text[0] >= '0' && text[0] <= '9';
+  }
+  if (text.size() < 3 || !text.starts_with("0x") || text[2] == '0') {
+    return false;
+  }
+  return std::all_of(text.begin() + 2, text.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -34,7 +66,9 @@ void Verifier::Begin(std::string_view line, const Instruction& written) {
   const std::size_t mnemonicEnd =
       static_cast<std::size_t>(written.mnemonic.data() - FCode.data()) + written.mnemonic.size();
   const std::string_view rest = FCode.substr(mnemonicEnd);
-  FListingForm = rest.empty() || (rest.size() > 2 && rest.substr(0, 2) == "  " && rest[2] != ' ');
+  FCapstoneForm =
+      (rest.empty() || (rest.size() > 2 && rest.substr(0, 2) == "  " && rest[2] != ' ')) &&
+      std::none_of(FCode.begin(), FCode.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address) {
@@ -57,26 +91,43 @@ Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address
       !SameInstruction(*FWritten, FDecoded.instruction)) {
     return Match::None;
   }
-  if (FListingForm && SameTokens(FCode, FText)) {
+  if (FCapstoneForm && !MayDiffer(FText)) {
     return Match::None;
   }
   return Match::SameInstruction;
 }
 
-bool Verifier::SameTokens(std::string_view a, std::string_view b) const {
-  TokenLine left;
-  TokenLine right;
+bool Verifier::MayDiffer(std::string_view decodedText) const {
+  TokenLine written;
+  TokenLine decoded;
   TokenizeFailure failure;
-  if (!Tokenize(a, left, failure) || !Tokenize(b, right, failure) || left.count != right.count) {
+  if (!Tokenize(FCode, written, failure) || !Tokenize(decodedText, decoded, failure)) {
     return false;
   }
-  for (std::size_t i = 0; i < left.count; ++i) {
-    if (left.tokens[i].kind != right.tokens[i].kind ||
-        left.tokens[i].text != right.tokens[i].text) {
+  bool differs = false;
+  std::size_t w = 0;
+  std::size_t d = 0;
+  while (w < written.count && d < decoded.count) {
+    const std::string_view writtenNumber = NumberAt(written, w);
+    const std::string_view decodedNumber = NumberAt(decoded, d);
+    if (!writtenNumber.empty() && !decodedNumber.empty()) {
+      if (writtenNumber != decodedNumber) {
+        if (IsCapstoneNumber(writtenNumber)) {
+          return false;
+        }
+        differs = true;
+      }
+      w += writtenNumber.front() == '-' ? 2 : 1;
+      d += decodedNumber.front() == '-' ? 2 : 1;
+      continue;
+    }
+    const Token& a = written.tokens[w++];
+    const Token& b = decoded.tokens[d++];
+    if (a.kind != b.kind || a.text != b.text) {
       return false;
     }
   }
-  return true;
+  return differs && w == written.count && d == decoded.count;
 }
 
 } // namespace bytesetasm::assembler

@@ -6,10 +6,13 @@
 //
 // The same instruction: otherwise, the decoded text read back by the parser
 // says what the line says (SameInstruction). This lets hand-written forms
-// through, but not a line in the listing's own form (two blanks after the
-// mnemonic) whose words and numbers are the decoded ones, only spaced
-// differently: such a text is one Capstone prints for other bytes, and
-// bytes that list differently must not stand in for it.
+// through. A line written as Capstone writes (two blanks after the mnemonic,
+// no capitals) is held to more: its words and punctuation must be the decoded
+// ones, and a number may differ only where the line spells it in a way
+// Capstone never does (decimal 10 and above, 1Fh, capitals, leading zeros).
+// Otherwise the line is text that Capstone prints for other bytes (some AVX-512
+// forms, x87 forms with st(0) twice), and bytes that list differently must not
+// stand in for it.
 #pragma once
 
 #include "asm/capstone_decoder.h"
@@ -36,12 +39,12 @@ public:
   static std::string_view CodeOf(std::string_view line);
 
 private:
-  bool SameTokens(std::string_view a, std::string_view b) const;
+  bool MayDiffer(std::string_view decodedText) const;
 
   CapstoneDecoder FDecoder;
   std::string_view FCode;
   const Instruction* FWritten = nullptr;
-  bool FListingForm = false;
+  bool FCapstoneForm = false;
   std::string FText;
   Statement FDecoded;
 };
