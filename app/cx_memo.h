@@ -17,7 +17,6 @@ public:
   explicit TcxMemo(QWidget* parent);
 
   TcxMemoLines& Lines() { return FLines; }
-  const TcxMemoLines& Lines() const { return FLines; }
 
 private:
   TcxMemoLines FLines{*this};
