@@ -4,6 +4,7 @@
 #include "rtl/error_box_text.h"
 #include "rtl/exception.h"
 
+#include <string>
 #include <utility>
 
 namespace bytesetasm {
@@ -25,7 +26,10 @@ void TApplication::ShowError(const QString& text, QWidget* owner) {
 }
 
 void TApplication::ShowException(const std::exception& error, QWidget* owner) {
-  ShowError(QString::fromStdString(ErrorBoxText(error.what())), owner);
+  // The program's own exceptions keep their whole message, NUL bytes included.
+  const auto* own = dynamic_cast<const Exception*>(&error);
+  const std::string message = own != nullptr ? own->Message() : std::string(error.what());
+  ShowError(QString::fromStdString(ErrorBoxText(message)), owner);
 }
 
 void TApplication::ShowMessage(const QString& text, QWidget* owner) {
