@@ -116,7 +116,7 @@ private:
         FIn.operands[0].kind == OperandKind::Immediate) {
       return Branch();
     }
-    if (Encode(FRequest)) {
+    if (TrySwapped() || Encode(FRequest)) {
       return EncodeResult::Taken;
     }
     if (TryHand() || TryStackForms() || TryVariations()) {
@@ -414,6 +414,18 @@ private:
     return HandEncode(FIn, hand) && FSink.Offer(hand.View());
   }
 
+  // The library writes xchg eax, edi as 87 F8 and xchg edi, eax as 97, which
+  // Capstone prints as xchg eax, edi: the operands swapped come first, so that
+  // both give the bytes compilers write.
+  bool TrySwapped() {
+    if ((FIn.info->flags & kCommutes) == 0 || FRequest.operand_count != 2) {
+      return false;
+    }
+    ZydisEncoderRequest r = FRequest;
+    std::swap(r.operands[0], r.operands[1]);
+    return Encode(r);
+  }
+
   // Capstone leaves st(0) out of some x87 forms: fadd st(1) is fadd st(0),
   // st(1); faddp st(1) is faddp st(1), st(0).
   bool TryStackForms() {
@@ -443,11 +455,14 @@ private:
   bool TryVariations() {
     static constexpr std::uint16_t kSizes[] = {4,  1, 2,  8,  16, 10,  6,  32,
                                                64, 0, 14, 28, 94, 108, 512};
-    std::array<std::uint16_t, 17> sizes{};
+    std::array<std::uint16_t, 20> sizes{};
     std::size_t sizeCount = 0;
     if (FMemoryIndex >= 0) {
       const std::uint16_t written = FRequest.operands[FMemoryIndex].mem.size;
       sizes[sizeCount++] = written;
+      if ((FIn.info->flags & kFar) != 0) {
+        sizes[sizeCount++] = 6; // m16:32 before m16:16, which prints the same
+      }
       for (std::size_t i = 0; i < FRequest.operand_count; ++i) {
         const ZydisEncoderOperand& op = FRequest.operands[i];
         if (op.type == ZYDIS_OPERAND_TYPE_REGISTER) {
@@ -469,10 +484,13 @@ private:
     }
 
     const std::size_t immediateCount = FImmediateIndex >= 0 ? FImmediateCount : 1;
-    const bool maskable = FMaskOperand == ZYDIS_REGISTER_NONE && FRequest.operand_count >= 1 &&
-                          FRequest.operand_count < ZYDIS_ENCODER_MAX_OPERANDS &&
-                          FRequest.operands[0].type == ZYDIS_OPERAND_TYPE_REGISTER &&
-                          IsVectorRegister(FRequest.operands[0].reg.value);
+    bool vector = false;
+    for (std::size_t i = 0; i < FRequest.operand_count; ++i) {
+      const ZydisEncoderOperand& op = FRequest.operands[i];
+      vector = vector || (op.type == ZYDIS_OPERAND_TYPE_REGISTER && IsVectorRegister(op.reg.value));
+    }
+    const bool maskable = FMaskOperand == ZYDIS_REGISTER_NONE && vector &&
+                          FRequest.operand_count < ZYDIS_ENCODER_MAX_OPERANDS;
     for (int mask = 0; mask <= (maskable ? 1 : 0); ++mask) {
       for (std::size_t s = 0; s < sizeCount; ++s) {
         for (std::size_t k = 0; k < immediateCount; ++k) {

@@ -57,10 +57,10 @@ struct Operand {
 
 struct Instruction {
   static constexpr std::size_t kMaxOperands = 5;
+  std::uint32_t offset = 0; // byte offset of the first prefix or the mnemonic
   std::uint16_t prefixes = 0;
   std::string_view mnemonic; // as written
   const MnemonicInfo* info = nullptr;
-  std::uint32_t mnemonicOffset = 0;
   std::array<Operand, kMaxOperands> operands{};
   std::uint8_t operandCount = 0;
   // {sae} or {rn-sae} written as an operand of its own (after the last one).

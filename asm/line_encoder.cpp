@@ -55,7 +55,7 @@ bool LineEncoder::Encode(const Instruction& in, std::string_view line, std::uint
   if (result == EncodeResult::OutOfReach) {
     failure = {in.operands[0].offset, AssemblyErrorReason::TargetOutOfReach, {}};
   } else {
-    failure = {in.mnemonicOffset, AssemblyErrorReason::NoEncoding, {}};
+    failure = {in.offset, AssemblyErrorReason::NoEncoding, {}};
   }
   return false;
 }

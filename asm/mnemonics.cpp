@@ -191,6 +191,22 @@ private:
         }
       }
     }
+    // AVX-512 integer compares: vpcmpltd k1, zmm0, zmm1 is vpcmpd with 1. The
+    // names with eq would clash with the older vpcmpeqd and its kin.
+    static constexpr std::pair<std::string_view, std::int16_t> kIntegerPredicates[] = {
+        {"lt", 1}, {"le", 2}, {"neq", 4}, {"nlt", 5}, {"nle", 6}};
+    static constexpr std::pair<std::string_view, ZydisMnemonic> kIntegerCompares[] = {
+        {"b", ZYDIS_MNEMONIC_VPCMPB},   {"w", ZYDIS_MNEMONIC_VPCMPW},
+        {"d", ZYDIS_MNEMONIC_VPCMPD},   {"q", ZYDIS_MNEMONIC_VPCMPQ},
+        {"ub", ZYDIS_MNEMONIC_VPCMPUB}, {"uw", ZYDIS_MNEMONIC_VPCMPUW},
+        {"ud", ZYDIS_MNEMONIC_VPCMPUD}, {"uq", ZYDIS_MNEMONIC_VPCMPUQ},
+    };
+    for (const auto& [predicate, imm] : kIntegerPredicates) {
+      for (const auto& [suffix, mnemonic] : kIntegerCompares) {
+        Add("vpcmp" + std::string(predicate) + std::string(suffix),
+            {mnemonic, 0, imm, HandForm::None});
+      }
+    }
     static constexpr std::pair<std::string_view, std::int16_t> kClmul[] = {
         {"lqlq", 0x00}, {"hqlq", 0x01}, {"lqhq", 0x10}, {"hqhq", 0x11}};
     for (const auto& [halves, imm] : kClmul) {

@@ -126,6 +126,7 @@ private:
     out.operandCount = 0;
     out.rounding = ZYDIS_ROUNDING_MODE_INVALID;
     out.sae = false;
+    out.offset = Peek().offset;
     char buffer[32];
     while (Peek().kind == TokenKind::Word && Peek(1).kind == TokenKind::Word) {
       const std::uint16_t bits = PrefixWordBits(ToLower(Peek().text, buffer));
@@ -140,7 +141,6 @@ private:
       return Fail(mnemonic);
     }
     out.mnemonic = mnemonic.text;
-    out.mnemonicOffset = mnemonic.offset;
     out.info = mnemonic.text.size() < sizeof buffer ? FindMnemonic(ToLower(mnemonic.text, buffer))
                                                     : nullptr;
     if (out.info == nullptr) {

@@ -61,13 +61,15 @@ std::string_view Verifier::CodeOf(std::string_view line) {
 }
 
 void Verifier::Begin(std::string_view line, const Instruction& written) {
-  FCode = CodeOf(line);
+  FCode = CodeOf(line.substr(written.offset));
   FWritten = &written;
   const std::size_t mnemonicEnd =
       static_cast<std::size_t>(written.mnemonic.data() - FCode.data()) + written.mnemonic.size();
   const std::string_view rest = FCode.substr(mnemonicEnd);
+  // Without operands a line can only be short of the operands Capstone adds
+  // (stosd), which says the same.
   FCapstoneForm =
-      (rest.empty() || (rest.size() > 2 && rest.substr(0, 2) == "  " && rest[2] != ' ')) &&
+      rest.size() > 2 && rest.substr(0, 2) == "  " && rest[2] != ' ' &&
       std::none_of(FCode.begin(), FCode.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 

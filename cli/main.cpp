@@ -1,5 +1,7 @@
 // bytesetasm-cli: the conversion for scripts. Reads a byte-set literal from
-// standard input and writes the assembly listing to standard output.
+// standard input and writes the assembly listing to standard output; with
+// --assemble the other way round.
+#include "asm/assembler.h"
 #include "core/conversion.h"
 #include "core/utf8.h"
 #include "rtl/error_box_text.h"
@@ -22,13 +24,16 @@ constexpr int kExitConversionFailed = 1;
 constexpr int kExitUsage = 2;
 
 constexpr std::string_view kUsage =
-    "Usage: bytesetasm-cli [--address N] < input\n"
+    "Usage: bytesetasm-cli [--assemble] [--address N] < input\n"
     "\n"
     "Reads a byte-set literal such as { 85, 139, 236 } from standard input (UTF-8)\n"
     "and writes its 32-bit x86 assembly listing (Intel syntax) to standard output,\n"
     "one instruction a line.\n"
     "\n"
     "Options:\n"
+    "  --assemble   the other way round: read assembly, one statement a line, and\n"
+    "               write its byte-set literal; an error is written to standard\n"
+    "               error as 'line L, column C: reason' and the line's text\n"
     "  --address N  address of the first instruction, decimal or 0x hex (default 0)\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n"
@@ -60,10 +65,27 @@ bool WriteAll(std::string_view text) {
          std::fflush(stdout) == 0;
 }
 
+// Assembly to a byte-set literal: the literal on standard output, or the first
+// error on standard error and nothing on standard output.
+int Assemble(std::string_view input, std::uint64_t address) {
+  const bytesetasm::assembler::AssemblyResult result =
+      bytesetasm::assembler::Assemble(input, address);
+  if (result.error) {
+    std::cerr << bytesetasm::assembler::EnglishMessage(*result.error) << "\n";
+    return kExitConversionFailed;
+  }
+  if (!WriteAll(bytesetasm::assembler::FormatByteSet(result.bytes) + "\n")) {
+    std::cerr << "bytesetasm-cli: cannot write standard output: " << std::strerror(errno) << "\n";
+    return kExitConversionFailed;
+  }
+  return kExitOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   bytesetasm::ListingOptions options;
+  bool assemble = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -86,6 +108,10 @@ int main(int argc, char** argv) {
       options.address = *address;
       continue;
     }
+    if (arg == "--assemble") {
+      assemble = true;
+      continue;
+    }
     return UsageError("unknown argument '" + std::string(arg) + "'");
   }
 
@@ -98,6 +124,10 @@ int main(int argc, char** argv) {
     std::cerr << "bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset " << *bad
               << ")\n";
     return kExitUsage;
+  }
+
+  if (assemble) {
+    return Assemble(input, options.address);
   }
 
   std::string listing;

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# bytesetasm-cli --assemble end to end: standard output, standard error and
+# exit status for each row, byte for byte.
+set -u
+cli=${CLI:?set CLI to the bytesetasm-cli program}
+failures=0
+run=0
+
+# check NAME INPUT(printf format) EXPECTED_STDOUT EXPECTED_STDERR EXPECTED_STATUS [ARGS...]
+check() {
+  local name=$1 input=$2 want_out=$3 want_err=$4 want_status=$5
+  shift 5
+  local out err status
+  out=$(mktemp) err=$(mktemp)
+  printf "$input" | "$cli" "$@" >"$out" 2>"$err"
+  status=$?
+  run=$((run + 1))
+  if [ "$status" != "$want_status" ] || [ "$(cat "$out"; echo x)" != "$(printf "$want_out"; echo x)" ] ||
+     [ "$(cat "$err"; echo x)" != "$(printf "$want_err"; echo x)" ]; then
+    failures=$((failures + 1))
+    echo "FAIL $name: status $status (want $want_status)"
+    echo "  stdout: $(od -c "$out" | head -5)"
+    echo "  stderr: $(od -c "$err" | head -5)"
+  fi
+  rm -f "$out" "$err"
+}
+
+check listing     'push  ebp\nmov  ebp, esp\n'     '{ 85, 137, 229 }\n' '' 0 --assemble
+check crlf        'push  ebp\r\nmov  ebp, esp\r\n' '{ 85, 137, 229 }\n' '' 0 --assemble
+check handWritten 'MOV EAX,1Fh ; comment\nret'    '{ 184, 31, 0, 0, 0, 195 }\n' '' 0 --assemble
+check empty       ''                               '{ }\n' '' 0 --assemble
+check comments    '; nothing\n\n'                  '{ }\n' '' 0 --assemble
+check labels      'top: dec ecx\njnz top\n'        '{ 73, 117, 253 }\n' '' 0 --assemble
+check address     'jmp  0x10\n'                    '{ 235, 254 }\n' '' 0 --assemble --address 16
+check hexAddress  'call  0x401010\n'               '{ 232, 11, 0, 0, 0 }\n' '' 0 --address 0x401000 --assemble
+check error       'nop\nmvo eax, 1\n'              '' "line 2, column 1: unknown instruction 'mvo'\nmvo eax, 1\n" 1 --assemble
+check outOfReach  'jecxz  0x100\n'                 '' 'line 1, column 8: branch target out of reach\njecxz  0x100\n' 1 --assemble
+check notUtf8     'nop \xff\n'                     '' 'bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset 4)\n' 2 --assemble
+check badAddress  'nop\n'                          '' "bytesetasm-cli: --address takes a decimal or 0x hexadecimal number, not 'x'\nTry 'bytesetasm-cli --help'.\n" 2 --assemble --address x
+
+# Both ways: the listing of the assembled literal is the listing assembled.
+listing=$'push  ebp\nmov  ebp, esp\nsub  esp, 0x10\nmov  eax, dword ptr gs:[0x14]\nleave  \nret  \n'
+literal=$(printf '%s' "$listing" | "$cli" --assemble)
+back=$(printf '%s\r\n' "$literal" | "$cli"; echo x)
+run=$((run + 1))
+if [ "$back" != "${listing}x" ]; then
+  failures=$((failures + 1))
+  echo "FAIL roundTrip: $literal listed as: $back"
+fi
+
+echo "$run checks, $failures failed"
+[ "$failures" = 0 ]

@@ -1,0 +1,89 @@
+// What the user sees when a line does not assemble: the first error with its
+// line, column (in characters), the line's text and the reason, in English
+// for the command line and in Chinese for the window; and the byte-set text.
+#include "asm/assembler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bytesetasm::assembler {
+namespace {
+
+struct ErrorRow {
+  std::string source;
+  std::uint64_t address;
+  std::string englishMessage;
+};
+
+TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
+  const std::vector<ErrorRow> rows = {
+      {"mvo eax, 1", 0, "line 1, column 1: unknown instruction 'mvo'\nmvo eax, 1"},
+      {"nop\r\nmov eax, 1 #", 0, "line 2, column 12: unexpected character '#'\nmov eax, 1 #"},
+      {"mov eax, 汉字", 0, "line 1, column 10: unexpected character '汉'\nmov eax, 汉字"},
+      {"; 注释\n  mov eax, 1 $", 0, "line 2, column 14: unexpected '$'\n  mov eax, 1 $"},
+      {"mov eax, 0xZZ", 0, "line 1, column 10: invalid number '0xZZ'\nmov eax, 0xZZ"},
+      {"mov eax, 99999999999999999999", 0,
+       "line 1, column 10: number out of range '99999999999999999999'\n"
+       "mov eax, 99999999999999999999"},
+      {"mov eax,", 0, "line 1, column 9: unexpected end of line\nmov eax,"},
+      {"mov eax, [eax*3]", 0, "line 1, column 11: invalid memory operand\nmov eax, [eax*3]"},
+      {"mov eax, [ecx+edx+ebx]", 0,
+       "line 1, column 19: invalid memory operand\nmov eax, [ecx+edx+ebx]"},
+      {"mov eax", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "mov eax"},
+      {"mov al, ebx", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "mov al, ebx"},
+      {"db 256", 0, "line 1, column 4: number out of range '256'\ndb 256"},
+      {"jecxz 0x100", 0, "line 1, column 7: branch target out of reach\njecxz 0x100"},
+      {"loop  0xfffffff0", 0x100, "line 1, column 7: branch target out of reach\nloop  0xfffffff0"},
+      {"jmp nowhere", 0, "line 1, column 5: undefined label 'nowhere'\njmp nowhere"},
+      {"a: nop\na: nop", 0, "line 2, column 1: label 'a' is already defined\na: nop"},
+      {"l: jmp l\nbogus eax", 0, "line 2, column 1: unknown instruction 'bogus'\nbogus eax"},
+      {"jmp missing\nbogus eax", 0, "line 1, column 5: undefined label 'missing'\njmp missing"},
+      {"vfmaddsubps  ymm0, ymm3, ymm14, ymm1", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "vfmaddsubps  ymm0, ymm3, ymm14, ymm1"},
+      {"lock xacquire mov eax, ebx", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "lock xacquire mov eax, ebx"},
+  };
+  for (const ErrorRow& row : rows) {
+    SCOPED_TRACE(row.source);
+    const AssemblyResult result = Assemble(row.source, row.address);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(EnglishMessage(*result.error), row.englishMessage);
+    EXPECT_TRUE(result.bytes.empty());
+  }
+}
+
+TEST(AssemblyErrors, ChineseMessageNamesLineColumnReasonAndText) {
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"nop\nmvo eax, 1", "第 2 行，第 1 列：未知指令 'mvo'\nmvo eax, 1"},
+      {"mov eax, 汉", "第 1 行，第 10 列：无法识别的字符 '汉'\nmov eax, 汉"},
+      {"mov eax,", "第 1 行，第 9 列：行意外结束\nmov eax,"},
+      {"jecxz 0x100", "第 1 行，第 7 列：跳转目标超出范围\njecxz 0x100"},
+      {"jmp x", "第 1 行，第 5 列：未定义的标号 'x'\njmp x"},
+      {"mov eax", "第 1 行，第 1 列：该指令无法按所写的形式编码\nmov eax"},
+  };
+  for (const auto& [source, message] : rows) {
+    SCOPED_TRACE(source);
+    const AssemblyResult result = Assemble(source);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(ChineseMessage(*result.error), message);
+  }
+}
+
+TEST(ByteSetText, DecimalValuesBetweenBraces) {
+  EXPECT_EQ(FormatByteSet(std::vector<std::uint8_t>{}), "{ }");
+  EXPECT_EQ(FormatByteSet(std::vector<std::uint8_t>{85}), "{ 85 }");
+  EXPECT_EQ(FormatByteSet(std::vector<std::uint8_t>{85, 139, 236}), "{ 85, 139, 236 }");
+  EXPECT_EQ(FormatByteSet(std::vector<std::uint8_t>{0, 255}), "{ 0, 255 }");
+}
+
+} // namespace
+} // namespace bytesetasm::assembler
