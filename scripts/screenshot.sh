@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 program=${1:-build/bin/bytesetasm}
 if [ $# -eq 0 ]; then
-  bash scripts/build.sh >/dev/null
+  bash scripts/build.sh bytesetasm >/dev/null
 fi
 mkdir -p docs
 
