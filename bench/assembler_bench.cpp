@@ -1,0 +1,149 @@
+// The assembler over real code: the listing of the first 1 MiB of the .text
+// of Debian's i386 libstdc++ (package lib32stdc++6), about 300,000 lines,
+// assembled whole with every instruction checked by decoding it again. (The
+// assembler writes the shortest form of ambiguous texts such as
+// "lea  esi, [esi]", so a whole listing shrinks; in libc's a jecxz then no
+// longer reaches its absolute target, which is an error, so libc's whole
+// listing cannot serve.) The disassembly of the same bytes
+// into the same listing is the baseline measured in the same run; the
+// assembler's rate is also given as a ratio to it.
+#include "asm/assembler.h"
+#include "core/conversion.h"
+#include "tests/support/elf32_text.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kCodeSize = 1 << 20;
+
+struct Input {
+  std::uint32_t address = 0;
+  std::vector<std::uint8_t> code;
+  std::string listing;
+  double lines = 0;
+};
+
+const Input& TheInput() {
+  static const Input input = [] {
+    Input in;
+    const auto section =
+        bytesetasm::testing::ReadElf32Section(bytesetasm::testing::FindLib32("libstdc++.so.6"));
+    if (!section || section->bytes.size() < kCodeSize) {
+      std::fprintf(stderr, "need the .text of a 32-bit libstdc++ (package lib32stdc++6)\n");
+      std::exit(1);
+    }
+    in.address = section->address;
+    in.code.assign(section->bytes.begin(), section->bytes.begin() + kCodeSize);
+    bytesetasm::ListingOptions options;
+    options.address = in.address;
+    bytesetasm::AppendListing(in.code, in.listing, options);
+    for (const char c : in.listing) {
+      in.lines += c == '\n' ? 1 : 0;
+    }
+    return in;
+  }();
+  return input;
+}
+
+void SetLineRate(benchmark::State& state) {
+  state.counters["lines/s"] = benchmark::Counter(
+      TheInput().lines * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The baseline: the same bytes listed by the conversion core.
+void BM_Disassemble(benchmark::State& state) {
+  const Input& in = TheInput();
+  bytesetasm::ListingOptions options;
+  options.address = in.address;
+  std::string listing;
+  listing.reserve(in.listing.size());
+  for (auto _ : state) {
+    listing.clear();
+    bytesetasm::AppendListing(in.code, listing, options);
+    benchmark::DoNotOptimize(listing.data());
+  }
+  SetLineRate(state);
+}
+
+// The whole listing assembled, every instruction checked.
+void BM_Assemble(benchmark::State& state) {
+  const Input& in = TheInput();
+  for (auto _ : state) {
+    const bytesetasm::assembler::AssemblyResult result =
+        bytesetasm::assembler::Assemble(in.listing, in.address);
+    if (result.error) {
+      state.SkipWithError(bytesetasm::assembler::EnglishMessage(*result.error).c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(result.bytes.data());
+  }
+  SetLineRate(state);
+}
+
+double Fastest(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+BENCHMARK(BM_Disassemble)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Assemble)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest);
+
+// Keeps each benchmark's fastest time per iteration for the ratio at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
+        FSeconds[run.run_name.function_name] =
+            run.real_accumulated_time / static_cast<double>(run.iterations);
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double Seconds(const std::string& name) const {
+    const auto found = FSeconds.find(name);
+    return found == FSeconds.end() ? 0 : found->second;
+  }
+
+private:
+  std::map<std::string, double> FSeconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  char aggregates[] = "--benchmark_report_aggregates_only=true";
+  args.insert(args.begin() + 1, {interleave, aggregates});
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  const Input& in = TheInput();
+  std::printf("input: %zu bytes of code, %.0f listing lines\n", in.code.size(), in.lines);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double disassembly = reporter.Seconds("BM_Disassemble");
+  const double assembly = reporter.Seconds("BM_Assemble");
+  if (disassembly > 0 && assembly > 0) {
+    std::printf("disassembly: %.0f lines/s, assembly: %.0f lines/s, assembly/disassembly rate: "
+                "%.3f\n",
+                in.lines / disassembly, in.lines / assembly, disassembly / assembly);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,42 @@
+// Random bytes, listed, then each line assembled at its own address: the
+// line must give an error or bytes that list as the same line, never bytes
+// that list differently (Capstone 4 prints some byte sequences as texts that
+// other bytes print too, or that no bytes print).
+#include "asm/assembler.h"
+#include "core/conversion.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  bytesetasm::TCapstone disassembler;
+  disassembler.SetMode(bytesetasm::TCsMode{bytesetasm::csm32});
+  disassembler.SetArch(bytesetasm::csaX86);
+  if (disassembler.Open(data, size) != CS_ERR_OK) {
+    std::abort();
+  }
+  std::uint64_t next = 0x1000;
+  std::uint64_t address = next;
+  bytesetasm::TCsInsn insn;
+  while (disassembler.GetNext(next, insn)) {
+    const std::string line = insn.mnemonic + "  " + insn.op_str;
+    const bytesetasm::assembler::AssemblyResult result =
+        bytesetasm::assembler::Assemble(line, address);
+    if (!result.error && insn.mnemonic == ".byte") {
+      if (result.bytes.size() != 1 || result.bytes[0] != insn.bytes[0]) {
+        std::abort();
+      }
+    } else if (!result.error) {
+      std::string back;
+      bytesetasm::ListingOptions options;
+      options.address = address;
+      bytesetasm::AppendListing(result.bytes, back, options);
+      if (back != line + "\n") {
+        std::abort();
+      }
+    }
+    address = next;
+  }
+  return 0;
+}
