@@ -18,20 +18,6 @@
 namespace bytesetasm::testing {
 namespace {
 
-// Under the sanitizers the checks run about ten times slower: there every
-// line of libstdc++ and libgcc is taken, but only every 16th line of libc.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kLibcStride = 16;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-constexpr std::size_t kLibcStride = 16;
-#else
-constexpr std::size_t kLibcStride = 1;
-#endif
-#else
-constexpr std::size_t kLibcStride = 1;
-#endif
-
 std::optional<CodeSection> LoadText(const std::string& library) {
   const std::string path = FindLib32(library);
   if (path.empty()) {
@@ -40,7 +26,7 @@ std::optional<CodeSection> LoadText(const std::string& library) {
   return ReadElf32Section(path, ".text");
 }
 
-void ExpectEveryLineBack(const std::string& library, std::size_t stride) {
+void ExpectEveryLineBack(const std::string& library) {
   const auto text = LoadText(library);
   if (!text) {
     GTEST_SKIP() << library << " (32-bit) is not installed";
@@ -52,14 +38,10 @@ void ExpectEveryLineBack(const std::string& library, std::size_t stride) {
   std::uint64_t address = text->address;
   TCsInsn insn;
   std::size_t lines = 0;
-  std::size_t checked = 0;
   std::size_t sameText = 0;
   std::size_t sameBytes = 0;
   while (disassembler.GetNext(address, insn)) {
-    if (lines++ % stride != 0) {
-      continue;
-    }
-    ++checked;
+    ++lines;
     const std::string line = insn.mnemonic + "  " + insn.op_str;
     const std::uint64_t at = static_cast<std::uint64_t>(insn.address);
     std::string back;
@@ -78,11 +60,11 @@ void ExpectEveryLineBack(const std::string& library, std::size_t stride) {
       ++sameBytes;
     }
   }
-  EXPECT_EQ(sameText, checked);
-  ::testing::Test::RecordProperty("lines", static_cast<int>(checked));
+  EXPECT_EQ(sameText, lines);
+  ::testing::Test::RecordProperty("lines", static_cast<int>(lines));
   ::testing::Test::RecordProperty("same_bytes", static_cast<int>(sameBytes));
-  std::printf("%s: %zu of %zu lines checked, %zu give the same text, %zu the same bytes\n",
-              library.c_str(), checked, lines, sameText, sameBytes);
+  std::printf("%s: %zu lines, %zu give the same text, %zu the same bytes\n", library.c_str(), lines,
+              sameText, sameBytes);
 }
 
 void ExpectWholeListingBack(const std::string& library) {
@@ -101,15 +83,15 @@ void ExpectWholeListingBack(const std::string& library) {
 }
 
 TEST(RealCode, EveryLineOfLibcAssemblesBackToItsText) {
-  ExpectEveryLineBack("libc.so.6", kLibcStride);
+  ExpectEveryLineBack("libc.so.6");
 }
 
 TEST(RealCode, EveryLineOfLibstdcxxAssemblesBackToItsText) {
-  ExpectEveryLineBack("libstdc++.so.6", 1);
+  ExpectEveryLineBack("libstdc++.so.6");
 }
 
 TEST(RealCode, EveryLineOfLibgccAssemblesBackToItsText) {
-  ExpectEveryLineBack("libgcc_s.so.1", 1);
+  ExpectEveryLineBack("libgcc_s.so.1");
 }
 
 TEST(RealCode, WholeListingOfLibstdcxxRoundTrips) {
