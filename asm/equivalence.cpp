@@ -8,6 +8,17 @@ namespace bytesetasm::assembler {
 
 namespace {
 
+// A written value fits `bits` when it is a signed or an unsigned number of
+// that width: mov al, 300 is no mov al, 0x2c.
+bool Fits(std::int64_t value, unsigned bits) {
+  if (bits >= 64) {
+    return true;
+  }
+  const std::int64_t low = -(std::int64_t{1} << (bits - 1));
+  const std::int64_t high = (std::int64_t{1} << bits) - 1;
+  return value >= low && value <= high;
+}
+
 bool SameModulo(std::int64_t a, std::int64_t b, unsigned bits) {
   const std::uint64_t mask = bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
   return ((static_cast<std::uint64_t>(a) ^ static_cast<std::uint64_t>(b)) & mask) == 0;
@@ -38,9 +49,9 @@ bool SameOperand(const Operand& w, const Operand& d, unsigned immediateBits) {
   case OperandKind::Memory:
     return (w.size == 0 || w.size == d.size) && w.segment == d.segment && w.base == d.base &&
            w.index == d.index && (w.index == ZYDIS_REGISTER_NONE || w.scale == d.scale) &&
-           SameModulo(w.value, d.value, 32);
+           Fits(w.value, 32) && SameModulo(w.value, d.value, 32);
   case OperandKind::Immediate:
-    return SameModulo(w.value, d.value, immediateBits);
+    return Fits(w.value, immediateBits) && SameModulo(w.value, d.value, immediateBits);
   case OperandKind::FarPointer:
     return w.farSegment == d.farSegment && SameModulo(w.value, d.value, 32);
   }

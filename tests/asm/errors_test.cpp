@@ -39,6 +39,15 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
        "mov al, ebx"},
       {"db 256", 0, "line 1, column 4: number out of range '256'\ndb 256"},
+      {"mov al, 300", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "mov al, 300"},
+      {"jmp 0x100000000", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "jmp 0x100000000"},
+      {"mov eax, [eax+0x100000000]", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "mov eax, [eax+0x100000000]"},
       {"jecxz 0x100", 0, "line 1, column 7: branch target out of reach\njecxz 0x100"},
       {"loop  0xfffffff0", 0x100, "line 1, column 7: branch target out of reach\nloop  0xfffffff0"},
       {"jmp nowhere", 0, "line 1, column 5: undefined label 'nowhere'\njmp nowhere"},
