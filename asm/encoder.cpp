@@ -528,9 +528,13 @@ private:
     // xbegin is encoded only with the width left to the library.
     static constexpr ZydisBranchWidth kWidths[] = {ZYDIS_BRANCH_WIDTH_8, ZYDIS_BRANCH_WIDTH_32,
                                                    ZYDIS_BRANCH_WIDTH_16, ZYDIS_BRANCH_WIDTH_NONE};
+    const std::uint8_t written = FIn.operands[0].branchWidth;
     for (const ZydisBranchWidth width : kWidths) {
-      if (shortOnly && width != ZYDIS_BRANCH_WIDTH_8) {
+      if ((shortOnly || written == 8) && width != ZYDIS_BRANCH_WIDTH_8) {
         break;
+      }
+      if (written == 32 && width == ZYDIS_BRANCH_WIDTH_8) {
+        continue;
       }
       ZydisEncoderRequest r = FRequest;
       r.branch_width = width;
@@ -551,7 +555,7 @@ private:
         displacement = SignExtend(target - next, 32);
       }
       if (width == ZYDIS_BRANCH_WIDTH_8 && (displacement < -128 || displacement > 127)) {
-        if (shortOnly) {
+        if (shortOnly || written == 8) {
           return EncodeResult::OutOfReach;
         }
         continue;

@@ -18,7 +18,8 @@ namespace bytesetasm::assembler {
 enum class EncodeResult {
   Taken,      // the sink took a candidate
   NotTaken,   // no candidate was taken, or there was none
-  OutOfReach, // a branch with only an 8-bit displacement cannot reach its target
+  OutOfReach, // a branch with only an 8-bit displacement (loop, jecxz, a written
+              // "short") cannot reach its target
 };
 
 // `in` must have its label references resolved into operand values; relative

@@ -46,6 +46,9 @@ struct Operand {
   std::int64_t value = 0;
   std::uint16_t farSegment = 0; // FarPointer
   LabelRef label;
+  // Branch width written as "short" (8) or "near" (32) before a target; 0
+  // leaves it to the layout.
+  std::uint8_t branchWidth = 0;
   // AVX-512 decorations.
   ZydisRegister mask = ZYDIS_REGISTER_NONE;
   bool zeroing = false;

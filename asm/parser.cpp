@@ -203,6 +203,14 @@ private:
     op.offset = Peek().offset;
     char buffer[32];
     bool sized = false;
+    if (Peek().kind == TokenKind::Word && Peek().text.size() < sizeof buffer &&
+        Peek(1).kind != TokenKind::Comma && Peek(1).kind != TokenKind::End) {
+      const std::string_view word = ToLower(Peek().text, buffer);
+      if (word == "short" || word == "near") {
+        op.branchWidth = word == "short" ? 8 : 32;
+        ++FPos;
+      }
+    }
     if (Peek().kind == TokenKind::Word && Peek().text.size() < sizeof buffer) {
       const std::string_view word = ToLower(Peek().text, buffer);
       if (const auto bytes = SizeWordBytes(word)) {

@@ -76,6 +76,21 @@ TEST(Labels, SeveralLabelsOnOneLineAndALabelAtTheEnd) {
             "{ 235, 254, 235, 252, 235, 0 }");
 }
 
+TEST(Labels, ShortAndNearFixTheBranchWidth) {
+  EXPECT_EQ(assembler::FormatByteSet(AssembleOk("top: jmp short top\njmp near top\nje short done\n"
+                                                "done:")),
+            "{ 235, 254, 233, 249, 255, 255, 255, 116, 0 }");
+  std::string source = "jmp short far_away\n";
+  for (int i = 0; i < 130; ++i) {
+    source += "nop\n";
+  }
+  source += "far_away: ret\n";
+  const assembler::AssemblyResult result = assembler::Assemble(source);
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(assembler::EnglishMessage(*result.error),
+            "line 1, column 5: branch target out of reach\njmp short far_away");
+}
+
 TEST(Labels, LoopTargetOutOfReachIsAnError) {
   std::string source = "top:\n";
   for (int i = 0; i < 200; ++i) {
