@@ -48,39 +48,24 @@ bool UsesLabels(const Statement& statement) {
          (statement.kind == StatementKind::Instruction && statement.instruction.HasLabel());
 }
 
-// Labels make the layout depend on addresses further down: read every line
-// first, then lay them out.
+// Labels make the layout depend on addresses further down: all lines are
+// laid out together.
 AssemblyResult AssembleWithLabels(std::string_view source, std::uint64_t address,
                                   LineEncoder& encoder) {
-  std::vector<ParsedLine> lines;
+  std::vector<std::string_view> lines;
   LineReader reader(source);
-  std::string_view text;
-  LineFailure parseFailure;
-  bool parsed = true;
-  while (reader.Next(text)) {
-    ParsedLine& line = lines.emplace_back();
-    line.text = text;
-    if (!ParseStatement(text, line.statement, parseFailure)) {
-      lines.pop_back();
-      parsed = false;
-      break;
-    }
+  std::string_view line;
+  while (reader.Next(line)) {
+    lines.push_back(line);
   }
   AssemblyResult result;
-  LayoutFailure layoutFailure;
-  if (LayOut(lines, address, encoder, result.bytes, layoutFailure)) {
-    if (parsed) {
-      return result;
-    }
-    return Failed(reader.Number(), text, parseFailure);
+  LayoutFailure failure;
+  if (LayOut(lines, address, encoder, result.bytes, failure)) {
+    return result;
   }
-  if (layoutFailure.failure.reason == AssemblyErrorReason::LayoutUnstable) {
-    return Failed(1, lines.empty() ? std::string_view{} : lines.front().text,
-                  layoutFailure.failure);
-  }
-  // An earlier line's failure comes before the line that did not parse.
-  const std::size_t index = layoutFailure.lineIndex;
-  return Failed(static_cast<int>(index) + 1, lines[index].text, layoutFailure.failure);
+  const std::size_t index = failure.lineIndex;
+  return Failed(static_cast<int>(index) + 1, lines.empty() ? std::string_view{} : lines[index],
+                failure.failure);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "asm/layout.h"
 
-#include <string>
+#include "asm/parser.h"
+
+#include <optional>
 #include <unordered_map>
 
 namespace bytesetasm::assembler {
@@ -13,39 +15,47 @@ constexpr int kMaxPasses = 64;
 
 using LabelMap = std::unordered_map<std::string_view, std::size_t>; // name -> line index
 
-bool CollectLabels(std::span<const ParsedLine> lines, LabelMap& labels, LayoutFailure& failure) {
+// Reads every line once for its labels. Stops at the first line that does not
+// parse or defines a label again: the lines before it are the ones to lay out.
+std::size_t CollectLabels(std::span<const std::string_view> lines, LabelMap& labels,
+                          std::optional<LayoutFailure>& failure) {
+  Statement statement;
+  LineFailure lineFailure;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Statement& statement = lines[i].statement;
+    if (!ParseStatement(lines[i], statement, lineFailure)) {
+      failure = LayoutFailure{i, lineFailure};
+      return i;
+    }
     for (std::size_t k = 0; k < statement.labelCount; ++k) {
       const LabelRef& label = statement.labels[k];
       if (!labels.emplace(label.name, i).second) {
-        failure = {i, {label.offset, AssemblyErrorReason::DuplicateLabel, label.name}};
-        return false;
+        failure = LayoutFailure{i, {label.offset, AssemblyErrorReason::DuplicateLabel, label.name}};
+        return i;
       }
     }
   }
-  return true;
+  return lines.size();
 }
 
 } // namespace
 
-bool LayOut(std::span<const ParsedLine> lines, std::uint64_t address, LineEncoder& encoder,
+bool LayOut(std::span<const std::string_view> lines, std::uint64_t address, LineEncoder& encoder,
             std::vector<std::uint8_t>& out, LayoutFailure& failure) {
   LabelMap labels;
-  if (!CollectLabels(lines, labels, failure)) {
-    return false;
-  }
+  std::optional<LayoutFailure> readFailure;
+  const std::size_t count = CollectLabels(lines, labels, readFailure);
   // Addresses of the previous pass; none yet counts as the referring line's
   // own address, so that the first pass starts from the shortest branches.
   std::vector<std::uint64_t> previous;
-  std::vector<std::uint64_t> current(lines.size());
+  std::vector<std::uint64_t> current(count);
   std::vector<std::uint8_t> bytes;
+  Statement statement;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
     bytes.clear();
     std::uint64_t at = address;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       current[i] = at;
-      const Statement& statement = lines[i].statement;
+      ParseStatement(lines[i], statement, failure.failure); // parsed once already
       if (statement.kind == StatementKind::Data) {
         bytes.insert(bytes.end(), statement.data.begin(), statement.data.end());
         at += statement.data.size();
@@ -54,9 +64,9 @@ bool LayOut(std::span<const ParsedLine> lines, std::uint64_t address, LineEncode
       if (statement.kind != StatementKind::Instruction) {
         continue;
       }
-      Instruction resolved = statement.instruction;
-      for (std::size_t k = 0; k < resolved.operandCount; ++k) {
-        Operand& op = resolved.operands[k];
+      Instruction& in = statement.instruction;
+      for (std::size_t k = 0; k < in.operandCount; ++k) {
+        Operand& op = in.operands[k];
         if (op.label.name.empty()) {
           continue;
         }
@@ -72,7 +82,7 @@ bool LayOut(std::span<const ParsedLine> lines, std::uint64_t address, LineEncode
         op.value = static_cast<std::int64_t>(static_cast<std::uint64_t>(op.value) + labelAddress);
       }
       ByteString encoded;
-      if (!encoder.Encode(resolved, lines[i].text, at, encoded, failure.failure)) {
+      if (!encoder.Encode(in, lines[i], at, encoded, failure.failure)) {
         failure.lineIndex = i;
         return false;
       }
@@ -81,6 +91,10 @@ bool LayOut(std::span<const ParsedLine> lines, std::uint64_t address, LineEncode
       at += encoded.size;
     }
     if (current == previous) {
+      if (readFailure) {
+        failure = *readFailure;
+        return false;
+      }
       out.insert(out.end(), bytes.begin(), bytes.end());
       return true;
     }
