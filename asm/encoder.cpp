@@ -1,5 +1,6 @@
 #include "asm/encoder.h"
 
+#include "asm/encoder_request.h"
 #include "asm/hand_encodings.h"
 #include "asm/names.h"
 
@@ -11,76 +12,6 @@ namespace bytesetasm::assembler {
 
 namespace {
 
-// A displacement the library must write in 32 bits; absolute addresses below
-// 0x10000 would otherwise get a 0x67 prefix and a 16-bit displacement.
-constexpr std::int64_t kDisplacementSentinel = 0x5A3C9E71;
-
-ZydisInstructionAttributes SegmentAttribute(ZydisRegister segment) {
-  switch (segment) {
-  case ZYDIS_REGISTER_ES:
-    return ZYDIS_ATTRIB_HAS_SEGMENT_ES;
-  case ZYDIS_REGISTER_CS:
-    return ZYDIS_ATTRIB_HAS_SEGMENT_CS;
-  case ZYDIS_REGISTER_SS:
-    return ZYDIS_ATTRIB_HAS_SEGMENT_SS;
-  case ZYDIS_REGISTER_DS:
-    return ZYDIS_ATTRIB_HAS_SEGMENT_DS;
-  case ZYDIS_REGISTER_FS:
-    return ZYDIS_ATTRIB_HAS_SEGMENT_FS;
-  case ZYDIS_REGISTER_GS:
-    return ZYDIS_ATTRIB_HAS_SEGMENT_GS;
-  default:
-    return 0;
-  }
-}
-
-bool Is16BitAddressRegister(ZydisRegister reg) {
-  return ZydisRegisterGetClass(reg) == ZYDIS_REGCLASS_GPR16;
-}
-
-bool IsVectorRegister(ZydisRegister reg) {
-  const ZydisRegisterClass regClass = ZydisRegisterGetClass(reg);
-  return regClass == ZYDIS_REGCLASS_XMM || regClass == ZYDIS_REGCLASS_YMM ||
-         regClass == ZYDIS_REGCLASS_ZMM;
-}
-
-bool IsStringOperand(const Operand& op) {
-  if (op.kind == OperandKind::Register) {
-    return !IsVectorRegister(op.reg);
-  }
-  if (op.kind != OperandKind::Memory) {
-    return false;
-  }
-  return op.index == ZYDIS_REGISTER_NONE && op.value == 0 &&
-         (op.base == ZYDIS_REGISTER_ESI || op.base == ZYDIS_REGISTER_EDI ||
-          op.base == ZYDIS_REGISTER_SI || op.base == ZYDIS_REGISTER_DI);
-}
-
-std::int64_t SignExtend(std::uint64_t value, unsigned bits) {
-  if (bits >= 64) {
-    return static_cast<std::int64_t>(value);
-  }
-  const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
-  const std::uint64_t sign = std::uint64_t{1} << (bits - 1);
-  const std::uint64_t low = value & mask;
-  return static_cast<std::int64_t>((low ^ sign) - sign);
-}
-
-// The operand width an immediate is read at: that of the first operand.
-unsigned OperandBits(const Instruction& in) {
-  if (in.operandCount == 0) {
-    return 0;
-  }
-  const Operand& first = in.operands[0];
-  if (first.kind == OperandKind::Register) {
-    return RegisterBits(first.reg);
-  }
-  if (first.kind == OperandKind::Memory) {
-    return first.size * 8u;
-  }
-  return 0;
-}
-
 class Encoder {
 public:
   Encoder(const Instruction& in, std::uint64_t address, CandidateSink& sink)
@@ -90,9 +21,10 @@ public:
     if (FIn.info->hand == HandForm::Fixed) {
       return TryHand() ? EncodeResult::Taken : EncodeResult::NotTaken;
     }
-    if (!BuildRequest()) {
+    if (!BuildEncoderRequest(FIn, FBuilt)) {
       return EncodeResult::NotTaken;
     }
+    FRequest = FBuilt.request;
     static constexpr std::uint8_t kShifts[] = {0xC0, 0xC1, 0xD0, 0xD1, 0xD2, 0xD3};
     static constexpr std::uint8_t kMoveToSegment[] = {0x8E};
     if (FIn.info->hand == HandForm::Sal) {
@@ -144,202 +76,6 @@ private:
     return FPrepend.size != 0;
   }
 
-public:
-private:
-  bool BuildRequest() {
-    ZydisEncoderRequest& r = FRequest;
-    std::memset(&r, 0, sizeof r);
-    r.machine_mode = ZYDIS_MACHINE_MODE_LEGACY_32;
-    r.mnemonic = FIn.info->zydis;
-    if ((FIn.info->flags & kFar) != 0) {
-      r.branch_type = ZYDIS_BRANCH_TYPE_FAR;
-    }
-    r.address_size_hint = ZYDIS_ADDRESS_SIZE_HINT_32;
-    const bool stringForm =
-        (FIn.info->flags & kStringOp) != 0 &&
-        std::all_of(FIn.operands.begin(), FIn.operands.begin() + FIn.operandCount, IsStringOperand);
-    PrefixAttributes(stringForm);
-    r.evex.rounding = FIn.rounding;
-    r.evex.sae = FIn.sae;
-    if (stringForm) {
-      // The operands are implicit; only a segment override and the address
-      // size (si/di) show in the encoding.
-      for (std::size_t i = 0; i < FIn.operandCount; ++i) {
-        const Operand& op = FIn.operands[i];
-        if (op.kind != OperandKind::Memory) {
-          continue;
-        }
-        if (Is16BitAddressRegister(op.base)) {
-          r.address_size_hint = ZYDIS_ADDRESS_SIZE_HINT_16;
-        }
-        const bool destination = op.base == ZYDIS_REGISTER_EDI || op.base == ZYDIS_REGISTER_DI;
-        if (!(destination && op.segment == ZYDIS_REGISTER_ES)) {
-          r.prefixes |= SegmentAttribute(op.segment);
-        }
-      }
-      return true;
-    }
-    for (std::size_t i = 0; i < FIn.operandCount; ++i) {
-      if (!AddOperand(FIn.operands[i])) {
-        return false;
-      }
-    }
-    if (FImmediateIndex >= 0) {
-      ChooseImmediates();
-      r.operands[FImmediateIndex].imm.s = FImmediates[0];
-    }
-    if (FIn.info->predicate >= 0) {
-      if (r.operand_count >= ZYDIS_ENCODER_MAX_OPERANDS) {
-        return false;
-      }
-      ZydisEncoderOperand& imm = NewOperand();
-      imm.type = ZYDIS_OPERAND_TYPE_IMMEDIATE;
-      imm.imm.s = FIn.info->predicate;
-    }
-    return true;
-  }
-
-  // The library reads immediates as signed 64-bit values: 0xfffffff0 with a
-  // 32-bit operand is -16 to it. First the value read as signed at the
-  // operand's width, then as written, then as a signed byte or word.
-  void ChooseImmediates() {
-    const auto value = static_cast<std::uint64_t>(FRequest.operands[FImmediateIndex].imm.s);
-    const unsigned bits = OperandBits(FIn);
-    auto add = [&](std::int64_t v) {
-      const auto end = FImmediates.begin() + static_cast<std::ptrdiff_t>(FImmediateCount);
-      if (std::find(FImmediates.begin(), end, v) == end) {
-        FImmediates[FImmediateCount++] = v;
-      }
-    };
-    add(SignExtend(value, bits == 0 || bits > 32 ? 32 : bits));
-    add(static_cast<std::int64_t>(value));
-    add(SignExtend(value, 8));
-    add(SignExtend(value, 16));
-    add(static_cast<std::int64_t>(value & 0xFF)); // xabort -1 is xabort 0xff
-    add(static_cast<std::int64_t>(value & 0xFFFF));
-  }
-
-  void PrefixAttributes(bool stringForm) {
-    ZydisEncoderRequest& r = FRequest;
-    const std::uint16_t p = FIn.prefixes;
-    if ((p & kPrefixLock) != 0) {
-      r.prefixes |= ZYDIS_ATTRIB_HAS_LOCK;
-    }
-    if ((p & kPrefixRep) != 0) {
-      const ZydisMnemonic m = FIn.info->zydis;
-      const bool compares = m == ZYDIS_MNEMONIC_CMPSB || m == ZYDIS_MNEMONIC_CMPSW ||
-                            m == ZYDIS_MNEMONIC_CMPSD || m == ZYDIS_MNEMONIC_SCASB ||
-                            m == ZYDIS_MNEMONIC_SCASW || m == ZYDIS_MNEMONIC_SCASD;
-      r.prefixes |= stringForm && compares ? ZYDIS_ATTRIB_HAS_REPE : ZYDIS_ATTRIB_HAS_REP;
-    }
-    if ((p & kPrefixRepne) != 0) {
-      r.prefixes |= ZYDIS_ATTRIB_HAS_REPNE;
-    }
-    if ((p & kPrefixBnd) != 0) {
-      r.prefixes |= ZYDIS_ATTRIB_HAS_BND;
-    }
-    if ((p & kPrefixXacquire) != 0) {
-      r.prefixes |= ZYDIS_ATTRIB_HAS_XACQUIRE;
-    }
-    if ((p & kPrefixXrelease) != 0) {
-      r.prefixes |= ZYDIS_ATTRIB_HAS_XRELEASE;
-    }
-    if ((p & kPrefixNotrack) != 0) {
-      r.prefixes |= ZYDIS_ATTRIB_HAS_NOTRACK;
-    }
-  }
-
-  // The caller has checked that there is room.
-  ZydisEncoderOperand& NewOperand() {
-    ZydisEncoderOperand& op = FRequest.operands[FRequest.operand_count++];
-    std::memset(&op, 0, sizeof op);
-    return op;
-  }
-
-  bool AddOperand(const Operand& in) {
-    ZydisEncoderRequest& r = FRequest;
-    if (r.operand_count >= ZYDIS_ENCODER_MAX_OPERANDS) {
-      return false;
-    }
-    ZydisEncoderOperand& op = NewOperand();
-    switch (in.kind) {
-    case OperandKind::Register:
-      op.type = ZYDIS_OPERAND_TYPE_REGISTER;
-      op.reg.value = in.reg;
-      break;
-    case OperandKind::Memory:
-      op.type = ZYDIS_OPERAND_TYPE_MEMORY;
-      op.mem.base = in.base;
-      op.mem.index = in.index;
-      op.mem.scale = in.index == ZYDIS_REGISTER_NONE ? 0 : in.scale;
-      op.mem.displacement = SignExtend(static_cast<std::uint64_t>(in.value), 32);
-      op.mem.size = in.size;
-      if (Is16BitAddressRegister(in.base) || Is16BitAddressRegister(in.index)) {
-        r.address_size_hint = ZYDIS_ADDRESS_SIZE_HINT_16;
-        op.mem.displacement = SignExtend(static_cast<std::uint64_t>(in.value), 16);
-      } else if (in.base == ZYDIS_REGISTER_NONE && in.index == ZYDIS_REGISTER_NONE) {
-        FAbsolute = true;
-        FAbsoluteValue = static_cast<std::uint32_t>(in.value);
-        op.mem.displacement = kDisplacementSentinel;
-      }
-      r.prefixes |= SegmentAttribute(in.segment);
-      FMemoryIndex = r.operand_count - 1;
-      if (in.broadcast != 0) {
-        r.evex.broadcast = BroadcastMode(in.broadcast);
-      }
-      break;
-    case OperandKind::Immediate:
-      op.type = ZYDIS_OPERAND_TYPE_IMMEDIATE;
-      op.imm.s = in.value;
-      if (FImmediateIndex >= 0 && r.operands[FImmediateIndex].imm.s < 0) {
-        // Only enter has two immediates; Capstone prints its 16-bit frame
-        // size as signed, the library wants it unsigned.
-        r.operands[FImmediateIndex].imm.s &= 0xFFFF;
-      }
-      FImmediateIndex = r.operand_count - 1;
-      break;
-    case OperandKind::FarPointer:
-      op.type = ZYDIS_OPERAND_TYPE_POINTER;
-      op.ptr.segment = in.farSegment;
-      op.ptr.offset = static_cast<std::uint32_t>(in.value);
-      break;
-    }
-    if (in.rounding != ZYDIS_ROUNDING_MODE_INVALID) {
-      r.evex.rounding = in.rounding;
-    }
-    if (in.sae) {
-      r.evex.sae = ZYAN_TRUE;
-    }
-    if (in.zeroing) {
-      r.evex.zeroing_mask = ZYAN_TRUE;
-    }
-    if (in.mask != ZYDIS_REGISTER_NONE && r.operand_count == 1) {
-      // The library takes the mask as the operand after the destination.
-      FMaskOperand = in.mask;
-      ZydisEncoderOperand& mask = NewOperand();
-      mask.type = ZYDIS_OPERAND_TYPE_REGISTER;
-      mask.reg.value = in.mask;
-    }
-    return true;
-  }
-
-  static ZydisBroadcastMode BroadcastMode(std::uint8_t n) {
-    switch (n) {
-    case 2:
-      return ZYDIS_BROADCAST_MODE_1_TO_2;
-    case 4:
-      return ZYDIS_BROADCAST_MODE_1_TO_4;
-    case 8:
-      return ZYDIS_BROADCAST_MODE_1_TO_8;
-    case 16:
-      return ZYDIS_BROADCAST_MODE_1_TO_16;
-    case 32:
-      return ZYDIS_BROADCAST_MODE_1_TO_32;
-    default:
-      return ZYDIS_BROADCAST_MODE_1_TO_64;
-    }
-  }
-
   // Encodes and offers `request` (left unchanged), with the fixes Capstone
   // needs to read the result back.
   bool Encode(const ZydisEncoderRequest& request) {
@@ -349,7 +85,7 @@ private:
             ZydisEncoderEncodeInstruction(&request, encoded.bytes.data(), &encoded.size))) {
       return false;
     }
-    if (FAbsolute && !PatchAbsolute(encoded)) {
+    if (FBuilt.absolute && !PatchAbsolute(encoded)) {
       return false;
     }
     if (FPrepend.size != 0) {
@@ -374,9 +110,8 @@ private:
     std::array<std::uint8_t, 4> sentinel{};
     std::array<std::uint8_t, 4> value{};
     for (int i = 0; i < 4; ++i) {
-      sentinel[i] =
-          static_cast<std::uint8_t>(static_cast<std::uint32_t>(kDisplacementSentinel) >> (8 * i));
-      value[i] = static_cast<std::uint8_t>(FAbsoluteValue >> (8 * i));
+      sentinel[i] = static_cast<std::uint8_t>(kDisplacementSentinel >> (8 * i));
+      value[i] = static_cast<std::uint8_t>(FBuilt.absoluteAddress >> (8 * i));
     }
     const auto end = encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.size);
     const auto at = std::search(encoded.bytes.begin(), end, sentinel.begin(), sentinel.end());
@@ -457,8 +192,8 @@ private:
                                                64, 0, 14, 28, 94, 108, 512};
     std::array<std::uint16_t, 20> sizes{};
     std::size_t sizeCount = 0;
-    if (FMemoryIndex >= 0) {
-      const std::uint16_t written = FRequest.operands[FMemoryIndex].mem.size;
+    if (FBuilt.memoryIndex >= 0) {
+      const std::uint16_t written = FRequest.operands[FBuilt.memoryIndex].mem.size;
       sizes[sizeCount++] = written;
       if ((FIn.info->flags & kFar) != 0) {
         sizes[sizeCount++] = 6; // m16:32 before m16:16, which prints the same
@@ -483,23 +218,23 @@ private:
       sizes[sizeCount++] = 0;
     }
 
-    const std::size_t immediateCount = FImmediateIndex >= 0 ? FImmediateCount : 1;
+    const std::size_t immediateCount = FBuilt.immediateIndex >= 0 ? FBuilt.immediateCount : 1;
     bool vector = false;
     for (std::size_t i = 0; i < FRequest.operand_count; ++i) {
       const ZydisEncoderOperand& op = FRequest.operands[i];
       vector = vector || (op.type == ZYDIS_OPERAND_TYPE_REGISTER && IsVectorRegister(op.reg.value));
     }
-    const bool maskable = FMaskOperand == ZYDIS_REGISTER_NONE && vector &&
-                          FRequest.operand_count < ZYDIS_ENCODER_MAX_OPERANDS;
+    const bool maskable =
+        !FBuilt.masked && vector && FRequest.operand_count < ZYDIS_ENCODER_MAX_OPERANDS;
     for (int mask = 0; mask <= (maskable ? 1 : 0); ++mask) {
       for (std::size_t s = 0; s < sizeCount; ++s) {
         for (std::size_t k = 0; k < immediateCount; ++k) {
           ZydisEncoderRequest r = FRequest;
-          if (FMemoryIndex >= 0) {
-            r.operands[FMemoryIndex].mem.size = sizes[s];
+          if (FBuilt.memoryIndex >= 0) {
+            r.operands[FBuilt.memoryIndex].mem.size = sizes[s];
           }
-          if (FImmediateIndex >= 0) {
-            r.operands[FImmediateIndex].imm.s = FImmediates[k];
+          if (FBuilt.immediateIndex >= 0) {
+            r.operands[FBuilt.immediateIndex].imm.s = FBuilt.immediates[k];
           }
           if (mask == 1) {
             std::copy_backward(r.operands + 1, r.operands + r.operand_count,
@@ -571,20 +306,14 @@ private:
   const Instruction& FIn;
   std::uint64_t FAddress;
   CandidateSink& FSink;
-  ZydisEncoderRequest FRequest{};
+  EncoderRequest FBuilt;
+  ZydisEncoderRequest FRequest{}; // FBuilt's, with the changes of Run
   struct ModRmPatch {
     std::span<const std::uint8_t> opcodes;
     std::uint8_t from = 0;
     std::uint8_t to = 0;
   } FPatch;
   ByteString FPrepend;
-  bool FAbsolute = false;
-  std::uint32_t FAbsoluteValue = 0;
-  int FMemoryIndex = -1;
-  int FImmediateIndex = -1;
-  std::array<std::int64_t, 6> FImmediates{};
-  std::size_t FImmediateCount = 0;
-  ZydisRegister FMaskOperand = ZYDIS_REGISTER_NONE;
 };
 
 } // namespace

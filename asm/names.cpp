@@ -53,6 +53,12 @@ bool IsSegmentRegister(ZydisRegister reg) {
   return ZydisRegisterGetClass(reg) == ZYDIS_REGCLASS_SEGMENT;
 }
 
+bool IsVectorRegister(ZydisRegister reg) {
+  const ZydisRegisterClass regClass = ZydisRegisterGetClass(reg);
+  return regClass == ZYDIS_REGCLASS_XMM || regClass == ZYDIS_REGCLASS_YMM ||
+         regClass == ZYDIS_REGCLASS_ZMM;
+}
+
 std::optional<std::uint16_t> SizeWordBytes(std::string_view lowerName) {
   static constexpr std::pair<std::string_view, std::uint16_t> kWords[] = {
       {"byte", 1},   {"word", 2},     {"dword", 4},    {"fword", 6},

@@ -22,6 +22,9 @@ unsigned RegisterBits(ZydisRegister reg);
 
 bool IsSegmentRegister(ZydisRegister reg);
 
+// xmm, ymm or zmm.
+bool IsVectorRegister(ZydisRegister reg);
+
 // Bytes of a size word ("dword" -> 4); nothing for other words.
 std::optional<std::uint16_t> SizeWordBytes(std::string_view lowerName);
 

@@ -44,9 +44,8 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-} // namespace
-
-std::string_view Verifier::CodeOf(std::string_view line) {
+// The line's code: without comment and surrounding blanks.
+std::string_view CodeOf(std::string_view line) {
   const std::size_t comment = line.find(';');
   if (comment != std::string_view::npos) {
     line = line.substr(0, comment);
@@ -59,6 +58,8 @@ std::string_view Verifier::CodeOf(std::string_view line) {
   }
   return line;
 }
+
+} // namespace
 
 void Verifier::Begin(std::string_view line, const Instruction& written) {
   FCode = CodeOf(line.substr(written.offset));

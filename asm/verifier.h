@@ -35,9 +35,6 @@ public:
 
   Match Check(std::span<const std::uint8_t> bytes, std::uint64_t address);
 
-  // The line's code: without comment and surrounding blanks.
-  static std::string_view CodeOf(std::string_view line);
-
 private:
   bool MayDiffer(std::string_view decodedText) const;
 
