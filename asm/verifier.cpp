@@ -33,8 +33,9 @@ bool IsCapstoneNumber(std::string_view text) {
   if (text.size() == 1) {
     return text[0] >= '0' && text[0] <= '9';
   }
-  if (text.size() < 3 || !text.starts_with("0x") || text[2] == '0') {
-    return false;
+  if (text.size() < 3 || !text.starts_with("0x") || text[2] == '0' ||
+      (text.size() == 3 && text[2] <= '9')) {
+    return false; // not hex, a leading zero, or 0x0 to 0x9
   }
   return std::all_of(text.begin() + 2, text.end(),
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });

@@ -57,6 +57,11 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"vfmaddsubps  ymm0, ymm3, ymm14, ymm1", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
        "vfmaddsubps  ymm0, ymm3, ymm14, ymm1"},
+      // Written as Capstone writes, but Capstone prints these bytes as
+      // and  esp, 0xfffffff0: the text is taken to be another line's.
+      {"and  esp, -0x10", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "and  esp, -0x10"},
       {"lock xacquire mov eax, ebx", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
        "lock xacquire mov eax, ebx"},

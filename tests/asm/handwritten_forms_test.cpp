@@ -68,6 +68,7 @@ TEST(HandwrittenForms, NumbersInEveryBase) {
       {"mov eax, [ebp-0Ch]", 0, {0x8B, 0x45, 0xF4}},
       {"push 100", 0, {0x6A, 0x64}},
       {"push  10", 0, {0x6A, 0x0A}},
+      {"add  esp, -0x8", 0, {0x83, 0xC4, 0xF8}},
       {"mov  eax, dword ptr [ebp - 12]", 0, {0x8B, 0x45, 0xF4}},
   });
 }
