@@ -71,7 +71,7 @@ void Verifier::Begin(std::string_view line, const Instruction& written) {
   // Without operands a line can only be short of the operands Capstone adds
   // (stosd), which says the same.
   FCapstoneForm =
-      rest.size() > 2 && rest.substr(0, 2) == "  " && rest[2] != ' ' &&
+      rest.size() > 2 && rest.substr(0, 2) == "  " && rest[2] != ' ' && !written.HasLabel() &&
       std::none_of(FCode.begin(), FCode.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 

@@ -25,6 +25,8 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"mov eax, 汉字", 0, "line 1, column 10: unexpected character '汉'\nmov eax, 汉字"},
       {"; 注释\n  mov eax, 1 $", 0, "line 2, column 14: unexpected '$'\n  mov eax, 1 $"},
       {"mov eax, 0xZZ", 0, "line 1, column 10: invalid number '0xZZ'\nmov eax, 0xZZ"},
+      {"mov eax, 0x", 0, "line 1, column 10: invalid number '0x'\nmov eax, 0x"},
+      {"mov eax, 12h3", 0, "line 1, column 10: invalid number '12h3'\nmov eax, 12h3"},
       {"mov eax, 99999999999999999999", 0,
        "line 1, column 10: number out of range '99999999999999999999'\n"
        "mov eax, 99999999999999999999"},

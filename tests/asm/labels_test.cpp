@@ -59,6 +59,11 @@ TEST(Labels, JustWithinShortReach) {
   EXPECT_EQ(assembler::FormatByteSet(std::span(bytes).last(2)), "{ 235, 128 }");
 }
 
+TEST(Labels, InLinesWrittenAsTheListingWritesThem) {
+  EXPECT_EQ(assembler::FormatByteSet(AssembleOk("top:\ndec  ecx\njne  top\nmov  eax, top\n")),
+            "{ 73, 117, 253, 184, 0, 0, 0, 0 }");
+}
+
 TEST(Labels, ValuesInImmediatesAndDisplacements) {
   const std::string source = "mov eax, table\n"
                              "mov ecx, [table + 4]\n"
