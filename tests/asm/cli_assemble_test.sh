@@ -48,5 +48,22 @@ if [ "$back" != "${listing}x" ]; then
   echo "FAIL roundTrip: $literal listed as: $back"
 fi
 
+# A hand-written routine with labels and a loop, confirmed by objdump where
+# binutils is installed.
+if command -v objdump >/dev/null; then
+  routine=$'start:\n  mov ecx, 10\nloop_top: dec ecx\n  jnz loop_top\n  jmp done\n  nop\ndone: ret\n'
+  code=$(mktemp)
+  printf '%s' "$routine" | "$cli" --assemble | sed 's/[{} ]//g; s/,/\n/g' |
+    while read -r value; do printf "\\$(printf '%03o' "$value")"; done >"$code"
+  listed=$(objdump -D -b binary -m i386 -M intel "$code" | grep -E '^ +[0-9a-f]+:' |
+    sed 's/^[^\t]*\t[^\t]*\t//; s/ *$//' | tr -s ' ' | tr '\n' ';')
+  rm -f "$code"
+  run=$((run + 1))
+  if [ "$listed" != "mov ecx,0xa;dec ecx;jne 0x5;jmp 0xb;nop;ret;" ]; then
+    failures=$((failures + 1))
+    echo "FAIL objdump: $listed"
+  fi
+fi
+
 echo "$run checks, $failures failed"
 [ "$failures" = 0 ]
