@@ -2,6 +2,8 @@
 
 #include "asm/names.h"
 
+#include <algorithm>
+#include <array>
 #include <span>
 
 namespace bytesetasm::assembler {
@@ -65,12 +67,27 @@ bool IsTopOfStack(const Operand& op) {
 } // namespace
 
 bool SameInstruction(const Instruction& written, const Instruction& decoded) {
-  if (written.info != decoded.info || written.prefixes != decoded.prefixes ||
-      written.rounding != decoded.rounding || written.sae != decoded.sae) {
+  if (written.prefixes != decoded.prefixes || written.rounding != decoded.rounding ||
+      written.sae != decoded.sae) {
     return false;
   }
   std::span<const Operand> w(written.operands.data(), written.operandCount);
-  const std::span<const Operand> d(decoded.operands.data(), decoded.operandCount);
+  std::span<const Operand> d(decoded.operands.data(), decoded.operandCount);
+  // cmpps xmm0, xmm1, 1 is printed cmpltps xmm0, xmm1: the predicate in the
+  // name is the written immediate.
+  const bool predicateNamed = written.info->predicate < 0 && decoded.info->predicate >= 0 &&
+                              written.info->zydis == decoded.info->zydis;
+  if (written.info != decoded.info && !predicateNamed) {
+    return false;
+  }
+  std::array<Operand, Instruction::kMaxOperands + 1> withPredicate{};
+  if (predicateNamed) {
+    std::copy(d.begin(), d.end(), withPredicate.begin());
+    Operand& predicate = withPredicate[d.size()];
+    predicate.kind = OperandKind::Immediate;
+    predicate.value = decoded.info->predicate;
+    d = std::span<const Operand>(withPredicate.data(), d.size() + 1);
+  }
   if (w.empty() && (written.info->flags & kStringOp) != 0) {
     return true; // stosd for stosd dword ptr es:[edi], eax
   }
