@@ -162,20 +162,31 @@ private:
   }
 
   // Capstone leaves st(0) out of some x87 forms: fadd st(1) is fadd st(0),
-  // st(1); faddp st(1) is faddp st(1), st(0).
+  // st(1); faddp st(1) is faddp st(1), st(0). Written without operands,
+  // fxch, fcom, faddp and their kin mean st(1).
   bool TryStackForms() {
     const bool arith = (FIn.info->flags & kX87Arith) != 0;
     const bool pops = (FIn.info->flags & kPopsStack) != 0;
-    if (!(arith || pops) || FIn.operandCount != 1 || FRequest.operand_count != 1 ||
-        FIn.operands[0].kind != OperandKind::Register) {
+    ZydisEncoderOperand sti{};
+    if (FIn.operandCount == 0 && (FIn.info->flags & kImpliedSt1) != 0) {
+      sti.type = ZYDIS_OPERAND_TYPE_REGISTER;
+      sti.reg.value = ZYDIS_REGISTER_ST1;
+    } else if ((arith || pops) && FIn.operandCount == 1 && FRequest.operand_count == 1 &&
+               FIn.operands[0].kind == OperandKind::Register) {
+      sti = FRequest.operands[0];
+    } else {
       return false;
     }
     ZydisEncoderRequest r = FRequest;
+    r.operand_count = 1;
+    r.operands[0] = sti;
+    if (FIn.operandCount == 0 && Encode(r)) {
+      return true;
+    }
     r.operand_count = 2;
     ZydisEncoderOperand st0{};
     st0.type = ZYDIS_OPERAND_TYPE_REGISTER;
     st0.reg.value = ZYDIS_REGISTER_ST0;
-    const ZydisEncoderOperand sti = FRequest.operands[0];
     r.operands[0] = pops ? sti : st0;
     r.operands[1] = pops ? st0 : sti;
     if (Encode(r)) {

@@ -238,6 +238,7 @@ private:
       FOut.immediateIndex = r.operand_count - 1;
       break;
     case OperandKind::FarPointer:
+      r.branch_type = ZYDIS_BRANCH_TYPE_FAR; // jmp 0x10:0x20 is ljmp 0x10:0x20
       op.type = ZYDIS_OPERAND_TYPE_POINTER;
       op.ptr.segment = in.farSegment;
       op.ptr.offset = static_cast<std::uint32_t>(in.value);

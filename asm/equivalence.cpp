@@ -77,7 +77,11 @@ bool SameInstruction(const Instruction& written, const Instruction& decoded) {
   // name is the written immediate.
   const bool predicateNamed = written.info->predicate < 0 && decoded.info->predicate >= 0 &&
                               written.info->zydis == decoded.info->zydis;
-  if (written.info != decoded.info && !predicateNamed) {
+  // jmp 0x10:0x20 is printed ljmp 0x10:0x20.
+  const bool farNamed = (decoded.info->flags & kFar) != 0 &&
+                        written.info->zydis == decoded.info->zydis && w.size() == 1 &&
+                        w.front().kind == OperandKind::FarPointer;
+  if (written.info != decoded.info && !predicateNamed && !farNamed) {
     return false;
   }
   std::array<Operand, Instruction::kMaxOperands + 1> withPredicate{};
@@ -90,6 +94,12 @@ bool SameInstruction(const Instruction& written, const Instruction& decoded) {
   }
   if (w.empty() && (written.info->flags & kStringOp) != 0) {
     return true; // stosd for stosd dword ptr es:[edi], eax
+  }
+  if (w.empty() && (written.info->flags & kImpliedSt1) != 0) {
+    // fxch for fxch st(1), faddp for faddp st(1)
+    return !d.empty() && d.front().kind == OperandKind::Register &&
+           d.front().reg == ZYDIS_REGISTER_ST1 &&
+           (d.size() == 1 || (d.size() == 2 && IsTopOfStack(d.back())));
   }
   if (w.size() == d.size() + 1) {
     // Capstone prints fadd st(0), st(1) as fadd st(1), faddp st(1), st(0) as

@@ -50,6 +50,19 @@ private:
 
   static std::uint8_t FlagsOf(ZydisMnemonic m) {
     switch (m) {
+    case ZYDIS_MNEMONIC_FXCH:
+    case ZYDIS_MNEMONIC_FCOM:
+    case ZYDIS_MNEMONIC_FCOMP:
+    case ZYDIS_MNEMONIC_FUCOM:
+    case ZYDIS_MNEMONIC_FUCOMP:
+      return kX87Arith | kImpliedSt1;
+    case ZYDIS_MNEMONIC_FADDP:
+    case ZYDIS_MNEMONIC_FMULP:
+    case ZYDIS_MNEMONIC_FSUBP:
+    case ZYDIS_MNEMONIC_FSUBRP:
+    case ZYDIS_MNEMONIC_FDIVP:
+    case ZYDIS_MNEMONIC_FDIVRP:
+      return kPopsStack | kImpliedSt1;
     case ZYDIS_MNEMONIC_JMP:
     case ZYDIS_MNEMONIC_CALL:
     case ZYDIS_MNEMONIC_XBEGIN:
@@ -105,15 +118,10 @@ private:
     case ZYDIS_MNEMONIC_FSUBR:
     case ZYDIS_MNEMONIC_FDIV:
     case ZYDIS_MNEMONIC_FDIVR:
-    case ZYDIS_MNEMONIC_FCOM:
-    case ZYDIS_MNEMONIC_FCOMP:
     case ZYDIS_MNEMONIC_FCOMI:
     case ZYDIS_MNEMONIC_FCOMIP:
-    case ZYDIS_MNEMONIC_FUCOM:
-    case ZYDIS_MNEMONIC_FUCOMP:
     case ZYDIS_MNEMONIC_FUCOMI:
     case ZYDIS_MNEMONIC_FUCOMIP:
-    case ZYDIS_MNEMONIC_FXCH:
     case ZYDIS_MNEMONIC_FCMOVB:
     case ZYDIS_MNEMONIC_FCMOVBE:
     case ZYDIS_MNEMONIC_FCMOVE:
@@ -123,12 +131,6 @@ private:
     case ZYDIS_MNEMONIC_FCMOVNU:
     case ZYDIS_MNEMONIC_FCMOVU:
       return kX87Arith;
-    case ZYDIS_MNEMONIC_FADDP:
-    case ZYDIS_MNEMONIC_FMULP:
-    case ZYDIS_MNEMONIC_FSUBP:
-    case ZYDIS_MNEMONIC_FSUBRP:
-    case ZYDIS_MNEMONIC_FDIVP:
-    case ZYDIS_MNEMONIC_FDIVRP:
     case ZYDIS_MNEMONIC_FSTP:
     case ZYDIS_MNEMONIC_FST:
     case ZYDIS_MNEMONIC_FSTPNCE:

@@ -12,13 +12,14 @@
 namespace bytesetasm::assembler {
 
 enum MnemonicFlags : std::uint8_t {
-  kBranch = 1 << 0,    // takes a relative target: jmp, call, jcc, loop, jecxz
-  kShortOnly = 1 << 1, // only an 8-bit displacement: loop*, jecxz, jcxz
-  kFar = 1 << 2,       // ljmp, lcall, retf
-  kStringOp = 1 << 3,  // movs*, cmps*, stos*, lods*, scas*, ins*, outs*
-  kPopsStack = 1 << 4, // x87 forms ending in p: Capstone leaves out the st(0) last
-  kX87Arith = 1 << 5,  // x87 forms that Capstone prints without st(0) first
-  kCommutes = 1 << 6,  // xchg: the two operands may swap
+  kBranch = 1 << 0,     // takes a relative target: jmp, call, jcc, loop, jecxz
+  kShortOnly = 1 << 1,  // only an 8-bit displacement: loop*, jecxz, jcxz
+  kFar = 1 << 2,        // ljmp, lcall, retf
+  kStringOp = 1 << 3,   // movs*, cmps*, stos*, lods*, scas*, ins*, outs*
+  kPopsStack = 1 << 4,  // x87 forms ending in p: Capstone leaves out the st(0) last
+  kX87Arith = 1 << 5,   // x87 forms that Capstone prints without st(0) first
+  kCommutes = 1 << 6,   // xchg: the two operands may swap
+  kImpliedSt1 = 1 << 7, // may be written without operands for st(1): fxch, fcom, faddp, ...
 };
 
 // Instructions Zydis does not encode the way Capstone prints them.

@@ -40,6 +40,8 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"mov al, ebx", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
        "mov al, ebx"},
+      {"fadd", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\nfadd"},
       {"db 256", 0, "line 1, column 4: number out of range '256'\ndb 256"},
       {"mov al, 300", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
