@@ -1,6 +1,7 @@
-// Random text through the byte-set reading and the conversion: it must either
-// list, or fail with the conversion error whose message quotes an item of the
-// text; it must never crash, leak or read out of bounds.
+// Random text through the byte-set reading and the conversion: it must give
+// the bytes of the items as the splitter and the integer reader see them, or
+// fail with the conversion error naming the first invalid item; it must never
+// crash, leak or read out of bounds.
 #include "core/byte_set_reader.h"
 #include "core/conversion.h"
 #include "core/value_text.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -23,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The conversion fails exactly when some item is not an integer, and then
   // names the first such item.
+  std::vector<std::uint8_t> expected;
   std::string firstInvalid;
   bool anyInvalid = false;
   std::size_t items = 0;
@@ -33,7 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
     ++items;
-    if (!anyInvalid && !bytesetasm::TryStrToInt(item)) {
+    const auto value = bytesetasm::TryStrToInt(item);
+    if (value) {
+      expected.push_back(static_cast<std::uint8_t>(*value & 0xFF));
+    }
+    if (!anyInvalid && !value) {
       anyInvalid = true;
       firstInvalid = bytesetasm::InvalidIntegerMessage(item);
     }
@@ -46,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
     const auto bytes = bytesetasm::ReadByteSet(text);
-    if (bytes.size() != items) {
+    if (bytes.size() != items || bytes != expected) {
       std::abort();
     }
   } catch (const bytesetasm::EConvertError& e) {
