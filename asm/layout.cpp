@@ -22,16 +22,19 @@ std::size_t CollectLabels(std::span<const std::string_view> lines, LabelMap& lab
   Statement statement;
   LineFailure lineFailure;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!ParseStatement(lines[i], statement, lineFailure)) {
-      failure = LayoutFailure{i, lineFailure};
-      return i;
-    }
+    // The labels in front of what does not parse are read all the same, so
+    // that lines before it that name them do not fail first.
+    const bool parsed = ParseStatement(lines[i], statement, lineFailure);
     for (std::size_t k = 0; k < statement.labelCount; ++k) {
       const LabelRef& label = statement.labels[k];
       if (!labels.emplace(label.name, i).second) {
         failure = LayoutFailure{i, {label.offset, AssemblyErrorReason::DuplicateLabel, label.name}};
         return i;
       }
+    }
+    if (!parsed) {
+      failure = LayoutFailure{i, lineFailure};
+      return i;
     }
   }
   return lines.size();
@@ -47,7 +50,9 @@ bool LayOut(std::span<const std::string_view> lines, std::uint64_t address, Line
   // Addresses of the previous pass; none yet counts as the referring line's
   // own address, so that the first pass starts from the shortest branches.
   std::vector<std::uint64_t> previous;
-  std::vector<std::uint64_t> current(count);
+  // One more than the lines laid out: a label on the line that stopped the
+  // reading stands for the address after them.
+  std::vector<std::uint64_t> current(count + 1);
   std::vector<std::uint8_t> bytes;
   Statement statement;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
@@ -90,6 +95,7 @@ bool LayOut(std::span<const std::string_view> lines, std::uint64_t address, Line
                    encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.size));
       at += encoded.size;
     }
+    current[count] = at;
     if (current == previous) {
       if (readFailure) {
         failure = *readFailure;

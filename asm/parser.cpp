@@ -24,16 +24,23 @@ class Parser {
 public:
   Parser(const TokenLine& tokens, LineFailure& failure) : FTokens(tokens), FFailure(failure) {}
 
-  bool Statement(assembler::Statement& out) {
-    out.kind = StatementKind::Empty;
+  bool Labels(assembler::Statement& out) {
     out.labelCount = 0;
-    out.data.clear();
     while (Peek().kind == TokenKind::Word && Peek(1).kind == TokenKind::Colon) {
       if (out.labelCount == out.labels.size()) {
         return Fail(Peek());
       }
       out.labels[out.labelCount++] = {Peek().text, Peek().offset};
       FPos += 2;
+    }
+    return true;
+  }
+
+  bool Statement(assembler::Statement& out) {
+    out.kind = StatementKind::Empty;
+    out.data.clear();
+    if (!Labels(out)) {
+      return false;
     }
     if (Peek().kind == TokenKind::End) {
       return true;
@@ -473,11 +480,19 @@ bool ParseNumber(std::string_view text, std::uint64_t& value, bool& overflow) {
 }
 
 bool ParseStatement(std::string_view line, Statement& out, LineFailure& failure) {
+  out.kind = StatementKind::Empty;
+  out.labelCount = 0;
   TokenLine tokens;
   TokenizeFailure tokenFailure;
   if (!Tokenize(line, tokens, tokenFailure)) {
     failure = {static_cast<std::uint32_t>(tokenFailure.offset),
                AssemblyErrorReason::UnexpectedCharacter, tokenFailure.character};
+    // The labels in front of the character still count (see Statement).
+    TokenizeFailure ignored;
+    if (Tokenize(line.substr(0, tokenFailure.offset), tokens, ignored)) {
+      LineFailure labelFailure;
+      Parser(tokens, labelFailure).Labels(out);
+    }
     return false;
   }
   return Parser(tokens, failure).Statement(out);

@@ -10,7 +10,8 @@
 
 namespace bytesetasm::assembler {
 
-// The statement's views point into `line`, which must outlive it.
+// The statement's views point into `line`, which must outlive it. When the
+// line does not parse, the labels in front of the fault are still in `out`.
 bool ParseStatement(std::string_view line, Statement& out, LineFailure& failure);
 
 // Reads a number as written: decimal, 0x1F, 1Fh. False when not a number or

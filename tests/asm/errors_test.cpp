@@ -57,6 +57,9 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"jmp nowhere", 0, "line 1, column 5: undefined label 'nowhere'\njmp nowhere"},
       {"a: nop\na: nop", 0, "line 2, column 1: label 'a' is already defined\na: nop"},
       {"l: jmp l\nbogus eax", 0, "line 2, column 1: unknown instruction 'bogus'\nbogus eax"},
+      {"jmp t\nt: t: nop", 0, "line 2, column 4: label 't' is already defined\nt: t: nop"},
+      {"jmp t\nt: bogus", 0, "line 2, column 4: unknown instruction 'bogus'\nt: bogus"},
+      {"jmp t\nt: nop #", 0, "line 2, column 8: unexpected character '#'\nt: nop #"},
       {"jmp missing\nbogus eax", 0, "line 1, column 5: undefined label 'missing'\njmp missing"},
       {"vfmaddsubps  ymm0, ymm3, ymm14, ymm1", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
