@@ -12,6 +12,9 @@ namespace bytesetasm::assembler {
 
 namespace {
 
+// The search for one instruction: the library's encoding of the request
+// first, then the variations in order, each offered to the sink until it
+// takes one.
 class Encoder {
 public:
   Encoder(const Instruction& in, std::uint64_t address, CandidateSink& sink)
@@ -25,6 +28,8 @@ public:
       return EncodeResult::NotTaken;
     }
     FRequest = FBuilt.request;
+    // Forms the library writes only with another ModRM.reg: sal as shl, mov
+    // to cs as mov to ds, patched after encoding.
     static constexpr std::uint8_t kShifts[] = {0xC0, 0xC1, 0xD0, 0xD1, 0xD2, 0xD3};
     static constexpr std::uint8_t kMoveToSegment[] = {0x8E};
     if (FIn.info->hand == HandForm::Sal) {
@@ -36,6 +41,7 @@ public:
       FPatch = {kMoveToSegment, 3, 1};
     }
     const EncodeResult result = EncodeAll();
+    // Once more with the prefixes the library may have refused written by hand.
     if (result != EncodeResult::NotTaken || !TakeRefusedPrefixes()) {
       return result;
     }
