@@ -1,5 +1,6 @@
 #include "asm/assembler.h"
 
+#include "asm/encoding_cache.h"
 #include "asm/layout.h"
 #include "asm/line_encoder.h"
 #include "asm/parser.h"
@@ -79,7 +80,14 @@ AssemblyResult Assemble(std::string_view source, std::uint64_t address) {
   Statement statement;
   LineFailure failure;
   ByteString encoded;
+  EncodingCache cache;
   while (reader.Next(line)) {
+    if (const ByteString* known = cache.Find(line)) {
+      result.bytes.insert(result.bytes.end(), known->bytes.begin(),
+                          known->bytes.begin() + static_cast<std::ptrdiff_t>(known->size));
+      address += known->size;
+      continue;
+    }
     if (!ParseStatement(line, statement, failure)) {
       return Failed(reader.Number(), line, failure);
     }
@@ -96,6 +104,9 @@ AssemblyResult Assemble(std::string_view source, std::uint64_t address) {
       result.bytes.insert(result.bytes.end(), encoded.bytes.begin(),
                           encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.size));
       address += encoded.size;
+      if ((statement.instruction.info->flags & kBranch) == 0) {
+        cache.Keep(line, encoded);
+      }
     }
   }
   return result;

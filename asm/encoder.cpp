@@ -27,7 +27,6 @@ public:
     if (!BuildEncoderRequest(FIn, FBuilt)) {
       return EncodeResult::NotTaken;
     }
-    FRequest = FBuilt.request;
     // Forms the library writes only with another ModRM.reg: sal as shl, mov
     // to cs as mov to ds, patched after encoding.
     static constexpr std::uint8_t kShifts[] = {0xC0, 0xC1, 0xD0, 0xD1, 0xD2, 0xD3};
@@ -324,7 +323,7 @@ private:
   std::uint64_t FAddress;
   CandidateSink& FSink;
   EncoderRequest FBuilt;
-  ZydisEncoderRequest FRequest{}; // FBuilt's, with the changes of Run
+  ZydisEncoderRequest& FRequest = FBuilt.request; // changed by Run as it goes
   struct ModRmPatch {
     std::span<const std::uint8_t> opcodes;
     std::uint8_t from = 0;

@@ -1,5 +1,7 @@
 #include "asm/mnemonics.h"
 
+#include "asm/string_hash.h"
+
 #include <array>
 #include <deque>
 #include <string>
@@ -8,13 +10,6 @@
 namespace bytesetasm::assembler {
 
 namespace {
-
-struct StringHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-  }
-};
 
 class MnemonicTable {
 public:
@@ -239,7 +234,7 @@ private:
   }
 
   std::deque<MnemonicInfo> FEntries;
-  std::unordered_map<std::string, const MnemonicInfo*, StringHash, std::equal_to<>> FMap;
+  std::unordered_map<std::string, const MnemonicInfo*, NameHash, std::equal_to<>> FMap;
 };
 
 } // namespace

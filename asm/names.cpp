@@ -1,5 +1,7 @@
 #include "asm/names.h"
 
+#include "asm/string_hash.h"
+
 #include <algorithm>
 #include <string>
 #include <unordered_map>
@@ -8,14 +10,7 @@ namespace bytesetasm::assembler {
 
 namespace {
 
-struct StringHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-  }
-};
-
-using RegisterMap = std::unordered_map<std::string, ZydisRegister, StringHash, std::equal_to<>>;
+using RegisterMap = std::unordered_map<std::string, ZydisRegister, NameHash, std::equal_to<>>;
 
 RegisterMap MakeRegisterMap() {
   RegisterMap map;

@@ -34,7 +34,12 @@ struct Token {
 // A line's tokens, always closed by an End token.
 struct TokenLine {
   static constexpr std::size_t kCapacity = 96;
-  std::array<Token, kCapacity> tokens;
+  // Left unset: Tokenize writes a token before anything reads it, and a line
+  // is tokenized once or twice for every instruction assembled.
+  TokenLine() {}
+  union {
+    std::array<Token, kCapacity> tokens;
+  };
   std::size_t count = 0;
 };
 
