@@ -15,29 +15,28 @@ constexpr int kMaxPasses = 64;
 
 using LabelMap = std::unordered_map<std::string_view, std::size_t>; // name -> line index
 
-// Reads every line once for its labels. Stops at the first line that does not
-// parse or defines a label again: the lines before it are the ones to lay out.
+// Reads every line once for its labels, also past a line that does not parse
+// or defines a label again; the first such line is returned (the size of
+// `lines` when there is none), and only the lines before it are laid out.
 std::size_t CollectLabels(std::span<const std::string_view> lines, LabelMap& labels,
                           std::optional<LayoutFailure>& failure) {
   Statement statement;
   LineFailure lineFailure;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    // The labels in front of what does not parse are read all the same, so
-    // that lines before it that name them do not fail first.
+    // When a line does not parse, the labels in front of the fault still are
+    // in `statement`.
     const bool parsed = ParseStatement(lines[i], statement, lineFailure);
     for (std::size_t k = 0; k < statement.labelCount; ++k) {
       const LabelRef& label = statement.labels[k];
-      if (!labels.emplace(label.name, i).second) {
+      if (!labels.emplace(label.name, i).second && !failure) {
         failure = LayoutFailure{i, {label.offset, AssemblyErrorReason::DuplicateLabel, label.name}};
-        return i;
       }
     }
-    if (!parsed) {
+    if (!parsed && !failure) {
       failure = LayoutFailure{i, lineFailure};
-      return i;
     }
   }
-  return lines.size();
+  return failure ? failure->lineIndex : lines.size();
 }
 
 } // namespace
@@ -81,6 +80,11 @@ bool LayOut(std::span<const std::string_view> lines, std::uint64_t address, Line
           return false;
         }
         const std::size_t target = found->second;
+        if (target > count) {
+          // Its address depends on the line that failed: that is the error.
+          failure = *readFailure;
+          return false;
+        }
         const std::uint64_t labelAddress = target <= i        ? current[target]
                                            : previous.empty() ? at
                                                               : previous[target];

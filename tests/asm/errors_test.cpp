@@ -60,6 +60,9 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"jmp t\nt: t: nop", 0, "line 2, column 4: label 't' is already defined\nt: t: nop"},
       {"jmp t\nt: bogus", 0, "line 2, column 4: unknown instruction 'bogus'\nt: bogus"},
       {"jmp t\nt: nop #", 0, "line 2, column 8: unexpected character '#'\nt: nop #"},
+      {"jmp t\nbogus\nt: nop", 0, "line 2, column 1: unknown instruction 'bogus'\nbogus"},
+      {"jmp t\nt: nop\nt: nop\nbogus", 0, "line 3, column 1: label 't' is already defined\nt: nop"},
+      {"jmp u\nbogus\nt: nop", 0, "line 1, column 5: undefined label 'u'\njmp u"},
       {"jmp missing\nbogus eax", 0, "line 1, column 5: undefined label 'missing'\njmp missing"},
       {"vfmaddsubps  ymm0, ymm3, ymm14, ymm1", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
