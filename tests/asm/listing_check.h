@@ -5,6 +5,8 @@
 #include "asm/assembler.h"
 #include "core/conversion.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -59,6 +61,28 @@ inline LineOutcome AssembleLineBack(const std::string& line, std::uint64_t addre
                                                             : LineOutcome::DifferentText;
   }
   return back == line + "\n" ? LineOutcome::SameText : LineOutcome::DifferentText;
+}
+
+struct AssemblyRow {
+  std::string text;
+  std::uint64_t address;
+  std::vector<std::uint8_t> bytes;
+};
+
+enum class ListsBack { No, Yes };
+
+// Each row's text assembles at its address to its bytes; with ListsBack::Yes
+// the bytes also list as the text again.
+inline void ExpectRows(const std::vector<AssemblyRow>& rows, ListsBack listsBack) {
+  for (const AssemblyRow& row : rows) {
+    SCOPED_TRACE(row.text);
+    const assembler::AssemblyResult result = assembler::Assemble(row.text, row.address);
+    ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
+    EXPECT_EQ(assembler::FormatByteSet(result.bytes), assembler::FormatByteSet(row.bytes));
+    if (listsBack == ListsBack::Yes) {
+      EXPECT_EQ(ListingOf(result.bytes, row.address), row.text + "\n");
+    }
+  }
 }
 
 } // namespace bytesetasm::testing
