@@ -204,8 +204,10 @@ private:
   // Other memory sizes, immediates read as signed at the operand's width, and
   // the explicit mask k0 of EVEX-only forms.
   bool TryVariations() {
-    static constexpr std::uint16_t kSizes[] = {4,  1, 2,  8,  16, 10,  6,  32,
-                                               64, 0, 14, 28, 94, 108, 512};
+    // The 32-bit x87 environment and state (28, 108 bytes) before the 16-bit
+    // ones, which print the same but need a 0x66 prefix.
+    static constexpr std::uint16_t kSizes[] = {4,  1, 2,  8,  16,  10, 6,  32,
+                                               64, 0, 28, 14, 108, 94, 512};
     std::array<std::uint16_t, 20> sizes{};
     std::size_t sizeCount = 0;
     if (FBuilt.memoryIndex >= 0) {

@@ -52,6 +52,8 @@ TEST(EncoderQuirks, RetriesStartFromAnUntouchedRequest) {
       {
           {"lcall  [eax]", 0, {0xFF, 0x18}},
           {"lgdt  [eax]", 0, {0x0F, 0x01, 0x10}},
+          {"fldenv  [ecx]", 0, {0xD9, 0x21}},
+          {"fnsave  dword ptr [eax]", 0, {0xDD, 0x30}},
           {"fnstsw  dword ptr [ecx]", 0, {0xDD, 0x39}},
           {"and  dword ptr [ebp - 0x10], 0xfffffff0", 0, {0x83, 0x65, 0xF0, 0xF0}},
       },
