@@ -2,23 +2,11 @@
 
 #include "asm/names.h"
 #include "asm/tokenizer.h"
+#include "rtl/hex_digit.h"
 
 namespace bytesetasm::assembler {
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
 
 class Parser {
 public:
@@ -466,7 +454,7 @@ bool ParseNumber(std::string_view text, std::uint64_t& value, bool& overflow) {
     return false;
   }
   for (const char c : text) {
-    const int digit = HexDigit(c);
+    const int digit = HexDigitValue(c);
     if (digit < 0 || digit >= base) {
       return false;
     }

@@ -8,15 +8,14 @@
 // into the same listing is the baseline measured in the same run; the
 // assembler's rate is also given as a ratio to it.
 #include "asm/assembler.h"
+#include "bench/fastest_run.h"
 #include "core/conversion.h"
 #include "tests/support/elf32_text.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -88,54 +87,16 @@ void BM_Assemble(benchmark::State& state) {
   SetLineRate(state);
 }
 
-double Fastest(const std::vector<double>& values) {
-  return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
-}
-
-BENCHMARK(BM_Disassemble)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_Assemble)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Fastest);
-
-// Keeps each benchmark's fastest time per iteration for the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
-        FSeconds[run.run_name.function_name] =
-            run.real_accumulated_time / static_cast<double>(run.iterations);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Seconds(const std::string& name) const {
-    const auto found = FSeconds.find(name);
-    return found == FSeconds.end() ? 0 : found->second;
-  }
-
-private:
-  std::map<std::string, double> FSeconds;
-};
+BENCHMARK(BM_Disassemble)->Apply(bytesetasm::bench::FastestOfRepetitions);
+BENCHMARK(BM_Assemble)->Apply(bytesetasm::bench::FastestOfRepetitions);
 
 } // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  char aggregates[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {interleave, aggregates});
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  bytesetasm::bench::InitializeInterleaved(argc, argv);
   const Input& in = TheInput();
   std::printf("input: %zu bytes of code, %.0f listing lines\n", in.code.size(), in.lines);
-  RatioReporter reporter;
+  bytesetasm::bench::FastestRunReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double disassembly = reporter.Seconds("BM_Disassemble");
   const double assembly = reporter.Seconds("BM_Assemble");

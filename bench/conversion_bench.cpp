@@ -2,16 +2,15 @@
 // 32-bit code (the .text of Debian's i386 libc) written as a byte-set literal,
 // converted by the program, and decoded by a plain cs_disasm_iter loop that
 // formats the same lines. Prints both rates and their ratio.
+#include "bench/fastest_run.h"
 #include "core/byte_set_reader.h"
 #include "core/conversion.h"
 #include "tests/support/elf32_text.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -105,61 +104,18 @@ void BM_TextReading(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(in.literal.size()) * state.iterations());
 }
 
-// The machine is shared with builds, so each benchmark runs in repetitions,
-// interleaved at random with the others, and the fastest repetition counts.
-double Fastest(const std::vector<double>& values) {
-  return *std::min_element(values.begin(), values.end());
-}
-BENCHMARK(BM_PlainLoop)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.3)
-    ->Repetitions(10)
-    ->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_Conversion)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.3)
-    ->Repetitions(10)
-    ->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_TextReading)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.3)
-    ->Repetitions(10)
-    ->ComputeStatistics("min", Fastest);
-
-// Keeps each benchmark's time per iteration to print the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
-        seconds_[run.run_name.function_name] =
-            run.real_accumulated_time / static_cast<double>(run.iterations);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Seconds(const std::string& name) const {
-    const auto it = seconds_.find(name);
-    return it == seconds_.end() ? 0 : it->second;
-  }
-
-private:
-  std::map<std::string, double> seconds_;
-};
+BENCHMARK(BM_PlainLoop)->Apply(bytesetasm::bench::FastestOfRepetitions);
+BENCHMARK(BM_Conversion)->Apply(bytesetasm::bench::FastestOfRepetitions);
+BENCHMARK(BM_TextReading)->Apply(bytesetasm::bench::FastestOfRepetitions);
 
 } // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  char aggregates[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {interleave, aggregates});
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  bytesetasm::bench::InitializeInterleaved(argc, argv);
   const Input& in = TheInput();
   std::printf("input: %zu bytes of code, %zu instructions, literal of %zu bytes\n", in.code.size(),
               in.instructions, in.literal.size());
-  RatioReporter reporter;
+  bytesetasm::bench::FastestRunReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double plain = reporter.Seconds("BM_PlainLoop");
   const double conversion = reporter.Seconds("BM_Conversion");

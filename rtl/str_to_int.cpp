@@ -1,25 +1,9 @@
 #include "rtl/str_to_int.h"
 
 #include "rtl/exception.h"
+#include "rtl/hex_digit.h"
 
 namespace bytesetasm {
-
-namespace {
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
-} // namespace
 
 std::optional<std::int32_t> TryStrToInt(std::string_view text) {
   std::size_t i = 0;

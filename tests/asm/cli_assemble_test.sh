@@ -2,28 +2,7 @@
 # bytesetasm-cli --assemble end to end: standard output, standard error and
 # exit status for each row, byte for byte.
 set -u
-cli=${CLI:?set CLI to the bytesetasm-cli program}
-failures=0
-run=0
-
-# check NAME INPUT(printf format) EXPECTED_STDOUT EXPECTED_STDERR EXPECTED_STATUS [ARGS...]
-check() {
-  local name=$1 input=$2 want_out=$3 want_err=$4 want_status=$5
-  shift 5
-  local out err status
-  out=$(mktemp) err=$(mktemp)
-  printf "$input" | "$cli" "$@" >"$out" 2>"$err"
-  status=$?
-  run=$((run + 1))
-  if [ "$status" != "$want_status" ] || [ "$(cat "$out"; echo x)" != "$(printf "$want_out"; echo x)" ] ||
-     [ "$(cat "$err"; echo x)" != "$(printf "$want_err"; echo x)" ]; then
-    failures=$((failures + 1))
-    echo "FAIL $name: status $status (want $want_status)"
-    echo "  stdout: $(od -c "$out" | head -5)"
-    echo "  stderr: $(od -c "$err" | head -5)"
-  fi
-  rm -f "$out" "$err"
-}
+source "$(dirname "$0")/../support/cli_check.sh"
 
 check listing     'push  ebp\nmov  ebp, esp\n'     '{ 85, 137, 229 }\n' '' 0 --assemble
 check crlf        'push  ebp\r\nmov  ebp, esp\r\n' '{ 85, 137, 229 }\n' '' 0 --assemble
@@ -44,8 +23,7 @@ literal=$(printf '%s' "$listing" | "$cli" --assemble)
 back=$(printf '%s\r\n' "$literal" | "$cli"; echo x)
 run=$((run + 1))
 if [ "$back" != "${listing}x" ]; then
-  failures=$((failures + 1))
-  echo "FAIL roundTrip: $literal listed as: $back"
+  fail "roundTrip: $literal listed as: $back"
 fi
 
 # A hand-written routine with labels and a loop, confirmed by objdump where
@@ -60,10 +38,8 @@ if command -v objdump >/dev/null; then
   rm -f "$code"
   run=$((run + 1))
   if [ "$listed" != "mov ecx,0xa;dec ecx;jne 0x5;jmp 0xb;nop;ret;" ]; then
-    failures=$((failures + 1))
-    echo "FAIL objdump: $listed"
+    fail "objdump: $listed"
   fi
 fi
 
-echo "$run checks, $failures failed"
-[ "$failures" = 0 ]
+finish

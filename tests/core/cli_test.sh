@@ -2,28 +2,7 @@
 # bytesetasm-cli end to end: standard output, standard error and exit status
 # for each row, byte for byte.
 set -u
-cli=${CLI:?set CLI to the bytesetasm-cli program}
-failures=0
-run=0
-
-# check NAME INPUT(printf format) EXPECTED_STDOUT EXPECTED_STDERR EXPECTED_STATUS [ARGS...]
-check() {
-  local name=$1 input=$2 want_out=$3 want_err=$4 want_status=$5
-  shift 5
-  local out err status
-  out=$(mktemp) err=$(mktemp)
-  printf "$input" | "$cli" "$@" >"$out" 2>"$err"
-  status=$?
-  run=$((run + 1))
-  if [ "$status" != "$want_status" ] || [ "$(cat "$out"; echo x)" != "$(printf "$want_out"; echo x)" ] ||
-     [ "$(cat "$err"; echo x)" != "$(printf "$want_err"; echo x)" ]; then
-    failures=$((failures + 1))
-    echo "FAIL $name: status $status (want $want_status)"
-    echo "  stdout: $(od -c "$out" | head -5)"
-    echo "  stderr: $(od -c "$err" | head -5)"
-  fi
-  rm -f "$out" "$err"
-}
+source "$(dirname "$0")/../support/cli_check.sh"
 
 check typed       '{ 85, 139, 236 }\r\n'  'push  ebp\nmov  ebp, esp\n' '' 0
 check noBreak     '{ 85, 139, 236 }'      'push  ebp\nmov  ebp, esp\n' '' 0
@@ -42,8 +21,8 @@ check badOption   ''                      '' "bytesetasm-cli: unknown argument '
 check badAddress  ''                      '' "bytesetasm-cli: --address takes a decimal or 0x hexadecimal number, not 'ten'\nTry 'bytesetasm-cli --help'.\n" 2 --address ten
 
 # --help and --version go to standard output with status 0.
-"$cli" --help | grep -q '^Usage: bytesetasm-cli' || { failures=$((failures + 1)); echo "FAIL help"; }
-"$cli" --version | grep -Eq '^bytesetasm-cli [0-9]+\.[0-9]+\.[0-9]+$' || { failures=$((failures + 1)); echo "FAIL version"; }
+"$cli" --help | grep -q '^Usage: bytesetasm-cli' || fail help
+"$cli" --version | grep -Eq '^bytesetasm-cli [0-9]+\.[0-9]+\.[0-9]+$' || fail version
 run=$((run + 2))
 
 # 100,000 values: every line is there.
@@ -52,7 +31,6 @@ big=$(mktemp)
 lines=$("$cli" <"$big" | wc -l)
 rm -f "$big"
 run=$((run + 1))
-[ "$lines" = 100001 ] || { failures=$((failures + 1)); echo "FAIL big: $lines lines"; }
+[ "$lines" = 100001 ] || fail "big: $lines lines"
 
-echo "cli: $((run - failures)) passed, $failures failed"
-[ "$failures" = 0 ]
+finish
