@@ -94,6 +94,20 @@ void BM_PlainLoop(benchmark::State& state) {
   SetInstructionRate(state);
 }
 
+// The disassembler object and the lines, over bytes already read: the cost of
+// the object alone against the plain loop.
+void BM_ListingOnly(benchmark::State& state) {
+  const Input& in = TheInput();
+  std::string listing;
+  for (auto _ : state) {
+    listing.clear();
+    bytesetasm::AppendListing(in.code, listing);
+    benchmark::DoNotOptimize(listing.data());
+  }
+  SetInstructionRate(state);
+}
+BENCHMARK(BM_ListingOnly)->Apply(bytesetasm::bench::FastestOfRepetitions);
+
 // Text reading alone: literal to bytes.
 void BM_TextReading(benchmark::State& state) {
   const Input& in = TheInput();
@@ -118,11 +132,14 @@ int main(int argc, char** argv) {
   bytesetasm::bench::FastestRunReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double plain = reporter.Seconds("BM_PlainLoop");
+  const double listing = reporter.Seconds("BM_ListingOnly");
   const double conversion = reporter.Seconds("BM_Conversion");
   const double reading = reporter.Seconds("BM_TextReading");
-  if (plain > 0 && conversion > 0) {
-    std::printf("plain loop: %.0f insn/s, conversion: %.0f insn/s, conversion/plain time: %.3f\n",
-                in.instructions / plain, in.instructions / conversion, conversion / plain);
+  if (plain > 0 && conversion > 0 && listing > 0) {
+    std::printf("plain loop: %.0f insn/s, conversion: %.0f insn/s, conversion/plain time: %.3f "
+                "(object alone: %.3f)\n",
+                in.instructions / plain, in.instructions / conversion, conversion / plain,
+                listing / plain);
   }
   if (reading > 0) {
     std::printf("text reading: %.0f MB/s\n", in.literal.size() / reading / 1e6);

@@ -16,12 +16,12 @@ inline double Fastest(const std::vector<double>& values) {
   return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 
-// For BENCHMARK(...)->Apply(FastestOfRepetitions): ten short repetitions and
+// For BENCHMARK(...)->Apply(FastestOfRepetitions): twenty short repetitions and
 // the "min" statistic the reporter reads.
 inline void FastestOfRepetitions(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)
-      ->MinTime(0.3)
-      ->Repetitions(10)
+      ->MinTime(0.2)
+      ->Repetitions(20)
       ->ComputeStatistics("min", Fastest);
 }
 
