@@ -71,7 +71,8 @@ AssemblyResult AssembleWithLabels(std::string_view source, std::uint64_t address
 
 } // namespace
 
-AssemblyResult Assemble(std::string_view source, std::uint64_t address) {
+AssemblyResult Assemble(std::string_view source, std::uint64_t start) {
+  std::uint64_t address = start;
   LineEncoder encoder;
   AssemblyResult result;
   result.bytes.reserve(source.size() / 6);
@@ -92,7 +93,7 @@ AssemblyResult Assemble(std::string_view source, std::uint64_t address) {
       return Failed(reader.Number(), line, failure);
     }
     if (UsesLabels(statement)) {
-      return AssembleWithLabels(source, address, encoder);
+      return AssembleWithLabels(source, start, encoder); // from the first line again
     }
     if (statement.kind == StatementKind::Data) {
       result.bytes.insert(result.bytes.end(), statement.data.begin(), statement.data.end());

@@ -35,6 +35,17 @@ TEST(Labels, LoopWithForwardAndBackwardReferences) {
                                                            "ret  \n");
 }
 
+// A label met after other lines sends the whole text through the layout,
+// which starts again at the first line's address.
+TEST(Labels, FirstLabelAfterOtherLinesKeepsTheirAddresses) {
+  const std::string source = "nop\n"
+                             "call  0x1010\n"
+                             "here: jmp here\n";
+  EXPECT_EQ(ListingOf(AssembleOk(source, 0x1000), 0x1000), "nop  \n"
+                                                           "call  0x1010\n"
+                                                           "jmp  0x1006\n");
+}
+
 // A forward branch over 130 bytes needs the near form, which moves the label
 // it jumps to; the layout repeats until nothing moves.
 TEST(Labels, ForwardBranchGrowsUntilTheLayoutSettles) {
