@@ -32,6 +32,10 @@ void TApplication::ShowException(const std::exception& error, QWidget* owner) {
   ShowError(QString::fromStdString(ErrorBoxText(message)), owner);
 }
 
+void TApplication::ShowWarning(const QString& text, QWidget* owner) {
+  FPresenter(owner, {.caption = FTitle, .text = text, .icon = QMessageBox::Warning});
+}
+
 void TApplication::ShowMessage(const QString& text, QWidget* owner) {
   FPresenter(owner, {.caption = FTitle, .text = text});
 }

@@ -33,6 +33,9 @@ public:
   // The error box for an exception: its message by the error-box text rule.
   void ShowException(const std::exception& error, QWidget* owner);
 
+  // A warning box: warning icon, one OK button, the title as caption.
+  void ShowWarning(const QString& text, QWidget* owner);
+
   // The plain message box: no icon, the title as caption, one OK button.
   void ShowMessage(const QString& text, QWidget* owner);
 

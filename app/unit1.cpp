@@ -2,35 +2,50 @@
 
 #include "app/application.h"
 #include "app/cx_memo.h"
-#include "asm/assembler.h"
-
-#include <string>
+#include "app/form_commands.h"
 
 namespace bytesetasm {
 
+namespace {
+
+std::string Utf8Text(TcxMemo& memo) {
+  const QByteArray text = memo.Lines().Text().toUtf8();
+  return std::string(text.constData(), static_cast<std::size_t>(text.size()));
+}
+
+} // namespace
+
 void TForm1::scButton1Click(QWidget* /*Sender*/) {
-  cxMemo2->Lines().Clear();
-  const QByteArray text = cxMemo1->Lines().Text().toUtf8();
-  std::string listing;
-  if (ConvertByteSetToAssembly(std::string_view(text.constData(), text.size()), listing,
-                               FConversion) != CS_ERR_OK) {
-    TApplication::Instance().ShowMessage(QStringLiteral("转换出错!"), this);
-    return;
-  }
-  cxMemo2->Lines().SetText(QString::fromStdString(listing));
+  ApplyUpdate(ByteSetToAssemblyCommand(Utf8Text(*cxMemo1), FConversion));
 }
 
 void TForm1::scButton2Click(QWidget* /*Sender*/) {
-  const QByteArray source = cxMemo2->Lines().Text().toUtf8();
-  const assembler::AssemblyResult result =
-      assembler::Assemble(std::string_view(source.constData(), source.size()), FConversion.address);
-  if (result.error) {
-    TApplication::Instance().ShowError(
-        QString::fromStdString(assembler::ChineseMessage(*result.error)), this);
+  ApplyUpdate(AssemblyToByteSetCommand(Utf8Text(*cxMemo1), Utf8Text(*cxMemo2), FConversion));
+}
+
+void TForm1::ApplyUpdate(const TFormUpdate& update) {
+  if (update.upperText) {
+    cxMemo1->Lines().SetText(QString::fromStdString(*update.upperText));
+  }
+  if (update.lowerText) {
+    cxMemo2->Lines().SetText(QString::fromStdString(*update.lowerText));
+  }
+  if (!update.box) {
     return;
   }
-  cxMemo1->Lines().SetText(QString::fromStdString(assembler::FormatByteSet(result.bytes)) +
-                           QStringLiteral("\r\n"));
+  const QString text = QString::fromStdString(update.box->text);
+  TApplication& application = TApplication::Instance();
+  switch (update.box->kind) {
+  case TFormBoxKind::Error:
+    application.ShowError(text, this);
+    break;
+  case TFormBoxKind::Message:
+    application.ShowMessage(text, this);
+    break;
+  case TFormBoxKind::Warning:
+    application.ShowWarning(text, this);
+    break;
+  }
 }
 
 } // namespace bytesetasm

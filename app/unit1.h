@@ -4,15 +4,19 @@
 // A click on scButton1 ("字节集转汇编") runs the conversion:
 //   cxMemo1 text (CR LF) --UTF-8--> items --> bytes --> TCapstone (x86, 32-bit)
 //   --> one "mnemonic  operands" line per instruction --> cxMemo2 text
-// An item that is not an integer raises EConvertError, which the application
-// shows in its error box; a disassembler that does not open gives "转换出错!".
+// An item that is not an integer shows the application's error box; a
+// disassembler that does not open gives "转换出错!".
 //
 // A click on scButton2 ("汇编转字节集") goes back:
 //   cxMemo2 text --Assemble--> bytes --> "{ 85, 139, 236 }" + CR LF --> cxMemo1
 // An assembly error changes neither area and shows the error box with the
 // line, the column, the line's text and the reason.
+//
+// What each click computes lives in form_commands.h; this class only reads
+// the areas, writes them back and shows the box.
 #pragma once
 
+#include "app/form_commands.h"
 #include "core/conversion.h"
 
 #include <QWidget>
@@ -47,6 +51,8 @@ public:
   void scButton2Click(QWidget* Sender);
 
 private:
+  void ApplyUpdate(const TFormUpdate& update);
+
   ListingOptions FConversion;
 };
 

@@ -1,0 +1,48 @@
+// What the window's two buttons do, free of any window toolkit: text in, the
+// areas' new texts and at most one box out. The Qt window and the Win32
+// window both call these and keep only controls, layout, boxes and events.
+//
+//   字节集转汇编: upper text --ConvertByteSetToAssembly--> lower text
+//                 (cleared first; an invalid item: error box; Open fails:
+//                 "转换出错!")
+//   汇编转字节集: lower text --Assemble--> "{ 85, 139, 236 }" CR LF --> upper
+//                 (an error changes neither area and shows the error box)
+//
+// Texts are UTF-8 with CR LF line breaks, as the editors hold them.
+#pragma once
+
+#include "core/conversion.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bytesetasm {
+
+enum class TFormBoxKind {
+  Error,   // the application's error box: error icon, one OK button
+  Message, // the plain message box: no icon, one OK button
+  Warning, // a warning box: warning icon, one OK button
+};
+
+struct TFormBox {
+  TFormBoxKind kind = TFormBoxKind::Message;
+  std::string text; // shown as it stands
+};
+
+// A button's outcome: each area's new text when the area changes, then the box
+// to show, after the areas have changed.
+struct TFormUpdate {
+  std::optional<std::string> upperText;
+  std::optional<std::string> lowerText;
+  std::optional<TFormBox> box;
+};
+
+// 字节集转汇编: the listing of the upper area's byte-set literal.
+TFormUpdate ByteSetToAssemblyCommand(std::string_view upperText, const ListingOptions& options);
+
+// 汇编转字节集: the byte-set literal of the lower area's assembly.
+TFormUpdate AssemblyToByteSetCommand(std::string_view upperText, std::string_view lowerText,
+                                     const ListingOptions& options);
+
+} // namespace bytesetasm

@@ -1,0 +1,80 @@
+// What each button computes, without a window: which areas change, to what,
+// and which box follows.
+#include "app/form_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <optional>
+#include <string>
+
+namespace bytesetasm {
+namespace {
+
+struct CommandRow {
+  const char* name;
+  TFormUpdate (*command)(std::string_view upper, std::string_view lower);
+  std::string upper;
+  std::string lower;
+  std::optional<std::string> newUpper;
+  std::optional<std::string> newLower;
+  std::optional<TFormBoxKind> boxKind;
+  std::string boxText;
+};
+
+TFormUpdate ToAssembly(std::string_view upper, std::string_view) {
+  return ByteSetToAssemblyCommand(upper, {});
+}
+TFormUpdate ToByteSet(std::string_view upper, std::string_view lower) {
+  return AssemblyToByteSetCommand(upper, lower, {});
+}
+
+const CommandRow kRows[] = {
+    {"listing", ToAssembly, "{ 85, 139, 236 }\r\n", "old", std::nullopt,
+     "push  ebp\r\nmov  ebp, esp\r\n", std::nullopt, ""},
+    {"start-up text lists nothing", ToAssembly, "\r\n", "old", std::nullopt, "", std::nullopt, ""},
+    {"invalid item empties the lower area", ToAssembly, "{ 85 , 1 }\r\n", "old", std::nullopt, "",
+     TFormBoxKind::Error, "'85 ' is not a valid integer value."},
+    {"literal", ToByteSet, "", "push  ebp\r\nret  \r\n", "{ 85, 195 }\r\n", std::nullopt,
+     std::nullopt, ""},
+    {"assembly error changes neither area", ToByteSet, "{ 1 }\r\n", "mvo eax, 1\r\n", std::nullopt,
+     std::nullopt, TFormBoxKind::Error, "第 1 行，第 1 列：未知指令 'mvo'\nmvo eax, 1"},
+};
+
+class FormCommands : public ::testing::TestWithParam<CommandRow> {};
+
+TEST_P(FormCommands, ChangesAreasAndShowsBox) {
+  const CommandRow& row = GetParam();
+  const TFormUpdate update = row.command(row.upper, row.lower);
+  EXPECT_EQ(update.upperText, row.newUpper);
+  EXPECT_EQ(update.lowerText, row.newLower);
+  ASSERT_EQ(update.box.has_value(), row.boxKind.has_value());
+  if (update.box) {
+    EXPECT_EQ(update.box->kind, *row.boxKind);
+    EXPECT_EQ(update.box->text, row.boxText);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FormCommands, ::testing::ValuesIn(kRows), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) {
+      c = '_';
+    }
+  }
+  return name;
+});
+
+// A library that refuses the configuration: the plain box, the lower area empty.
+TEST(FormCommandsOpenFailure, ShowsConversionErrorMessage) {
+  ListingOptions options;
+  options.mode = {csm32, csmBigEndian}; // Capstone has no big-endian x86
+  const TFormUpdate update = ByteSetToAssemblyCommand("{ 85 }\r\n", options);
+  EXPECT_EQ(update.lowerText, std::string());
+  ASSERT_TRUE(update.box);
+  EXPECT_EQ(update.box->kind, TFormBoxKind::Message);
+  EXPECT_EQ(update.box->text, "转换出错!");
+}
+
+} // namespace
+} // namespace bytesetasm
