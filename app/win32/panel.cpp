@@ -1,0 +1,54 @@
+#include "app/win32/panel.h"
+
+#include "rtl/exception.h"
+
+namespace bytesetasm::win32 {
+
+namespace {
+
+constexpr wchar_t kPanelClass[] = L"TscPanel";
+
+LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+  case WM_COMMAND:
+    return SendMessageW(GetParent(panel), message, wParam, lParam);
+  case WM_CLOSE:
+    // A multi-line EDIT moved by the dialog keys posts WM_CLOSE to its parent
+    // when Escape is pressed in it; a panel is not closed that way.
+    return 0;
+  default:
+    return DefWindowProcW(panel, message, wParam, lParam);
+  }
+}
+
+void RegisterPanelClass(HINSTANCE module) {
+  WNDCLASSEXW windowClass{};
+  if (GetClassInfoExW(module, kPanelClass, &windowClass)) {
+    return;
+  }
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = PanelProc;
+  windowClass.hInstance = module;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  windowClass.lpszClassName = kPanelClass;
+  if (RegisterClassExW(&windowClass) == 0) {
+    throw Exception("Cannot register the panel window class");
+  }
+}
+
+} // namespace
+
+HWND CreatePanel(HWND parent) {
+  const auto module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+  RegisterPanelClass(module);
+  const HWND panel = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"",
+                                     WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0,
+                                     0, 0, 0, parent, nullptr, module, nullptr);
+  if (panel == nullptr) {
+    throw Exception("Cannot create a panel");
+  }
+  return panel;
+}
+
+} // namespace bytesetasm::win32

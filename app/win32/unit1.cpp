@@ -1,0 +1,297 @@
+#include "app/win32/unit1.h"
+
+#include "app/win32/application.h"
+#include "app/win32/memo.h"
+#include "app/win32/panel.h"
+#include "app/win32/utf16_text.h"
+#include "rtl/exception.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace bytesetasm::win32 {
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"TForm1";
+constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
+
+// Control identifiers; IDOK (1) and IDCANCEL (2) are what the dialog keys send
+// for Enter and Escape, so the controls keep clear of them.
+constexpr int kMemo1Id = 101;
+constexpr int kMemo2Id = 102;
+constexpr int kButton1Id = 201;
+constexpr int kButton2Id = 202;
+
+// The layout at 96 dots per inch.
+constexpr int kClientWidth = 472;
+constexpr int kClientHeight = 535;
+constexpr int kUpperPanelHeight = 209;
+constexpr int kLowerPanelHeight = 247;
+constexpr int kLabelHeight = 13;
+constexpr RECT kButton1Place{40, 24, 140, 59};
+constexpr RECT kButton2Place{332, 24, 432, 59};
+
+void RegisterFormClass(HINSTANCE module, WNDPROC windowProc) {
+  WNDCLASSEXW windowClass{};
+  if (GetClassInfoExW(module, kFormClass, &windowClass)) {
+    return;
+  }
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = windowProc;
+  windowClass.hInstance = module;
+  windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  windowClass.lpszClassName = kFormClass;
+  if (RegisterClassExW(&windowClass) == 0) {
+    throw Exception("Cannot register the window class");
+  }
+}
+
+HWND CreateControl(const wchar_t* className, const wchar_t* text, DWORD style, HWND parent,
+                   int id) {
+  const HWND control = CreateWindowExW(
+      0, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+  if (control == nullptr) {
+    throw Exception("Cannot create a control");
+  }
+  return control;
+}
+
+// Tahoma 8 pt, no style: 11 pixels high at 96 dots per inch.
+HFONT CreateFormFont(UINT dpi) {
+  const HFONT font = CreateFontW(-MulDiv(8, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE,
+                                 FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
+  if (font == nullptr) {
+    throw Exception("Cannot create the window's font");
+  }
+  return font;
+}
+
+void Place(HWND control, int left, int top, int width, int height) {
+  MoveWindow(control, left, top, width, std::max(0, height), TRUE);
+}
+
+} // namespace
+
+TForm1::TForm1(const ListingOptions& conversion) : FConversion(conversion) {
+  FConversion.lineEnd = "\r\n";
+  TApplication& application = TApplication::Instance();
+  RegisterFormClass(application.Module(), WindowProc);
+
+  // The size follows once the window knows the resolution of its monitor.
+  FHandle = CreateWindowExW(kFormExStyle, kFormClass, L"汇编与字节集互转(易语言专用) by Varnok",
+                            kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                            nullptr, nullptr, application.Module(), nullptr);
+  if (FHandle == nullptr) {
+    throw Exception("Cannot create the window");
+  }
+
+  // Creation order is tab order: cxMemo1, cxMemo2, scButton1, scButton2.
+  scPanel1 = CreatePanel(FHandle);
+  cxMemo1 = CreateMemo(scPanel1, kMemo1Id);
+  scLabel1 = CreateControl(L"STATIC", L"字节区", SS_LEFT | SS_NOPREFIX, scPanel1, 0);
+  scPanel2 = CreatePanel(FHandle);
+  cxMemo2 = CreateMemo(scPanel2, kMemo2Id);
+  scLabel2 = CreateControl(L"STATIC", L"汇编区", SS_LEFT | SS_NOPREFIX, scPanel2, 0);
+  scPanel3 = CreatePanel(FHandle);
+  scButton1 =
+      CreateControl(L"BUTTON", L"字节集转汇编", WS_TABSTOP | BS_PUSHBUTTON, scPanel3, kButton1Id);
+  scButton2 =
+      CreateControl(L"BUTTON", L"汇编转字节集", WS_TABSTOP | BS_PUSHBUTTON, scPanel3, kButton2Id);
+
+  // The start-up text: one empty line, the caret in front of it.
+  SetMemoText(cxMemo1, "\r\n");
+  FFocus = cxMemo1;
+
+  // Messages before this point, such as the first WM_SIZE, need no form.
+  SetWindowLongPtrW(FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+
+  SetDpi(GetDpiForWindow(FHandle));
+  RECT frame{0, 0, Scaled(kClientWidth), Scaled(kClientHeight)};
+  AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle, FDpi);
+  SetWindowPos(FHandle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  AlignControls();
+
+  if (application.MainWindow() == nullptr) {
+    application.SetMainWindow(FHandle);
+  }
+}
+
+TForm1::~TForm1() {
+  if (FHandle != nullptr) {
+    DestroyWindow(FHandle);
+  }
+  if (FFont != nullptr) {
+    DeleteObject(FFont);
+  }
+}
+
+void TForm1::scButton1Click(HWND /*Sender*/) {
+  ApplyUpdate(ByteSetToAssemblyCommand(MemoText(cxMemo1), FConversion));
+}
+
+void TForm1::scButton2Click(HWND /*Sender*/) {
+  ApplyUpdate(AssemblyToByteSetCommand(MemoText(cxMemo1), MemoText(cxMemo2), FConversion));
+}
+
+void TForm1::ApplyUpdate(const TFormUpdate& update) {
+  if (update.upperText) {
+    SetMemoText(cxMemo1, *update.upperText);
+  }
+  if (update.lowerText) {
+    SetMemoText(cxMemo2, *update.lowerText);
+  }
+  if (!update.box) {
+    return;
+  }
+  const std::wstring text = Utf16(update.box->text);
+  TApplication& application = TApplication::Instance();
+  switch (update.box->kind) {
+  case TFormBoxKind::Error:
+    application.ShowError(text, FHandle);
+    break;
+  case TFormBoxKind::Message:
+    application.ShowMessage(text, FHandle);
+    break;
+  case TFormBoxKind::Warning:
+    application.ShowWarning(text, FHandle);
+    break;
+  }
+}
+
+LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  // An exception must not unwind through Windows' own frames: the
+  // application's error box shows it here, and the message loop goes on.
+  try {
+    return form->HandleMessage(message, wParam, lParam);
+  } catch (const std::exception& error) {
+    TApplication::Instance().ShowException(error, window);
+    return 0;
+  }
+}
+
+LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+  case WM_COMMAND:
+    OnCommand(wParam, lParam);
+    return 0;
+  case WM_SIZE:
+    AlignControls();
+    return 0;
+  case WM_DPICHANGED: {
+    SetDpi(HIWORD(wParam));
+    const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+    SetWindowPos(FHandle, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    AlignControls();
+    return 0;
+  }
+  case WM_ACTIVATE:
+    // The control that had the focus gets it back when the window is active
+    // again; at first that is the upper text area.
+    if (LOWORD(wParam) == WA_INACTIVE) {
+      if (const HWND focus = GetFocus(); focus != nullptr && IsChild(FHandle, focus)) {
+        FFocus = focus;
+      }
+    } else if (FFocus != nullptr && IsWindow(FFocus)) {
+      SetFocus(FFocus);
+    }
+    return 0;
+  case WM_DESTROY: {
+    TApplication& application = TApplication::Instance();
+    if (application.MainWindow() == FHandle) {
+      application.SetMainWindow(nullptr);
+      PostQuitMessage(0);
+    }
+    SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
+    FHandle = nullptr;
+    return 0;
+  }
+  default:
+    return DefWindowProcW(FHandle, message, wParam, lParam);
+  }
+}
+
+void TForm1::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const auto sender = reinterpret_cast<HWND>(lParam);
+  switch (LOWORD(wParam)) {
+  case kButton1Id:
+    if (HIWORD(wParam) == BN_CLICKED) {
+      scButton1Click(sender);
+    }
+    break;
+  case kButton2Id:
+    if (HIWORD(wParam) == BN_CLICKED) {
+      scButton2Click(sender);
+    }
+    break;
+  case IDOK:
+    // Enter on a focused button clicks it; the window has no default button.
+    if (const HWND focus = GetFocus(); focus == scButton1 || focus == scButton2) {
+      SendMessageW(focus, BM_CLICK, 0, 0);
+    }
+    break;
+  default:
+    break;
+  }
+}
+
+int TForm1::Scaled(int pixels) const {
+  return MulDiv(pixels, static_cast<int>(FDpi), USER_DEFAULT_SCREEN_DPI);
+}
+
+void TForm1::SetDpi(UINT dpi) {
+  FDpi = dpi;
+  const HFONT font = CreateFormFont(dpi);
+  for (const HWND control : {cxMemo1, scLabel1, cxMemo2, scLabel2, scButton1, scButton2}) {
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
+  if (FFont != nullptr) {
+    DeleteObject(FFont);
+  }
+  FFont = font;
+}
+
+// The upper panel keeps its height at the top and the lower one at the
+// bottom; the middle panel takes what is left, nothing when the window is
+// lower than the two. In each text panel the label takes the top and the text
+// area the rest; the buttons keep their places in the middle panel.
+void TForm1::AlignControls() {
+  if (scButton2 == nullptr) {
+    return;
+  }
+  RECT client;
+  GetClientRect(FHandle, &client);
+  const int width = client.right;
+  const int height = client.bottom;
+  const int upper = Scaled(kUpperPanelHeight);
+  const int lower = Scaled(kLowerPanelHeight);
+  const int label = Scaled(kLabelHeight);
+
+  Place(scPanel1, 0, 0, width, upper);
+  Place(scPanel2, 0, height - lower, width, lower);
+  Place(scPanel3, 0, upper, width, height - lower - upper);
+  Place(scLabel1, 0, 0, width, label);
+  Place(cxMemo1, 0, label, width, upper - label);
+  Place(scLabel2, 0, 0, width, label);
+  Place(cxMemo2, 0, label, width, lower - label);
+  for (const auto& [button, place] :
+       {std::pair{scButton1, kButton1Place}, std::pair{scButton2, kButton2Place}}) {
+    Place(button, Scaled(place.left), Scaled(place.top), Scaled(place.right - place.left),
+          Scaled(place.bottom - place.top));
+  }
+}
+
+} // namespace bytesetasm::win32

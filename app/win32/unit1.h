@@ -1,0 +1,63 @@
+// TForm1 on Windows, the program's one window as a native Win32 window: the
+// byte-set text above, the two buttons in the middle band, the assembly text
+// below. What a click computes lives in form_commands.h; this class keeps the
+// controls, their layout, the boxes and the events.
+//
+//   scPanel1 (top, 209)     scLabel1 "字节区" (top, 13), cxMemo1 (rest)
+//   scPanel3 (the rest)     scButton1 "字节集转汇编" at 40,24 100x35,
+//                           scButton2 "汇编转字节集" at 332,24 100x35
+//   scPanel2 (bottom, 247)  scLabel2 "汇编区" (top, 13), cxMemo2 (rest)
+//
+// Places and sizes are pixels at 96 dots per inch, scaled to the resolution
+// of the monitor that shows the window; the client area is 472 x 535.
+#pragma once
+
+#include "app/form_commands.h"
+#include "core/conversion.h"
+
+#include <windows.h>
+
+namespace bytesetasm::win32 {
+
+class TForm1 {
+public:
+  // `conversion` chooses the disassembler's configuration and the address of
+  // the first instruction for both directions. The first form created is the
+  // application's main window.
+  explicit TForm1(const ListingOptions& conversion = {});
+  ~TForm1();
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  HWND Handle() const { return FHandle; }
+
+  HWND scPanel1 = nullptr;
+  HWND cxMemo1 = nullptr;
+  HWND scLabel1 = nullptr;
+  HWND scPanel2 = nullptr;
+  HWND cxMemo2 = nullptr;
+  HWND scLabel2 = nullptr;
+  HWND scPanel3 = nullptr;
+  HWND scButton1 = nullptr;
+  HWND scButton2 = nullptr;
+
+  void scButton1Click(HWND Sender);
+  void scButton2Click(HWND Sender);
+
+private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnCommand(WPARAM wParam, LPARAM lParam);
+  void ApplyUpdate(const TFormUpdate& update);
+  int Scaled(int pixels) const;
+  void SetDpi(UINT dpi);
+  void AlignControls();
+
+  ListingOptions FConversion;
+  HWND FHandle = nullptr;
+  HFONT FFont = nullptr;
+  UINT FDpi = USER_DEFAULT_SCREEN_DPI;
+  HWND FFocus = nullptr;
+};
+
+} // namespace bytesetasm::win32
