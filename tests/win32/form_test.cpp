@@ -1,0 +1,345 @@
+// The Win32 window as it opens, as it is resized and as it is clicked: caption,
+// size, font, controls and their places, tab order, the editors' behaviour,
+// the start-up text, and the clicks with the boxes they show.
+#include "app/application_title.h"
+#include "app/win32/application.h"
+#include "app/win32/memo.h"
+#include "app/win32/unit1.h"
+#include "app/win32/utf16_text.h"
+#include "recorded_boxes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace bytesetasm::win32 {
+namespace {
+
+using testing::RecordedBoxes;
+
+struct Rect {
+  int left, top, width, height;
+  bool operator==(const Rect&) const = default;
+};
+
+void PrintTo(const Rect& rect, std::ostream* out) {
+  *out << rect.left << "," << rect.top << " " << rect.width << "x" << rect.height;
+}
+
+// A control's place in its parent's client area.
+Rect Place(HWND control) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+Rect ClientSize(HWND window) {
+  RECT rect;
+  GetClientRect(window, &rect);
+  return {0, 0, rect.right, rect.bottom};
+}
+
+std::wstring Text(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), text.size())));
+  return text;
+}
+
+// Handles what the messages queued so far cause, as the message loop would.
+void ProcessQueuedMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TApplication::Instance().ProcessMessage(message);
+  }
+}
+
+// A key as the keyboard sends it to the focused control, through the loop.
+void PressKey(WPARAM key) {
+  const HWND focus = GetFocus();
+  PostMessageW(focus, WM_KEYDOWN, key, 1);
+  PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
+  ProcessQueuedMessages();
+}
+
+void ResizeClient(const TForm1& form, int width, int height) {
+  RECT frame{0, 0, width, height};
+  AdjustWindowRectEx(&frame, GetWindowLongW(form.Handle(), GWL_STYLE), FALSE,
+                     GetWindowLongW(form.Handle(), GWL_EXSTYLE));
+  SetWindowPos(form.Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void Click(HWND button) {
+  SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+// The test program's file name gives the title every box carries.
+std::wstring Title() {
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return Utf16(ApplicationTitle(Utf8(path)));
+}
+
+TEST(Win32Form, WindowProperties) {
+  TForm1 form;
+  EXPECT_EQ(Text(form.Handle()), L"汇编与字节集互转(易语言专用) by Varnok");
+  EXPECT_EQ(ClientSize(form.Handle()), (Rect{0, 0, 472, 535}));
+  const LONG style = GetWindowLongW(form.Handle(), GWL_STYLE);
+  EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+  EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL | WS_MAXIMIZE | WS_MINIMIZE), 0);
+  EXPECT_EQ(GetMenu(form.Handle()), nullptr);
+  EXPECT_EQ(GetParent(form.Handle()), nullptr);
+  EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), nullptr);
+  EXPECT_EQ(GetClassLongPtrW(form.Handle(), GCLP_HBRBACKGROUND),
+            reinterpret_cast<ULONG_PTR>(GetSysColorBrush(COLOR_BTNFACE)));
+  EXPECT_EQ(TApplication::Instance().MainWindow(), form.Handle());
+}
+
+TEST(Win32Form, ControlsAtDesignSize) {
+  TForm1 form;
+  const struct {
+    HWND control;
+    HWND parent;
+    Rect place;
+    const wchar_t* className;
+    const wchar_t* text;
+  } expected[] = {
+      {form.scPanel1, form.Handle(), {0, 0, 472, 209}, L"TscPanel", L""},
+      {form.scLabel1, form.scPanel1, {0, 0, 472, 13}, L"Static", L"字节区"},
+      {form.cxMemo1, form.scPanel1, {0, 13, 472, 196}, L"Edit", L"\r\n"},
+      {form.scPanel3, form.Handle(), {0, 209, 472, 79}, L"TscPanel", L""},
+      {form.scButton1, form.scPanel3, {40, 24, 100, 35}, L"Button", L"字节集转汇编"},
+      {form.scButton2, form.scPanel3, {332, 24, 100, 35}, L"Button", L"汇编转字节集"},
+      {form.scPanel2, form.Handle(), {0, 288, 472, 247}, L"TscPanel", L""},
+      {form.scLabel2, form.scPanel2, {0, 0, 472, 13}, L"Static", L"汇编区"},
+      {form.cxMemo2, form.scPanel2, {0, 13, 472, 234}, L"Edit", L""},
+  };
+  for (const auto& row : expected) {
+    SCOPED_TRACE(::testing::PrintToString(row.place));
+    EXPECT_EQ(GetParent(row.control), row.parent);
+    EXPECT_EQ(Place(row.control), row.place);
+    wchar_t className[32];
+    GetClassNameW(row.control, className, 32);
+    EXPECT_EQ(_wcsicmp(className, row.className), 0) << Utf8(className);
+    EXPECT_EQ(Text(row.control), row.text);
+  }
+}
+
+// Tahoma 8 pt, 11 pixels high at 96 dots per inch, on every control.
+TEST(Win32Form, Font) {
+  TForm1 form;
+  for (const HWND control :
+       {form.cxMemo1, form.scLabel1, form.cxMemo2, form.scLabel2, form.scButton1, form.scButton2}) {
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTW description{};
+    ASSERT_NE(GetObjectW(font, sizeof description, &description), 0);
+    EXPECT_EQ(description.lfHeight, -11);
+    EXPECT_EQ(std::wstring(description.lfFaceName), L"Tahoma");
+    EXPECT_EQ(description.lfWeight, FW_NORMAL);
+    EXPECT_FALSE(description.lfItalic || description.lfUnderline || description.lfStrikeOut);
+  }
+}
+
+struct ResizeRow {
+  const char* name;
+  int width, height;
+  int middleHeight;
+};
+
+class Win32FormResize : public ::testing::TestWithParam<ResizeRow> {};
+
+// The upper area keeps 209 at the top and the lower one 247 at the bottom; the
+// middle band takes what is left, and the window sets no minimum size.
+TEST_P(Win32FormResize, KeepsTheAreasHeights) {
+  const ResizeRow& row = GetParam();
+  TForm1 form;
+  ResizeClient(form, row.width, row.height);
+  ASSERT_EQ(ClientSize(form.Handle()), (Rect{0, 0, row.width, row.height}));
+  EXPECT_EQ(Place(form.scPanel1), (Rect{0, 0, row.width, 209}));
+  EXPECT_EQ(Place(form.scPanel2), (Rect{0, row.height - 247, row.width, 247}));
+  EXPECT_EQ(Place(form.scPanel3), (Rect{0, 209, row.width, row.middleHeight}));
+  EXPECT_EQ(Place(form.cxMemo1), (Rect{0, 13, row.width, 196}));
+  EXPECT_EQ(Place(form.cxMemo2), (Rect{0, 13, row.width, 234}));
+  EXPECT_EQ(Place(form.scLabel1), (Rect{0, 0, row.width, 13}));
+  EXPECT_EQ(Place(form.scLabel2), (Rect{0, 0, row.width, 13}));
+  EXPECT_EQ(Place(form.scButton1), (Rect{40, 24, 100, 35}));
+  EXPECT_EQ(Place(form.scButton2), (Rect{332, 24, 100, 35}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Win32FormResize,
+                         ::testing::Values(ResizeRow{"enlarged", 800, 900, 900 - 209 - 247},
+                                           ResizeRow{"narrower", 300, 535, 79},
+                                           ResizeRow{"exactly_no_middle_band", 472, 456, 0},
+                                           ResizeRow{"below_the_two_areas", 200, 300, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Win32Form, TabOrder) {
+  TForm1 form;
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  SetForegroundWindow(form.Handle());
+  ProcessQueuedMessages();
+  ASSERT_EQ(GetFocus(), form.cxMemo1);
+  for (const HWND next : {form.cxMemo2, form.scButton1, form.scButton2, form.cxMemo1}) {
+    PressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), next);
+  }
+  for (const HWND control :
+       {form.scLabel1, form.scLabel2, form.scPanel1, form.scPanel2, form.scPanel3}) {
+    EXPECT_EQ(GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP, 0);
+  }
+}
+
+TEST(Win32Form, StartUpText) {
+  TForm1 form;
+  EXPECT_EQ(MemoText(form.cxMemo1), "\r\n");
+  DWORD start = 1, end = 1;
+  SendMessageW(form.cxMemo1, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 0u);
+  EXPECT_EQ(MemoText(form.cxMemo2), "");
+}
+
+// What the user first types lands in front of the start-up line break; Enter
+// in an editor breaks the line and clicks no button; Escape closes nothing.
+TEST(Win32Form, EditorBehaviour) {
+  RecordedBoxes boxes;
+  TForm1 form;
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  SetForegroundWindow(form.Handle());
+  ProcessQueuedMessages();
+  ASSERT_EQ(GetFocus(), form.cxMemo1);
+  for (const wchar_t key : std::wstring(L"{ 85 }")) {
+    PostMessageW(form.cxMemo1, WM_CHAR, key, 1);
+  }
+  ProcessQueuedMessages();
+  EXPECT_EQ(MemoText(form.cxMemo1), "{ 85 }\r\n");
+
+  PressKey(VK_RETURN);
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(MemoText(form.cxMemo1), "{ 85 }\r\n\r\n");
+  EXPECT_EQ(MemoText(form.cxMemo2), "");
+  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_TRUE(IsWindow(form.scPanel1));
+  EXPECT_TRUE(IsWindowVisible(form.Handle()));
+
+  for (const HWND memo : {form.cxMemo1, form.cxMemo2}) {
+    const LONG style = GetWindowLongW(memo, GWL_STYLE);
+    EXPECT_EQ(style & (ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | ES_AUTOVSCROLL),
+              ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | ES_AUTOVSCROLL);
+    // Lines wrap at the right edge.
+    EXPECT_EQ(style & (ES_AUTOHSCROLL | WS_HSCROLL | ES_READONLY), 0);
+    // No limit of 30,000 characters.
+    EXPECT_GT(SendMessageW(memo, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFF0);
+  }
+  for (const HWND button : {form.scButton1, form.scButton2}) {
+    EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+  }
+
+  // Moving into an editor with text does not select it.
+  SetMemoText(form.cxMemo2, "ab\r\n");
+  SetFocus(form.cxMemo1);
+  PressKey(VK_TAB);
+  ASSERT_EQ(GetFocus(), form.cxMemo2);
+  DWORD start = 1, end = 1;
+  SendMessageW(form.cxMemo2, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, end);
+}
+
+// Enter on a focused button clicks it.
+TEST(Win32Form, EnterOnAFocusedButton) {
+  TForm1 form;
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  SetForegroundWindow(form.Handle());
+  SetMemoText(form.cxMemo1, "{ 195 }\r\n");
+  SetFocus(form.scButton1);
+  PressKey(VK_RETURN);
+  EXPECT_EQ(MemoText(form.cxMemo2), "ret  \r\n");
+}
+
+struct ClickRow {
+  const char* name;
+  ListingOptions options;
+  bool assemble;     // 汇编转字节集 instead of 字节集转汇编
+  const char* upper; // the areas' texts before the click
+  const char* lower;
+  const char* upperAfter; // and after it
+  const char* lowerAfter;
+  const wchar_t* boxText; // nullptr: no box
+  UINT boxIcon;
+};
+
+class Win32FormClick : public ::testing::TestWithParam<ClickRow> {};
+
+TEST_P(Win32FormClick, ChangesAreasAndShowsBox) {
+  const ClickRow& row = GetParam();
+  RecordedBoxes boxes;
+  TForm1 form(row.options);
+  SetMemoText(form.cxMemo1, row.upper);
+  SetMemoText(form.cxMemo2, row.lower);
+
+  Click(row.assemble ? form.scButton2 : form.scButton1);
+
+  EXPECT_EQ(MemoText(form.cxMemo1), row.upperAfter);
+  EXPECT_EQ(MemoText(form.cxMemo2), row.lowerAfter);
+  if (row.boxText == nullptr) {
+    EXPECT_TRUE(boxes.Boxes().empty());
+    return;
+  }
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, row.boxText);
+  EXPECT_EQ(boxes.Boxes()[0].icon, row.boxIcon);
+  EXPECT_EQ(boxes.Boxes()[0].caption, Title());
+  EXPECT_EQ(boxes.Owners()[0], form.Handle());
+}
+
+const ListingOptions kX86{};
+const ListingOptions kBigEndian{.arch = csaX86, .mode = {csm32, csmBigEndian}};
+const ListingOptions kNoArchitecture{.arch = csaUnknown};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Win32FormClick,
+    ::testing::Values(
+        ClickRow{"listing", kX86, false, "{ 85, 139, 236 }\r\n", "old text\r\n",
+                 "{ 85, 139, 236 }\r\n", "push  ebp\r\nmov  ebp, esp\r\n", nullptr, 0},
+        ClickRow{"start_up_text_lists_nothing", kX86, false, "\r\n", "old\r\n", "\r\n", "", nullptr,
+                 0},
+        ClickRow{"invalid_item", kX86, false, "{ 85 , 139 }\r\n", "old\r\n", "{ 85 , 139 }\r\n", "",
+                 L"'85 ' is not a valid integer value.", MB_ICONERROR},
+        ClickRow{"chinese_item", kX86, false, "{ 85，139 }\r\n", "", "{ 85，139 }\r\n", "",
+                 L"'85，139' is not a valid integer value.", MB_ICONERROR},
+        ClickRow{"disassembler_does_not_open", kBigEndian, false, "{ 85 }\r\n", "old\r\n",
+                 "{ 85 }\r\n", "", L"转换出错!", 0},
+        ClickRow{"exception_leaves_the_handler", kNoArchitecture, false, "{ 85 }\r\n", "",
+                 "{ 85 }\r\n", "", L"Unknown Architecture.", MB_ICONERROR},
+        ClickRow{"assembled", kX86, true, "\r\n", "push  ebp\r\nmov  ebp, esp\r\n",
+                 "{ 85, 137, 229 }\r\n", "push  ebp\r\nmov  ebp, esp\r\n", nullptr, 0},
+        ClickRow{"assembly_error", kX86, true, "{ 1 }\r\n", "mvo eax, 1\r\n", "{ 1 }\r\n",
+                 "mvo eax, 1\r\n", L"第 1 行，第 1 列：未知指令 'mvo'\nmvo eax, 1", MB_ICONERROR}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An exception that leaves a click handler is shown in the error box, and the
+// message loop goes on: the next click is handled too.
+TEST(Win32Form, LoopGoesOnAfterAnException) {
+  RecordedBoxes boxes;
+  TForm1 form(kNoArchitecture);
+  for (int click = 1; click <= 2; ++click) {
+    PostMessageW(form.scButton1, BM_CLICK, 0, 0);
+    ProcessQueuedMessages();
+    ASSERT_EQ(boxes.Boxes().size(), static_cast<std::size_t>(click));
+    EXPECT_EQ(boxes.Boxes().back().text, L"Unknown Architecture.");
+    EXPECT_TRUE(IsWindow(form.Handle()));
+  }
+}
+
+} // namespace
+} // namespace bytesetasm::win32
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  bytesetasm::win32::TApplication application;
+  return RUN_ALL_TESTS();
+}
