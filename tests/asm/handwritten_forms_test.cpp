@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace bytesetasm::testing {
 namespace {
 
@@ -126,6 +130,31 @@ TEST(HandwrittenForms, DataLinesCommentsAndBlankLines) {
           {"push ebp\nmov ebp, esp\nxor eax, eax\npop ebp\nret",
            0,
            {0x55, 0x89, 0xE5, 0x31, 0xC0, 0x5D, 0xC3}},
+      },
+      ListsBack::No);
+}
+
+// A line may be as long as it likes: a data line of thousands of values, a
+// sum of many terms in an address or an immediate.
+TEST(HandwrittenForms, LinesOfAnyLength) {
+  std::string data = "db 0";
+  std::vector<std::uint8_t> values = {0};
+  for (int i = 1; i < 3000; ++i) {
+    data += ", " + std::to_string(i % 256);
+    values.push_back(static_cast<std::uint8_t>(i));
+  }
+  std::string address = "lea eax, [ebx";
+  std::string immediate = "mov eax, 0";
+  for (int i = 0; i < 60; ++i) {
+    address += " + 1";
+    immediate += "+1";
+  }
+  address += "]";
+  ExpectRows(
+      {
+          {data, 0, values},
+          {address, 0, {0x8D, 0x43, 0x3C}},
+          {immediate, 0, {0xB8, 0x3C, 0x00, 0x00, 0x00}},
       },
       ListsBack::No);
 }
