@@ -4,6 +4,8 @@
 #include "asm/tokenizer.h"
 #include "rtl/hex_digit.h"
 
+#include <optional>
+
 namespace bytesetasm::assembler {
 
 namespace {
@@ -312,13 +314,13 @@ private:
           return Fail(term, AssemblyErrorReason::InvalidMemoryOperand);
         }
         FPos += length;
-        std::uint64_t scale = 0;
+        std::optional<std::uint64_t> scale;
         if (Peek().kind == TokenKind::Star) {
           ++FPos;
           if (Peek().kind != TokenKind::Number) {
             return Fail(Peek());
           }
-          if (!Number(Peek(), scale)) {
+          if (!Number(Peek(), scale.emplace())) {
             return false;
           }
           ++FPos;
@@ -366,12 +368,14 @@ private:
     }
   }
 
-  bool AddRegister(Operand& op, ZydisRegister reg, std::uint64_t scale, const Token& at) {
-    const bool scaled = scale != 0;
-    if (scaled && scale != 1 && scale != 2 && scale != 4 && scale != 8) {
+  // A register without a scale is the base if there is none yet; a scaled
+  // one is the index, and so is a second register.
+  bool AddRegister(Operand& op, ZydisRegister reg, std::optional<std::uint64_t> scale,
+                   const Token& at) {
+    if (scale && *scale != 1 && *scale != 2 && *scale != 4 && *scale != 8) {
       return Fail(at, AssemblyErrorReason::InvalidMemoryOperand);
     }
-    if (!scaled && op.base == ZYDIS_REGISTER_NONE) {
+    if (!scale && op.base == ZYDIS_REGISTER_NONE) {
       op.base = reg;
       return true;
     }
@@ -379,7 +383,7 @@ private:
       return Fail(at, AssemblyErrorReason::InvalidMemoryOperand);
     }
     op.index = reg;
-    op.scale = static_cast<std::uint8_t>(scaled ? scale : 1);
+    op.scale = static_cast<std::uint8_t>(scale.value_or(1));
     return true;
   }
 
