@@ -99,13 +99,17 @@ private:
   bool DataList(std::vector<std::uint8_t>& data) {
     while (true) {
       const Token& first = Peek();
-      const Token& digits = first.kind == TokenKind::Number ? first : Peek(1);
       std::int64_t value = 0;
       if (!SignedNumber(value)) {
         return false;
       }
       if (value < -128 || value > 255) {
-        FFailure = {first.offset, AssemblyErrorReason::NumberOutOfRange, digits.text};
+        // The value as written, with its sign.
+        const Token& digits = FTokens.tokens[FPos - 1];
+        const std::string_view written(
+            first.text.data(),
+            static_cast<std::size_t>(digits.text.data() + digits.text.size() - first.text.data()));
+        FFailure = {first.offset, AssemblyErrorReason::NumberOutOfRange, written};
         return false;
       }
       data.push_back(static_cast<std::uint8_t>(value));

@@ -49,6 +49,9 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"fadd", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\nfadd"},
       {"db 256", 0, "line 1, column 4: number out of range '256'\ndb 256"},
+      {"db -129", 0, "line 1, column 4: number out of range '-129'\ndb -129"},
+      {"db 1, - 0x81", 0, "line 1, column 7: number out of range '- 0x81'\ndb 1, - 0x81"},
+      {"db +256", 0, "line 1, column 4: number out of range '+256'\ndb +256"},
       {"mov al, 300", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
        "mov al, 300"},
