@@ -155,7 +155,8 @@ private:
       if (Peek().kind == TokenKind::LeftBrace) {
         // {sae} or {rn-sae} on its own after the operands.
         Operand scratch;
-        if (!Decoration(scratch)) {
+        scratch.sae = out.sae;
+        if (!Decoration(scratch, true)) {
           return false;
         }
         out.rounding = scratch.rounding;
@@ -393,22 +394,25 @@ private:
 
   bool Decorations(Operand& op) {
     while (Peek().kind == TokenKind::LeftBrace) {
-      if (!Decoration(op)) {
+      if (!Decoration(op, false)) {
         return false;
       }
     }
     return true;
   }
 
-  // {k1} {z} {1to16} {rn-sae} {sae}
-  bool Decoration(Operand& op) {
+  // {k1} {z} {1to16} {rn-sae} {sae}, each kind at most once; on its own after
+  // the operands (`alone`) only {sae} and the rounding modes.
+  bool Decoration(Operand& op, bool alone) {
     const Token& open = Peek();
     ++FPos;
     char text[32];
     std::size_t length = 0;
     while (Peek().kind != TokenKind::RightBrace) {
       const Token& part = Peek();
-      if (part.kind == TokenKind::End || length + part.text.size() >= sizeof text) {
+      if ((part.kind != TokenKind::Word && part.kind != TokenKind::Number &&
+           part.kind != TokenKind::Minus) ||
+          length + part.text.size() >= sizeof text) {
         return Fail(part);
       }
       for (const char c : part.text) {
@@ -416,16 +420,22 @@ private:
       }
       ++FPos;
     }
+    const Token& close = Peek();
     ++FPos;
     const std::string_view word(text, length);
     const ZydisRegister mask = FindRegister(word);
+    bool fits = false;
     if (mask != ZYDIS_REGISTER_NONE && ZydisRegisterGetClass(mask) == ZYDIS_REGCLASS_MASK) {
+      fits = !alone && op.mask == ZYDIS_REGISTER_NONE;
       op.mask = mask;
     } else if (word == "z") {
+      fits = !alone && !op.zeroing;
       op.zeroing = true;
     } else if (word == "sae") {
+      fits = !op.sae;
       op.sae = true;
     } else if (word == "rn-sae" || word == "rd-sae" || word == "ru-sae" || word == "rz-sae") {
+      fits = !op.sae;
       op.sae = true;
       op.rounding = word[1] == 'n'   ? ZYDIS_ROUNDING_MODE_RN
                     : word[1] == 'd' ? ZYDIS_ROUNDING_MODE_RD
@@ -433,9 +443,16 @@ private:
                                      : ZYDIS_ROUNDING_MODE_RZ;
     } else if (word == "1to2" || word == "1to4" || word == "1to8" || word == "1to16" ||
                word == "1to32" || word == "1to64") {
+      fits = !alone && op.broadcast == 0;
       op.broadcast = static_cast<std::uint8_t>(std::stoi(std::string(word.substr(3))));
-    } else {
-      return Fail(open);
+    }
+    if (!fits) {
+      // The whole decoration as written.
+      FFailure = {
+          open.offset, AssemblyErrorReason::UnexpectedToken,
+          std::string_view(open.text.data(),
+                           static_cast<std::size_t>(close.text.data() + 1 - open.text.data()))};
+      return false;
     }
     return true;
   }

@@ -73,6 +73,34 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"jmp t\nt: nop\nt: nop\nbogus", 0, "line 3, column 1: label 't' is already defined\nt: nop"},
       {"jmp u\nbogus\nt: nop", 0, "line 1, column 5: undefined label 'u'\njmp u"},
       {"jmp missing\nbogus eax", 0, "line 1, column 5: undefined label 'missing'\njmp missing"},
+      // Decorations only where they can belong, each at most once.
+      {"nop {k1}", 0, "line 1, column 5: unexpected '{k1}'\nnop {k1}"},
+      {"nop {z}", 0, "line 1, column 5: unexpected '{z}'\nnop {z}"},
+      {"ret {1to16}", 0, "line 1, column 5: unexpected '{1to16}'\nret {1to16}"},
+      {"vaddps zmm0 {k1} {k2}, zmm1, zmm2", 0,
+       "line 1, column 18: unexpected '{k2}'\nvaddps zmm0 {k1} {k2}, zmm1, zmm2"},
+      {"vaddps zmm0 {k1}{z}{z}, zmm1, zmm2", 0,
+       "line 1, column 20: unexpected '{z}'\nvaddps zmm0 {k1}{z}{z}, zmm1, zmm2"},
+      {"vaddps zmm0, zmm1, dword ptr [eax]{1to16}{1to16}", 0,
+       "line 1, column 42: unexpected '{1to16}'\n"
+       "vaddps zmm0, zmm1, dword ptr [eax]{1to16}{1to16}"},
+      {"vaddps zmm0, zmm1, zmm2, {rn-sae}, {rz-sae}", 0,
+       "line 1, column 36: unexpected '{rz-sae}'\nvaddps zmm0, zmm1, zmm2, {rn-sae}, {rz-sae}"},
+      {"vaddps zmm0 {k9}, zmm1, zmm2", 0,
+       "line 1, column 13: unexpected '{k9}'\nvaddps zmm0 {k9}, zmm1, zmm2"},
+      {"vaddps zmm0 { k1 , zmm1, zmm2", 0,
+       "line 1, column 18: unexpected ','\nvaddps zmm0 { k1 , zmm1, zmm2"},
+      {"push eax {k1}", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "push eax {k1}"},
+      {"vaddps zmm0, zmm1 {k1}, zmm2", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "vaddps zmm0, zmm1 {k1}, zmm2"},
+      {"vaddps zmm0, zmm1, zmm2 {1to16}", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "vaddps zmm0, zmm1, zmm2 {1to16}"},
+      {"nop {sae}", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\nnop {sae}"},
       {"vfmaddsubps  ymm0, ymm3, ymm14, ymm1", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
        "vfmaddsubps  ymm0, ymm3, ymm14, ymm1"},
