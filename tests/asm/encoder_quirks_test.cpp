@@ -161,5 +161,26 @@ TEST(EncoderQuirks, X87FormsWithoutStZero) {
       ListsBack::Yes);
 }
 
+// The library takes the fourth register of the VEX blends (its number in the
+// immediate's high half) only when told which operand it is.
+TEST(EncoderQuirks, FourthRegisterOfTheVexBlendsGoesInTheImmediate) {
+  ExpectRows(
+      {
+          {"vblendvps  ymm0, ymm1, ymm2, ymm3", 0, {0xC4, 0xE3, 0x75, 0x4A, 0xC2, 0x30}},
+          {"vblendvps  xmm0, xmm1, xmm2, xmm3", 0, {0xC4, 0xE3, 0x71, 0x4A, 0xC2, 0x30}},
+          {"vblendvpd  ymm0, ymm1, ymm2, ymm3", 0, {0xC4, 0xE3, 0x75, 0x4B, 0xC2, 0x30}},
+          {"vblendvpd  xmm4, xmm5, xmm6, xmm7", 0, {0xC4, 0xE3, 0x51, 0x4B, 0xE6, 0x70}},
+          {"vpblendvb  ymm0, ymm1, ymm2, ymm3", 0, {0xC4, 0xE3, 0x75, 0x4C, 0xC2, 0x30}},
+          {"vpblendvb  xmm0, xmm1, xmm2, xmm3", 0, {0xC4, 0xE3, 0x71, 0x4C, 0xC2, 0x30}},
+          {"vblendvps  ymm0, ymm1, ymmword ptr [eax], ymm3",
+           0,
+           {0xC4, 0xE3, 0x75, 0x4A, 0x00, 0x30}},
+          {"vpblendvb  xmm0, xmm1, xmmword ptr [ebp - 0x10], xmm7",
+           0,
+           {0xC4, 0xE3, 0x71, 0x4C, 0x45, 0xF0, 0x70}},
+      },
+      ListsBack::Yes);
+}
+
 } // namespace
 } // namespace bytesetasm::testing
