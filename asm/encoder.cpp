@@ -205,9 +205,10 @@ private:
   // the explicit mask k0 of EVEX-only forms.
   bool TryVariations() {
     // The 32-bit x87 environment and state (28, 108 bytes) before the 16-bit
-    // ones, which print the same but need a 0x66 prefix.
-    static constexpr std::uint16_t kSizes[] = {4,  1, 2,  8,  16,  10, 6,  32,
-                                               64, 0, 28, 14, 108, 94, 512};
+    // ones, which print the same but need a 0x66 prefix; the fxsave area (512)
+    // and the xsave area the library counts as 576.
+    static constexpr std::uint16_t kSizes[] = {4,  1, 2,  8,  16,  10, 6,   32,
+                                               64, 0, 28, 14, 108, 94, 512, 576};
     std::array<std::uint16_t, 20> sizes{};
     std::size_t sizeCount = 0;
     if (FBuilt.memoryIndex >= 0) {

@@ -182,5 +182,23 @@ TEST(EncoderQuirks, FourthRegisterOfTheVexBlendsGoesInTheImmediate) {
       ListsBack::Yes);
 }
 
+// Capstone prints the extended-state saves without a size word but with
+// "ptr"; the library knows their area as 576 bytes.
+TEST(EncoderQuirks, ExtendedStateSavesAndRestores) {
+  ExpectRows(
+      {
+          {"xsave  ptr [eax]", 0, {0x0F, 0xAE, 0x20}},
+          {"xrstor  ptr [eax]", 0, {0x0F, 0xAE, 0x28}},
+          {"xsaveopt  ptr [eax]", 0, {0x0F, 0xAE, 0x30}},
+          {"xsavec  ptr [eax]", 0, {0x0F, 0xC7, 0x20}},
+          {"xsaves  ptr [eax]", 0, {0x0F, 0xC7, 0x28}},
+          {"xrstors  ptr [eax]", 0, {0x0F, 0xC7, 0x18}},
+          {"xsave  ptr [esp + 0x40]", 0, {0x0F, 0xAE, 0x64, 0x24, 0x40}},
+          {"fxsave  [eax]", 0, {0x0F, 0xAE, 0x00}},
+          {"fxrstor  [ecx]", 0, {0x0F, 0xAE, 0x09}},
+      },
+      ListsBack::Yes);
+}
+
 } // namespace
 } // namespace bytesetasm::testing

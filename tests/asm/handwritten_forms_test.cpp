@@ -39,6 +39,7 @@ TEST(HandwrittenForms, SizeWordLeftOutWhereTheOtherOperandFixesIt) {
           {"mov eax, ptr [ecx]", 0, {0x8B, 0x01}},
           {"mov eax, fs:[0x30]", 0, {0x64, 0xA1, 0x30, 0x00, 0x00, 0x00}},
           {"movaps xmm0, [eax]", 0, {0x0F, 0x28, 0x00}},
+          {"xsave [eax]", 0, {0x0F, 0xAE, 0x20}},
           {"vblendvps ymm0, ymm1, [eax], ymm3", 0, {0xC4, 0xE3, 0x75, 0x4A, 0x00, 0x30}},
       },
       ListsBack::No);
