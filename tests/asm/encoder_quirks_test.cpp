@@ -200,5 +200,23 @@ TEST(EncoderQuirks, ExtendedStateSavesAndRestores) {
       ListsBack::Yes);
 }
 
+// Capstone 4 prints bnd in front of the short conditional jumps but leaves
+// it out of the near ones (F2 0F 8x): written, it is kept.
+TEST(EncoderQuirks, BndInFrontOfConditionalJumps) {
+  ExpectRows(
+      {
+          {"bnd je  3", 0, {0xF2, 0x74, 0x00}},
+          {"bnd jne  0x13", 0, {0xF2, 0x75, 0x10}},
+      },
+      ListsBack::Yes);
+  ExpectRows(
+      {
+          {"bnd je 0x100", 0, {0xF2, 0x0F, 0x84, 0xF9, 0x00, 0x00, 0x00}},
+          {"bnd jb 0xffffff00", 0x10, {0xF2, 0x0F, 0x82, 0xE9, 0xFE, 0xFF, 0xFF}},
+          {"bnd jne 0x10", 0, {0xF2, 0x75, 0x0D}},
+      },
+      ListsBack::No);
+}
+
 } // namespace
 } // namespace bytesetasm::testing
