@@ -103,6 +103,11 @@ private:
       std::copy_n(FPrepend.bytes.begin(), FPrepend.size, encoded.bytes.begin());
       encoded.size += FPrepend.size;
     }
+    ByteString canonical;
+    if (FIn.info->zydis == ZYDIS_MNEMONIC_NOP && CanonicalNop(encoded.View(), canonical) &&
+        OfferWithFixes(canonical)) {
+      return true;
+    }
     if (!FPatch.opcodes.empty()) {
       ByteString patched;
       return PatchModRmReg(encoded.View(), FPatch.opcodes, FPatch.from, FPatch.to, patched) &&

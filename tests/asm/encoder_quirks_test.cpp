@@ -218,5 +218,31 @@ TEST(EncoderQuirks, BndInFrontOfConditionalJumps) {
       ListsBack::No);
 }
 
+// Capstone prints the hint forms 0F 18 /4 to 0F 1E and the nop proper 0F 1F /0
+// alike; the library writes the first. Compilers and other assemblers write
+// 0F 1F /0, with 66 in front of a segment prefix.
+TEST(EncoderQuirks, MultiByteNopsTakeTheFormCompilersWrite) {
+  ExpectRows(
+      {
+          {"nop  dword ptr [eax]", 0, {0x0F, 0x1F, 0x00}},
+          {"nop  word ptr [eax]", 0, {0x66, 0x0F, 0x1F, 0x00}},
+          {"nop  dword ptr [eax + 0x10]", 0, {0x0F, 0x1F, 0x40, 0x10}},
+          {"nop  dword ptr [eax + eax]", 0, {0x0F, 0x1F, 0x04, 0x00}},
+          {"nop  word ptr [eax + eax]", 0, {0x66, 0x0F, 0x1F, 0x04, 0x00}},
+          {"nop  dword ptr [eax + eax + 0x100]",
+           0,
+           {0x0F, 0x1F, 0x84, 0x00, 0x00, 0x01, 0x00, 0x00}},
+          {"nop  word ptr cs:[eax + eax]", 0, {0x66, 0x2E, 0x0F, 0x1F, 0x04, 0x00}},
+          {"nop  dword ptr [esi]", 0, {0x0F, 0x1F, 0x06}},
+      },
+      ListsBack::Yes);
+  ExpectRows(
+      {
+          {"nop dword ptr [eax]", 0, {0x0F, 0x1F, 0x00}},
+          {"NOP WORD PTR [EAX+EAX*1+0]", 0, {0x66, 0x0F, 0x1F, 0x04, 0x00}},
+      },
+      ListsBack::No);
+}
+
 } // namespace
 } // namespace bytesetasm::testing
