@@ -73,6 +73,52 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"jmp t\nt: nop\nt: nop\nbogus", 0, "line 3, column 1: label 't' is already defined\nt: nop"},
       {"jmp u\nbogus\nt: nop", 0, "line 1, column 5: undefined label 'u'\njmp u"},
       {"jmp missing\nbogus eax", 0, "line 1, column 5: undefined label 'missing'\njmp missing"},
+      // A memory operand whose size nothing fixes.
+      {"inc [eax]", 0,
+       "line 1, column 5: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\ninc [eax]"},
+      {"inc  [eax]", 0,
+       "line 1, column 6: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\ninc  [eax]"},
+      {"mov [eax], 1", 0,
+       "line 1, column 5: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\nmov [eax], 1"},
+      {"movzx eax, [ebx]", 0,
+       "line 1, column 12: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\nmovzx eax, [ebx]"},
+      {"movsx eax, [ebx + 4]", 0,
+       "line 1, column 12: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\nmovsx eax, [ebx + 4]"},
+      {"push [eax]", 0,
+       "line 1, column 6: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\npush [eax]"},
+      {"pop [eax]", 0,
+       "line 1, column 5: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\npop [eax]"},
+      {"fld [eax]", 0,
+       "line 1, column 5: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\nfld [eax]"},
+      {"fild [esp]", 0,
+       "line 1, column 6: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\nfild [esp]"},
+      {"shl [eax], 1", 0,
+       "line 1, column 5: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\nshl [eax], 1"},
+      {"test fs:[eax], 1", 0,
+       "line 1, column 6: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\ntest fs:[eax], 1"},
+      {"nop [eax]", 0,
+       "line 1, column 5: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\nnop [eax]"},
+      {"vcvtpd2dq xmm0, [eax]", 0,
+       "line 1, column 17: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\nvcvtpd2dq xmm0, [eax]"},
+      {"crc32 eax, [ebx]", 0,
+       "line 1, column 12: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\ncrc32 eax, [ebx]"},
+      {"lock inc [eax]", 0,
+       "line 1, column 10: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\nlock inc [eax]"},
       // Decorations only where they can belong, each at most once.
       {"nop {k1}", 0, "line 1, column 5: unexpected '{k1}'\nnop {k1}"},
       {"nop {z}", 0, "line 1, column 5: unexpected '{z}'\nnop {z}"},
@@ -130,6 +176,7 @@ TEST(AssemblyErrors, ChineseMessageNamesLineColumnReasonAndText) {
       {"jecxz 0x100", "第 1 行，第 7 列：跳转目标超出范围\njecxz 0x100"},
       {"jmp x", "第 1 行，第 5 列：未定义的标号 'x'\njmp x"},
       {"mov eax", "第 1 行，第 1 列：该指令无法按所写的形式编码\nmov eax"},
+      {"inc [eax]", "第 1 行，第 5 列：内存操作数的大小不明确，请写出 dword ptr 等大小\ninc [eax]"},
   };
   for (const auto& [source, message] : rows) {
     SCOPED_TRACE(source);
