@@ -76,9 +76,10 @@ private:
       return false;
     }
     static constexpr std::uint16_t kNamedSizes[] = {1, 2, 4, 6, 8, 10, 16, 32, 64};
+    const int masks = Maskable() ? 2 : 1;
     bool oneFits = false;
     for (const std::uint16_t size : kNamedSizes) {
-      for (int mask = 0; mask <= (Maskable() ? 1 : 0); ++mask) {
+      for (int mask = 0; mask < masks; ++mask) {
         ZydisEncoderRequest r = FRequest;
         r.operands[FBuilt.memoryIndex].mem.size = size;
         if (mask == 1) {
@@ -300,7 +301,8 @@ private:
     }
 
     const std::size_t immediateCount = FBuilt.immediateIndex >= 0 ? FBuilt.immediateCount : 1;
-    for (int mask = 0; mask <= (Maskable() ? 1 : 0); ++mask) {
+    const int masks = Maskable() ? 2 : 1;
+    for (int mask = 0; mask < masks; ++mask) {
       for (std::size_t s = 0; s < sizeCount; ++s) {
         for (std::size_t k = 0; k < immediateCount; ++k) {
           ZydisEncoderRequest r = FRequest;
