@@ -26,6 +26,8 @@ std::string EnglishReason(const AssemblyError& error) {
     return "number out of range " + Quoted(error.detail);
   case AssemblyErrorReason::InvalidMemoryOperand:
     return "invalid memory operand";
+  case AssemblyErrorReason::AmbiguousMemorySize:
+    return "the memory operand's size is ambiguous: write a size word such as dword ptr";
   case AssemblyErrorReason::UndefinedLabel:
     return "undefined label " + Quoted(error.detail);
   case AssemblyErrorReason::DuplicateLabel:
@@ -56,6 +58,8 @@ std::string ChineseReason(const AssemblyError& error) {
     return "数值超出范围 " + Quoted(error.detail);
   case AssemblyErrorReason::InvalidMemoryOperand:
     return "无效的内存操作数";
+  case AssemblyErrorReason::AmbiguousMemorySize:
+    return "内存操作数的大小不明确，请写出 dword ptr 等大小";
   case AssemblyErrorReason::UndefinedLabel:
     return "未定义的标号 " + Quoted(error.detail);
   case AssemblyErrorReason::DuplicateLabel:

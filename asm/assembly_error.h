@@ -13,6 +13,8 @@ enum class AssemblyErrorReason {
   InvalidNumber,       // detail: the number's text
   NumberOutOfRange,    // detail: the number's text
   InvalidMemoryOperand,
+  // No size word, and the instruction takes several sizes.
+  AmbiguousMemorySize,
   UndefinedLabel, // detail: the label
   DuplicateLabel, // detail: the label
   TargetOutOfReach,

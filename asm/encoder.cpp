@@ -27,6 +27,9 @@ public:
     if (!BuildEncoderRequest(FIn, FBuilt)) {
       return EncodeResult::NotTaken;
     }
+    if (SizeIsAmbiguous()) {
+      return EncodeResult::AmbiguousSize;
+    }
     // Forms the library writes only with another ModRM.reg: sal as shl, mov
     // to cs as mov to ds, patched after encoding.
     static constexpr std::uint8_t kShifts[] = {0xC0, 0xC1, 0xD0, 0xD1, 0xD2, 0xD3};
@@ -60,6 +63,61 @@ private:
       return EncodeResult::Taken;
     }
     return EncodeResult::NotTaken;
+  }
+
+  // A memory operand without a size word that nothing else sizes: the
+  // library takes it at two or more of the sizes that have a size word, as in
+  // inc [eax] or movzx eax, [ebx]. Not so for far pointers (m16:32 and m16:16
+  // print alike) and near indirect branches (a dword, as every assembler
+  // takes them).
+  bool SizeIsAmbiguous() const {
+    if (FBuilt.memoryIndex < 0 || FRequest.operands[FBuilt.memoryIndex].mem.size != 0 ||
+        (FIn.info->flags & (kFar | kBranch)) != 0) {
+      return false;
+    }
+    static constexpr std::uint16_t kNamedSizes[] = {1, 2, 4, 6, 8, 10, 16, 32, 64};
+    const int masks = Maskable() ? 2 : 1;
+    bool oneFits = false;
+    for (const std::uint16_t size : kNamedSizes) {
+      for (int mask = 0; mask < masks; ++mask) {
+        ZydisEncoderRequest r = FRequest;
+        r.operands[FBuilt.memoryIndex].mem.size = size;
+        if (mask == 1) {
+          AddMaskK0(r);
+        }
+        std::array<std::uint8_t, ZYDIS_MAX_INSTRUCTION_LENGTH> bytes{};
+        ZyanUSize length = bytes.size();
+        if (ZYAN_SUCCESS(ZydisEncoderEncodeInstruction(&r, bytes.data(), &length))) {
+          if (oneFits) {
+            return true;
+          }
+          oneFits = true;
+          break;
+        }
+      }
+    }
+    return false;
+  }
+
+  // Vector forms without a written mask may be EVEX-only ones, which the
+  // library encodes only with the mask k0 written out.
+  bool Maskable() const {
+    bool vector = false;
+    for (std::size_t i = 0; i < FRequest.operand_count; ++i) {
+      const ZydisEncoderOperand& op = FRequest.operands[i];
+      vector = vector || (op.type == ZYDIS_OPERAND_TYPE_REGISTER && IsVectorRegister(op.reg.value));
+    }
+    return !FBuilt.masked && vector && FRequest.operand_count < ZYDIS_ENCODER_MAX_OPERANDS;
+  }
+
+  // The library takes the mask as the operand after the destination.
+  static void AddMaskK0(ZydisEncoderRequest& r) {
+    std::copy_backward(r.operands + 1, r.operands + r.operand_count,
+                       r.operands + r.operand_count + 1);
+    r.operands[1] = {};
+    r.operands[1].type = ZYDIS_OPERAND_TYPE_REGISTER;
+    r.operands[1].reg.value = ZYDIS_REGISTER_K0;
+    ++r.operand_count;
   }
 
   // Capstone prints prefixes the library refuses to put on some instructions
@@ -102,6 +160,11 @@ private:
           encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.size + FPrepend.size));
       std::copy_n(FPrepend.bytes.begin(), FPrepend.size, encoded.bytes.begin());
       encoded.size += FPrepend.size;
+    }
+    ByteString canonical;
+    if (FIn.info->zydis == ZYDIS_MNEMONIC_NOP && CanonicalNop(encoded.View(), canonical) &&
+        OfferWithFixes(canonical)) {
+      return true;
     }
     if (!FPatch.opcodes.empty()) {
       ByteString patched;
@@ -205,9 +268,10 @@ private:
   // the explicit mask k0 of EVEX-only forms.
   bool TryVariations() {
     // The 32-bit x87 environment and state (28, 108 bytes) before the 16-bit
-    // ones, which print the same but need a 0x66 prefix.
-    static constexpr std::uint16_t kSizes[] = {4,  1, 2,  8,  16,  10, 6,  32,
-                                               64, 0, 28, 14, 108, 94, 512};
+    // ones, which print the same but need a 0x66 prefix; the fxsave area (512)
+    // and the xsave area the library counts as 576.
+    static constexpr std::uint16_t kSizes[] = {4,  1, 2,  8,  16,  10, 6,   32,
+                                               64, 0, 28, 14, 108, 94, 512, 576};
     std::array<std::uint16_t, 20> sizes{};
     std::size_t sizeCount = 0;
     if (FBuilt.memoryIndex >= 0) {
@@ -237,14 +301,8 @@ private:
     }
 
     const std::size_t immediateCount = FBuilt.immediateIndex >= 0 ? FBuilt.immediateCount : 1;
-    bool vector = false;
-    for (std::size_t i = 0; i < FRequest.operand_count; ++i) {
-      const ZydisEncoderOperand& op = FRequest.operands[i];
-      vector = vector || (op.type == ZYDIS_OPERAND_TYPE_REGISTER && IsVectorRegister(op.reg.value));
-    }
-    const bool maskable =
-        !FBuilt.masked && vector && FRequest.operand_count < ZYDIS_ENCODER_MAX_OPERANDS;
-    for (int mask = 0; mask <= (maskable ? 1 : 0); ++mask) {
+    const int masks = Maskable() ? 2 : 1;
+    for (int mask = 0; mask < masks; ++mask) {
       for (std::size_t s = 0; s < sizeCount; ++s) {
         for (std::size_t k = 0; k < immediateCount; ++k) {
           ZydisEncoderRequest r = FRequest;
@@ -255,12 +313,7 @@ private:
             r.operands[FBuilt.immediateIndex].imm.s = FBuilt.immediates[k];
           }
           if (mask == 1) {
-            std::copy_backward(r.operands + 1, r.operands + r.operand_count,
-                               r.operands + r.operand_count + 1);
-            r.operands[1] = {};
-            r.operands[1].type = ZYDIS_OPERAND_TYPE_REGISTER;
-            r.operands[1].reg.value = ZYDIS_REGISTER_K0;
-            ++r.operand_count;
+            AddMaskK0(r);
           }
           if ((s != 0 || k != 0 || mask != 0) && Encode(r)) {
             return true;

@@ -20,6 +20,9 @@ enum class EncodeResult {
   NotTaken,   // no candidate was taken, or there was none
   OutOfReach, // a branch with only an 8-bit displacement (loop, jecxz, a written
               // "short") cannot reach its target
+  // A memory operand without a size word where the instruction takes several
+  // sizes (inc [eax], movzx eax, [ebx]).
+  AmbiguousSize,
 };
 
 // `in` must have its label references resolved into operand values; relative

@@ -119,7 +119,7 @@ private:
       return true;
     }
     for (std::size_t i = 0; i < FIn.operandCount; ++i) {
-      if (!AddOperand(FIn.operands[i])) {
+      if (!AddOperand(FIn.operands[i], IsRegisterInImmediate(i))) {
         return false;
       }
     }
@@ -188,6 +188,18 @@ private:
     }
   }
 
+  // The four-operand VEX forms (vblendvps, vpblendvb, ...) carry one register
+  // in the immediate's high half: the fourth operand, or the third when the
+  // fourth is in memory. The library needs to be told which.
+  bool IsRegisterInImmediate(std::size_t i) const {
+    if (FIn.operandCount != 4 || i < 2) {
+      return false;
+    }
+    const Operand& op = FIn.operands[i];
+    const bool vector = op.kind == OperandKind::Register && IsVectorRegister(op.reg);
+    return vector && (i == 3 || FIn.operands[3].kind == OperandKind::Memory);
+  }
+
   // The caller has checked that there is room.
   ZydisEncoderOperand& NewOperand() {
     ZydisEncoderOperand& op = FOut.request.operands[FOut.request.operand_count++];
@@ -195,7 +207,7 @@ private:
     return op;
   }
 
-  bool AddOperand(const Operand& in) {
+  bool AddOperand(const Operand& in, bool inImmediate) {
     ZydisEncoderRequest& r = FOut.request;
     if (r.operand_count >= ZYDIS_ENCODER_MAX_OPERANDS) {
       return false;
@@ -205,6 +217,7 @@ private:
     case OperandKind::Register:
       op.type = ZYDIS_OPERAND_TYPE_REGISTER;
       op.reg.value = in.reg;
+      op.reg.is4 = inImmediate;
       break;
     case OperandKind::Memory:
       op.type = ZYDIS_OPERAND_TYPE_MEMORY;

@@ -64,10 +64,24 @@ bool IsTopOfStack(const Operand& op) {
   return op.kind == OperandKind::Register && op.reg == ZYDIS_REGISTER_ST0;
 }
 
+bool IsConditionalJump(const MnemonicInfo& info) {
+  return (info.flags & (kBranch | kShortOnly)) == kBranch && info.zydis != ZYDIS_MNEMONIC_JMP &&
+         info.zydis != ZYDIS_MNEMONIC_CALL && info.zydis != ZYDIS_MNEMONIC_XBEGIN;
+}
+
+// Capstone 4 prints bnd in front of a short conditional jump but not in front
+// of a near one (F2 0F 8x).
+bool SamePrefixes(const Instruction& written, const Instruction& decoded) {
+  if (written.prefixes == decoded.prefixes) {
+    return true;
+  }
+  return IsConditionalJump(*written.info) && (written.prefixes & ~kPrefixBnd) == decoded.prefixes;
+}
+
 } // namespace
 
 bool SameInstruction(const Instruction& written, const Instruction& decoded) {
-  if (written.prefixes != decoded.prefixes || written.rounding != decoded.rounding ||
+  if (!SamePrefixes(written, decoded) || written.rounding != decoded.rounding ||
       written.sae != decoded.sae) {
     return false;
   }

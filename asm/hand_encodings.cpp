@@ -194,6 +194,32 @@ bool PatchModRmReg(std::span<const std::uint8_t> encoded, std::span<const std::u
   return true;
 }
 
+bool CanonicalNop(std::span<const std::uint8_t> encoded, ByteString& out) {
+  const std::size_t at = LegacyPrefixCount(encoded);
+  if (at + 2 >= encoded.size() || encoded[at] != 0x0F || encoded[at + 1] < 0x18 ||
+      encoded[at + 1] > 0x1F || (encoded[at + 2] >> 6) == 3) {
+    return false;
+  }
+  const auto prefixes = encoded.first(at);
+  const bool operand16 = std::find(prefixes.begin(), prefixes.end(), 0x66) != prefixes.end();
+  out.size = 0;
+  if (operand16) {
+    Put(out, 0x66);
+  }
+  for (const std::uint8_t prefix : prefixes) {
+    if (prefix != 0x66) {
+      Put(out, prefix);
+    }
+  }
+  Put(out, 0x0F);
+  Put(out, 0x1F);
+  Put(out, static_cast<std::uint8_t>(encoded[at + 2] & ~0x38));
+  for (std::size_t i = at + 3; i < encoded.size(); ++i) {
+    Put(out, encoded[i]);
+  }
+  return !std::equal(encoded.begin(), encoded.end(), out.bytes.begin());
+}
+
 bool WidenImmediate(std::span<const std::uint8_t> encoded, ByteString& out) {
   const std::size_t at = LegacyPrefixCount(encoded);
   if (at >= encoded.size() || encoded.size() + 3 > out.bytes.size()) {

@@ -1,8 +1,8 @@
 // Encodings written out by hand for forms the encoder library has no request
 // for but Capstone prints: alias opcodes (sal, x87 forms with st(0) written
 // out), the register-swapped xchg, mov to cs, ud2b, ud0, fsetpm, aad and aam
-// without their base, and the full-width immediate where the library always
-// takes the 8-bit one.
+// without their base, the full-width immediate where the library always
+// takes the 8-bit one, and the nop 0F 1F where it takes a hint form.
 #pragma once
 
 #include "asm/instruction.h"
@@ -33,6 +33,12 @@ bool HandEncode(const Instruction& in, ByteString& out);
 // (reg 1) as a destination, which is written as ds (reg 3) and patched.
 bool PatchModRmReg(std::span<const std::uint8_t> encoded, std::span<const std::uint8_t> opcodes,
                    std::uint8_t from, std::uint8_t to, ByteString& out);
+
+// `encoded`, a nop with a memory operand in one of the hint forms 0F 18 to
+// 0F 1F, in the form compilers and other assemblers write: 0F 1F /0, with 66
+// in front of the other prefixes. False when it is that form already or no
+// such nop.
+bool CanonicalNop(std::span<const std::uint8_t> encoded, ByteString& out);
 
 // `encoded` with its 8-bit sign-extended immediate (opcodes 6A, 6B, 83)
 // written at full operand width (68, 69, 81).

@@ -54,6 +54,11 @@ bool LineEncoder::Encode(const Instruction& in, std::string_view line, std::uint
   }
   if (result == EncodeResult::OutOfReach) {
     failure = {in.operands[0].offset, AssemblyErrorReason::TargetOutOfReach, {}};
+  } else if (result == EncodeResult::AmbiguousSize) {
+    const auto memory =
+        std::find_if(in.operands.begin(), in.operands.begin() + in.operandCount,
+                     [](const Operand& op) { return op.kind == OperandKind::Memory; });
+    failure = {memory->offset, AssemblyErrorReason::AmbiguousMemorySize, {}};
   } else {
     failure = {in.offset, AssemblyErrorReason::NoEncoding, {}};
   }

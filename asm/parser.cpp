@@ -4,6 +4,8 @@
 #include "asm/tokenizer.h"
 #include "rtl/hex_digit.h"
 
+#include <optional>
+
 namespace bytesetasm::assembler {
 
 namespace {
@@ -97,13 +99,17 @@ private:
   bool DataList(std::vector<std::uint8_t>& data) {
     while (true) {
       const Token& first = Peek();
-      const Token& digits = first.kind == TokenKind::Number ? first : Peek(1);
       std::int64_t value = 0;
       if (!SignedNumber(value)) {
         return false;
       }
       if (value < -128 || value > 255) {
-        FFailure = {first.offset, AssemblyErrorReason::NumberOutOfRange, digits.text};
+        // The value as written, with its sign.
+        const Token& digits = FTokens.tokens[FPos - 1];
+        const std::string_view written(
+            first.text.data(),
+            static_cast<std::size_t>(digits.text.data() + digits.text.size() - first.text.data()));
+        FFailure = {first.offset, AssemblyErrorReason::NumberOutOfRange, written};
         return false;
       }
       data.push_back(static_cast<std::uint8_t>(value));
@@ -149,7 +155,8 @@ private:
       if (Peek().kind == TokenKind::LeftBrace) {
         // {sae} or {rn-sae} on its own after the operands.
         Operand scratch;
-        if (!Decoration(scratch)) {
+        scratch.sae = out.sae;
+        if (!Decoration(scratch, true)) {
           return false;
         }
         out.rounding = scratch.rounding;
@@ -312,13 +319,13 @@ private:
           return Fail(term, AssemblyErrorReason::InvalidMemoryOperand);
         }
         FPos += length;
-        std::uint64_t scale = 0;
+        std::optional<std::uint64_t> scale;
         if (Peek().kind == TokenKind::Star) {
           ++FPos;
           if (Peek().kind != TokenKind::Number) {
             return Fail(Peek());
           }
-          if (!Number(Peek(), scale)) {
+          if (!Number(Peek(), scale.emplace())) {
             return false;
           }
           ++FPos;
@@ -366,12 +373,14 @@ private:
     }
   }
 
-  bool AddRegister(Operand& op, ZydisRegister reg, std::uint64_t scale, const Token& at) {
-    const bool scaled = scale != 0;
-    if (scaled && scale != 1 && scale != 2 && scale != 4 && scale != 8) {
+  // A register without a scale is the base if there is none yet; a scaled
+  // one is the index, and so is a second register.
+  bool AddRegister(Operand& op, ZydisRegister reg, std::optional<std::uint64_t> scale,
+                   const Token& at) {
+    if (scale && *scale != 1 && *scale != 2 && *scale != 4 && *scale != 8) {
       return Fail(at, AssemblyErrorReason::InvalidMemoryOperand);
     }
-    if (!scaled && op.base == ZYDIS_REGISTER_NONE) {
+    if (!scale && op.base == ZYDIS_REGISTER_NONE) {
       op.base = reg;
       return true;
     }
@@ -379,28 +388,31 @@ private:
       return Fail(at, AssemblyErrorReason::InvalidMemoryOperand);
     }
     op.index = reg;
-    op.scale = static_cast<std::uint8_t>(scaled ? scale : 1);
+    op.scale = static_cast<std::uint8_t>(scale.value_or(1));
     return true;
   }
 
   bool Decorations(Operand& op) {
     while (Peek().kind == TokenKind::LeftBrace) {
-      if (!Decoration(op)) {
+      if (!Decoration(op, false)) {
         return false;
       }
     }
     return true;
   }
 
-  // {k1} {z} {1to16} {rn-sae} {sae}
-  bool Decoration(Operand& op) {
+  // {k1} {z} {1to16} {rn-sae} {sae}, each kind at most once; on its own after
+  // the operands (`alone`) only {sae} and the rounding modes.
+  bool Decoration(Operand& op, bool alone) {
     const Token& open = Peek();
     ++FPos;
     char text[32];
     std::size_t length = 0;
     while (Peek().kind != TokenKind::RightBrace) {
       const Token& part = Peek();
-      if (part.kind == TokenKind::End || length + part.text.size() >= sizeof text) {
+      if ((part.kind != TokenKind::Word && part.kind != TokenKind::Number &&
+           part.kind != TokenKind::Minus) ||
+          length + part.text.size() >= sizeof text) {
         return Fail(part);
       }
       for (const char c : part.text) {
@@ -408,16 +420,22 @@ private:
       }
       ++FPos;
     }
+    const Token& close = Peek();
     ++FPos;
     const std::string_view word(text, length);
     const ZydisRegister mask = FindRegister(word);
+    bool fits = false;
     if (mask != ZYDIS_REGISTER_NONE && ZydisRegisterGetClass(mask) == ZYDIS_REGCLASS_MASK) {
+      fits = !alone && op.mask == ZYDIS_REGISTER_NONE;
       op.mask = mask;
     } else if (word == "z") {
+      fits = !alone && !op.zeroing;
       op.zeroing = true;
     } else if (word == "sae") {
+      fits = !op.sae;
       op.sae = true;
     } else if (word == "rn-sae" || word == "rd-sae" || word == "ru-sae" || word == "rz-sae") {
+      fits = !op.sae;
       op.sae = true;
       op.rounding = word[1] == 'n'   ? ZYDIS_ROUNDING_MODE_RN
                     : word[1] == 'd' ? ZYDIS_ROUNDING_MODE_RD
@@ -425,9 +443,16 @@ private:
                                      : ZYDIS_ROUNDING_MODE_RZ;
     } else if (word == "1to2" || word == "1to4" || word == "1to8" || word == "1to16" ||
                word == "1to32" || word == "1to64") {
+      fits = !alone && op.broadcast == 0;
       op.broadcast = static_cast<std::uint8_t>(std::stoi(std::string(word.substr(3))));
-    } else {
-      return Fail(open);
+    }
+    if (!fits) {
+      // The whole decoration as written.
+      FFailure = {
+          open.offset, AssemblyErrorReason::UnexpectedToken,
+          std::string_view(open.text.data(),
+                           static_cast<std::size_t>(close.text.data() + 1 - open.text.data()))};
+      return false;
     }
     return true;
   }
@@ -470,7 +495,8 @@ bool ParseNumber(std::string_view text, std::uint64_t& value, bool& overflow) {
 bool ParseStatement(std::string_view line, Statement& out, LineFailure& failure) {
   out.kind = StatementKind::Empty;
   out.labelCount = 0;
-  TokenLine tokens;
+  // Kept from line to line, so that its room is allocated once.
+  thread_local TokenLine tokens;
   TokenizeFailure tokenFailure;
   if (!Tokenize(line, tokens, tokenFailure)) {
     failure = {static_cast<std::uint32_t>(tokenFailure.offset),

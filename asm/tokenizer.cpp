@@ -55,7 +55,7 @@ std::size_t Utf8Length(unsigned char lead) {
 } // namespace
 
 bool Tokenize(std::string_view line, TokenLine& out, TokenizeFailure& failure) {
-  out.count = 0;
+  out.tokens.clear();
   std::size_t i = 0;
   const std::size_t size = line.size();
   while (i < size) {
@@ -67,38 +67,25 @@ bool Tokenize(std::string_view line, TokenLine& out, TokenizeFailure& failure) {
     if (c == ';') {
       break;
     }
-    if (out.count + 1 >= TokenLine::kCapacity) {
-      failure = {i, line.substr(i, Utf8Length(static_cast<unsigned char>(c)))};
-      return false;
-    }
-    Token& token = out.tokens[out.count];
-    token.offset = static_cast<std::uint32_t>(i);
     const std::size_t start = i;
-    if (IsWordStart(c)) {
-      token.kind = TokenKind::Word;
-      while (i < size && IsWordPart(line[i])) {
-        ++i;
-      }
-    } else if (c >= '0' && c <= '9') {
-      token.kind = TokenKind::Number;
+    TokenKind kind = TokenKind::End;
+    if (IsWordStart(c) || (c >= '0' && c <= '9')) {
+      kind = IsWordStart(c) ? TokenKind::Word : TokenKind::Number;
       while (i < size && IsWordPart(line[i])) {
         ++i;
       }
     } else {
-      token.kind = PunctuationKind(c);
-      if (token.kind == TokenKind::End) {
+      kind = PunctuationKind(c);
+      if (kind == TokenKind::End) {
         failure = {i, line.substr(i, Utf8Length(static_cast<unsigned char>(c)))};
         return false;
       }
       ++i;
     }
-    token.text = line.substr(start, i - start);
-    ++out.count;
+    out.tokens.push_back({kind, static_cast<std::uint32_t>(start), line.substr(start, i - start)});
   }
-  Token& end = out.tokens[out.count];
-  end.kind = TokenKind::End;
-  end.offset = static_cast<std::uint32_t>(i < size ? i : size);
-  end.text = {};
+  out.count = out.tokens.size();
+  out.tokens.push_back({TokenKind::End, static_cast<std::uint32_t>(i < size ? i : size), {}});
   return true;
 }
 

@@ -1,10 +1,10 @@
 // Splits one line of assembly into tokens; a ';' ends the line's code.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace bytesetasm::assembler {
 
@@ -31,15 +31,11 @@ struct Token {
   std::string_view text;
 };
 
-// A line's tokens, always closed by an End token.
+// A line's tokens, always closed by an End token: `count` tokens and the End
+// token after them. A line may hold any number of tokens; reused, a TokenLine
+// keeps its room.
 struct TokenLine {
-  static constexpr std::size_t kCapacity = 96;
-  // Left unset: Tokenize writes a token before anything reads it, and a line
-  // is tokenized once or twice for every instruction assembled.
-  TokenLine() {}
-  union {
-    std::array<Token, kCapacity> tokens;
-  };
+  std::vector<Token> tokens;
   std::size_t count = 0;
 };
 
@@ -48,8 +44,7 @@ struct TokenizeFailure {
   std::string_view character;
 };
 
-// Fills `out`; false with `failure` set for a character no token starts with or
-// a line with more tokens than fit.
+// Fills `out`; false with `failure` set for a character no token starts with.
 bool Tokenize(std::string_view line, TokenLine& out, TokenizeFailure& failure);
 
 // The 1-based column, in code points, of byte `offset` of a UTF-8 line.

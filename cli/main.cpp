@@ -41,7 +41,10 @@ constexpr std::string_view kUsage =
     "Exit status: 0 converted, 1 the input does not convert (the reason is on\n"
     "standard error), 2 bad usage or input that is not UTF-8.\n";
 
-std::optional<std::uint64_t> ParseAddress(std::string_view text) {
+// The first instruction's address: a 32-bit number, decimal or 0x
+// hexadecimal. Nothing, with the reason in `problem`, for anything else.
+std::optional<std::uint32_t> ParseAddress(std::string_view text, std::string& problem) {
+  const std::string written(text);
   int base = 10;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     base = 16;
@@ -49,10 +52,16 @@ std::optional<std::uint64_t> ParseAddress(std::string_view text) {
   }
   std::uint64_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) {
+  const bool tooWide = ec == std::errc::result_out_of_range || value > 0xFFFFFFFF;
+  if (text.empty() || end != text.data() + text.size() || (ec != std::errc{} && !tooWide)) {
+    problem = "--address takes a decimal or 0x hexadecimal number, not '" + written + "'";
     return std::nullopt;
   }
-  return value;
+  if (tooWide) {
+    problem = "--address takes a 32-bit address (at most 0xffffffff), not '" + written + "'";
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
 }
 
 int UsageError(std::string_view message) {
@@ -100,10 +109,10 @@ int main(int argc, char** argv) {
       if (i + 1 == argc) {
         return UsageError("--address needs a value");
       }
-      const auto address = ParseAddress(argv[++i]);
+      std::string problem;
+      const auto address = ParseAddress(argv[++i], problem);
       if (!address) {
-        return UsageError("--address takes a decimal or 0x hexadecimal number, not '" +
-                          std::string(argv[i]) + "'");
+        return UsageError(problem);
       }
       options.address = *address;
       continue;

@@ -16,6 +16,10 @@ check error       'nop\nmvo eax, 1\n'              '' "line 2, column 1: unknown
 check outOfReach  'jecxz  0x100\n'                 '' 'line 1, column 8: branch target out of reach\njecxz  0x100\n' 1 --assemble
 check notUtf8     'nop \xff\n'                     '' 'bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset 4)\n' 2 --assemble
 check badAddress  'nop\n'                          '' "bytesetasm-cli: --address takes a decimal or 0x hexadecimal number, not 'x'\nTry 'bytesetasm-cli --help'.\n" 2 --assemble --address x
+check lastAddress 'jmp  0xffffffff\n'              '{ 235, 254 }\n' '' 0 --assemble --address 0xffffffff
+check wideAddress 'nop\n'                          '' "bytesetasm-cli: --address takes a 32-bit address (at most 0xffffffff), not '0x100000000'\nTry 'bytesetasm-cli --help'.\n" 2 --assemble --address 0x100000000
+check wideDecimal 'nop\n'                          '' "bytesetasm-cli: --address takes a 32-bit address (at most 0xffffffff), not '4294967296'\nTry 'bytesetasm-cli --help'.\n" 2 --assemble --address 4294967296
+check past64Bits  'nop\n'                          '' "bytesetasm-cli: --address takes a 32-bit address (at most 0xffffffff), not '0x10000000000000000'\nTry 'bytesetasm-cli --help'.\n" 2 --assemble --address 0x10000000000000000
 
 # Both ways: the listing of the assembled literal is the listing assembled.
 listing=$'push  ebp\nmov  ebp, esp\nsub  esp, 0x10\nmov  eax, dword ptr gs:[0x14]\nleave  \nret  \n'

@@ -161,5 +161,88 @@ TEST(EncoderQuirks, X87FormsWithoutStZero) {
       ListsBack::Yes);
 }
 
+// The library takes the fourth register of the VEX blends (its number in the
+// immediate's high half) only when told which operand it is.
+TEST(EncoderQuirks, FourthRegisterOfTheVexBlendsGoesInTheImmediate) {
+  ExpectRows(
+      {
+          {"vblendvps  ymm0, ymm1, ymm2, ymm3", 0, {0xC4, 0xE3, 0x75, 0x4A, 0xC2, 0x30}},
+          {"vblendvps  xmm0, xmm1, xmm2, xmm3", 0, {0xC4, 0xE3, 0x71, 0x4A, 0xC2, 0x30}},
+          {"vblendvpd  ymm0, ymm1, ymm2, ymm3", 0, {0xC4, 0xE3, 0x75, 0x4B, 0xC2, 0x30}},
+          {"vblendvpd  xmm4, xmm5, xmm6, xmm7", 0, {0xC4, 0xE3, 0x51, 0x4B, 0xE6, 0x70}},
+          {"vpblendvb  ymm0, ymm1, ymm2, ymm3", 0, {0xC4, 0xE3, 0x75, 0x4C, 0xC2, 0x30}},
+          {"vpblendvb  xmm0, xmm1, xmm2, xmm3", 0, {0xC4, 0xE3, 0x71, 0x4C, 0xC2, 0x30}},
+          {"vblendvps  ymm0, ymm1, ymmword ptr [eax], ymm3",
+           0,
+           {0xC4, 0xE3, 0x75, 0x4A, 0x00, 0x30}},
+          {"vpblendvb  xmm0, xmm1, xmmword ptr [ebp - 0x10], xmm7",
+           0,
+           {0xC4, 0xE3, 0x71, 0x4C, 0x45, 0xF0, 0x70}},
+      },
+      ListsBack::Yes);
+}
+
+// Capstone prints the extended-state saves without a size word but with
+// "ptr"; the library knows their area as 576 bytes.
+TEST(EncoderQuirks, ExtendedStateSavesAndRestores) {
+  ExpectRows(
+      {
+          {"xsave  ptr [eax]", 0, {0x0F, 0xAE, 0x20}},
+          {"xrstor  ptr [eax]", 0, {0x0F, 0xAE, 0x28}},
+          {"xsaveopt  ptr [eax]", 0, {0x0F, 0xAE, 0x30}},
+          {"xsavec  ptr [eax]", 0, {0x0F, 0xC7, 0x20}},
+          {"xsaves  ptr [eax]", 0, {0x0F, 0xC7, 0x28}},
+          {"xrstors  ptr [eax]", 0, {0x0F, 0xC7, 0x18}},
+          {"xsave  ptr [esp + 0x40]", 0, {0x0F, 0xAE, 0x64, 0x24, 0x40}},
+          {"fxsave  [eax]", 0, {0x0F, 0xAE, 0x00}},
+          {"fxrstor  [ecx]", 0, {0x0F, 0xAE, 0x09}},
+      },
+      ListsBack::Yes);
+}
+
+// Capstone 4 prints bnd in front of the short conditional jumps but leaves
+// it out of the near ones (F2 0F 8x): written, it is kept.
+TEST(EncoderQuirks, BndInFrontOfConditionalJumps) {
+  ExpectRows(
+      {
+          {"bnd je  3", 0, {0xF2, 0x74, 0x00}},
+          {"bnd jne  0x13", 0, {0xF2, 0x75, 0x10}},
+      },
+      ListsBack::Yes);
+  ExpectRows(
+      {
+          {"bnd je 0x100", 0, {0xF2, 0x0F, 0x84, 0xF9, 0x00, 0x00, 0x00}},
+          {"bnd jb 0xffffff00", 0x10, {0xF2, 0x0F, 0x82, 0xE9, 0xFE, 0xFF, 0xFF}},
+          {"bnd jne 0x10", 0, {0xF2, 0x75, 0x0D}},
+      },
+      ListsBack::No);
+}
+
+// Capstone prints the hint forms 0F 18 /4 to 0F 1E and the nop proper 0F 1F /0
+// alike; the library writes the first. Compilers and other assemblers write
+// 0F 1F /0, with 66 in front of a segment prefix.
+TEST(EncoderQuirks, MultiByteNopsTakeTheFormCompilersWrite) {
+  ExpectRows(
+      {
+          {"nop  dword ptr [eax]", 0, {0x0F, 0x1F, 0x00}},
+          {"nop  word ptr [eax]", 0, {0x66, 0x0F, 0x1F, 0x00}},
+          {"nop  dword ptr [eax + 0x10]", 0, {0x0F, 0x1F, 0x40, 0x10}},
+          {"nop  dword ptr [eax + eax]", 0, {0x0F, 0x1F, 0x04, 0x00}},
+          {"nop  word ptr [eax + eax]", 0, {0x66, 0x0F, 0x1F, 0x04, 0x00}},
+          {"nop  dword ptr [eax + eax + 0x100]",
+           0,
+           {0x0F, 0x1F, 0x84, 0x00, 0x00, 0x01, 0x00, 0x00}},
+          {"nop  word ptr cs:[eax + eax]", 0, {0x66, 0x2E, 0x0F, 0x1F, 0x04, 0x00}},
+          {"nop  dword ptr [esi]", 0, {0x0F, 0x1F, 0x06}},
+      },
+      ListsBack::Yes);
+  ExpectRows(
+      {
+          {"nop dword ptr [eax]", 0, {0x0F, 0x1F, 0x00}},
+          {"NOP WORD PTR [EAX+EAX*1+0]", 0, {0x66, 0x0F, 0x1F, 0x04, 0x00}},
+      },
+      ListsBack::No);
+}
+
 } // namespace
 } // namespace bytesetasm::testing

@@ -32,6 +32,12 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
        "mov eax, 99999999999999999999"},
       {"mov eax,", 0, "line 1, column 9: unexpected end of line\nmov eax,"},
       {"mov eax, [eax*3]", 0, "line 1, column 11: invalid memory operand\nmov eax, [eax*3]"},
+      {"lea  ecx, [ebx+eax*0]", 0,
+       "line 1, column 16: invalid memory operand\nlea  ecx, [ebx+eax*0]"},
+      {"lea ecx, [ebx+eax*0]", 0,
+       "line 1, column 15: invalid memory operand\nlea ecx, [ebx+eax*0]"},
+      {"mov eax, [eax*0+5]", 0, "line 1, column 11: invalid memory operand\nmov eax, [eax*0+5]"},
+      {"mov eax, [0*eax]", 0, "line 1, column 13: invalid memory operand\nmov eax, [0*eax]"},
       {"mov eax, [ecx+edx+ebx]", 0,
        "line 1, column 19: invalid memory operand\nmov eax, [ecx+edx+ebx]"},
       {"mov eax", 0,
@@ -43,6 +49,9 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"fadd", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\nfadd"},
       {"db 256", 0, "line 1, column 4: number out of range '256'\ndb 256"},
+      {"db -129", 0, "line 1, column 4: number out of range '-129'\ndb -129"},
+      {"db 1, - 0x81", 0, "line 1, column 7: number out of range '- 0x81'\ndb 1, - 0x81"},
+      {"db +256", 0, "line 1, column 4: number out of range '+256'\ndb +256"},
       {"mov al, 300", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
        "mov al, 300"},
@@ -64,6 +73,80 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"jmp t\nt: nop\nt: nop\nbogus", 0, "line 3, column 1: label 't' is already defined\nt: nop"},
       {"jmp u\nbogus\nt: nop", 0, "line 1, column 5: undefined label 'u'\njmp u"},
       {"jmp missing\nbogus eax", 0, "line 1, column 5: undefined label 'missing'\njmp missing"},
+      // A memory operand whose size nothing fixes.
+      {"inc [eax]", 0,
+       "line 1, column 5: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\ninc [eax]"},
+      {"inc  [eax]", 0,
+       "line 1, column 6: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\ninc  [eax]"},
+      {"mov [eax], 1", 0,
+       "line 1, column 5: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\nmov [eax], 1"},
+      {"movzx eax, [ebx]", 0,
+       "line 1, column 12: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\nmovzx eax, [ebx]"},
+      {"movsx eax, [ebx + 4]", 0,
+       "line 1, column 12: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\nmovsx eax, [ebx + 4]"},
+      {"push [eax]", 0,
+       "line 1, column 6: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\npush [eax]"},
+      {"pop [eax]", 0,
+       "line 1, column 5: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\npop [eax]"},
+      {"fld [eax]", 0,
+       "line 1, column 5: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\nfld [eax]"},
+      {"fild [esp]", 0,
+       "line 1, column 6: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\nfild [esp]"},
+      {"shl [eax], 1", 0,
+       "line 1, column 5: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\nshl [eax], 1"},
+      {"test fs:[eax], 1", 0,
+       "line 1, column 6: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\ntest fs:[eax], 1"},
+      {"nop [eax]", 0,
+       "line 1, column 5: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\nnop [eax]"},
+      {"vcvtpd2dq xmm0, [eax]", 0,
+       "line 1, column 17: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\nvcvtpd2dq xmm0, [eax]"},
+      {"crc32 eax, [ebx]", 0,
+       "line 1, column 12: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\ncrc32 eax, [ebx]"},
+      {"lock inc [eax]", 0,
+       "line 1, column 10: the memory operand's size is ambiguous: write a size word such as dword "
+       "ptr\nlock inc [eax]"},
+      // Decorations only where they can belong, each at most once.
+      {"nop {k1}", 0, "line 1, column 5: unexpected '{k1}'\nnop {k1}"},
+      {"nop {z}", 0, "line 1, column 5: unexpected '{z}'\nnop {z}"},
+      {"ret {1to16}", 0, "line 1, column 5: unexpected '{1to16}'\nret {1to16}"},
+      {"vaddps zmm0 {k1} {k2}, zmm1, zmm2", 0,
+       "line 1, column 18: unexpected '{k2}'\nvaddps zmm0 {k1} {k2}, zmm1, zmm2"},
+      {"vaddps zmm0 {k1}{z}{z}, zmm1, zmm2", 0,
+       "line 1, column 20: unexpected '{z}'\nvaddps zmm0 {k1}{z}{z}, zmm1, zmm2"},
+      {"vaddps zmm0, zmm1, dword ptr [eax]{1to16}{1to16}", 0,
+       "line 1, column 42: unexpected '{1to16}'\n"
+       "vaddps zmm0, zmm1, dword ptr [eax]{1to16}{1to16}"},
+      {"vaddps zmm0, zmm1, zmm2, {rn-sae}, {rz-sae}", 0,
+       "line 1, column 36: unexpected '{rz-sae}'\nvaddps zmm0, zmm1, zmm2, {rn-sae}, {rz-sae}"},
+      {"vaddps zmm0 {k9}, zmm1, zmm2", 0,
+       "line 1, column 13: unexpected '{k9}'\nvaddps zmm0 {k9}, zmm1, zmm2"},
+      {"vaddps zmm0 { k1 , zmm1, zmm2", 0,
+       "line 1, column 18: unexpected ','\nvaddps zmm0 { k1 , zmm1, zmm2"},
+      {"push eax {k1}", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "push eax {k1}"},
+      {"vaddps zmm0, zmm1 {k1}, zmm2", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "vaddps zmm0, zmm1 {k1}, zmm2"},
+      {"vaddps zmm0, zmm1, zmm2 {1to16}", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "vaddps zmm0, zmm1, zmm2 {1to16}"},
+      {"nop {sae}", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\nnop {sae}"},
       {"vfmaddsubps  ymm0, ymm3, ymm14, ymm1", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
        "vfmaddsubps  ymm0, ymm3, ymm14, ymm1"},
@@ -93,6 +176,7 @@ TEST(AssemblyErrors, ChineseMessageNamesLineColumnReasonAndText) {
       {"jecxz 0x100", "第 1 行，第 7 列：跳转目标超出范围\njecxz 0x100"},
       {"jmp x", "第 1 行，第 5 列：未定义的标号 'x'\njmp x"},
       {"mov eax", "第 1 行，第 1 列：该指令无法按所写的形式编码\nmov eax"},
+      {"inc [eax]", "第 1 行，第 5 列：内存操作数的大小不明确，请写出 dword ptr 等大小\ninc [eax]"},
   };
   for (const auto& [source, message] : rows) {
     SCOPED_TRACE(source);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace bytesetasm::testing {
 namespace {
 
@@ -35,6 +39,31 @@ TEST(HandwrittenForms, SizeWordLeftOutWhereTheOtherOperandFixesIt) {
           {"mov eax, ptr [ecx]", 0, {0x8B, 0x01}},
           {"mov eax, fs:[0x30]", 0, {0x64, 0xA1, 0x30, 0x00, 0x00, 0x00}},
           {"movaps xmm0, [eax]", 0, {0x0F, 0x28, 0x00}},
+          {"xsave [eax]", 0, {0x0F, 0xAE, 0x20}},
+          // Nothing to choose from: one size only, or sizes that print alike.
+          {"lea eax, [ebx]", 0, {0x8D, 0x03}},
+          {"lea ax, [ebx]", 0, {0x66, 0x8D, 0x03}},
+          {"lgdt [eax]", 0, {0x0F, 0x01, 0x10}},
+          {"invlpg [eax]", 0, {0x0F, 0x01, 0x38}},
+          {"bound eax, [ecx]", 0, {0x62, 0x01}},
+          {"prefetcht0 [eax]", 0, {0x0F, 0x18, 0x08}},
+          {"clflush [eax]", 0, {0x0F, 0xAE, 0x38}},
+          {"fldenv [eax]", 0, {0xD9, 0x20}},
+          {"fnsave [eax]", 0, {0xDD, 0x30}},
+          {"fldcw [eax]", 0, {0xD9, 0x28}},
+          {"ljmp [eax]", 0, {0xFF, 0x28}},
+          {"lds eax, [ebx]", 0, {0xC5, 0x03}},
+          {"cmpxchg8b [eax]", 0, {0x0F, 0xC7, 0x08}},
+          {"setz [eax]", 0, {0x0F, 0x94, 0x00}},
+          {"mov [eax], ds", 0, {0x8C, 0x18}},
+          {"movd xmm0, [eax]", 0, {0x66, 0x0F, 0x6E, 0x00}},
+          {"vbroadcastss ymm0, [eax]", 0, {0xC4, 0xE2, 0x7D, 0x18, 0x00}},
+          {"vaddps zmm0, zmm1, [eax]", 0, {0x62, 0xF1, 0x74, 0x48, 0x58, 0x00}},
+          {"vaddps zmm0, zmm1, [eax]{1to16}", 0, {0x62, 0xF1, 0x74, 0x58, 0x58, 0x00}},
+          // A near indirect branch goes to a dword, as every assembler takes it.
+          {"jmp [eax]", 0, {0xFF, 0x20}},
+          {"call [ebx+4]", 0, {0xFF, 0x53, 0x04}},
+          {"vblendvps ymm0, ymm1, [eax], ymm3", 0, {0xC4, 0xE3, 0x75, 0x4A, 0x00, 0x30}},
       },
       ListsBack::No);
 }
@@ -126,6 +155,31 @@ TEST(HandwrittenForms, DataLinesCommentsAndBlankLines) {
           {"push ebp\nmov ebp, esp\nxor eax, eax\npop ebp\nret",
            0,
            {0x55, 0x89, 0xE5, 0x31, 0xC0, 0x5D, 0xC3}},
+      },
+      ListsBack::No);
+}
+
+// A line may be as long as it likes: a data line of thousands of values, a
+// sum of many terms in an address or an immediate.
+TEST(HandwrittenForms, LinesOfAnyLength) {
+  std::string data = "db 0";
+  std::vector<std::uint8_t> values = {0};
+  for (int i = 1; i < 3000; ++i) {
+    data += ", " + std::to_string(i % 256);
+    values.push_back(static_cast<std::uint8_t>(i));
+  }
+  std::string address = "lea eax, [ebx";
+  std::string immediate = "mov eax, 0";
+  for (int i = 0; i < 60; ++i) {
+    address += " + 1";
+    immediate += "+1";
+  }
+  address += "]";
+  ExpectRows(
+      {
+          {data, 0, values},
+          {address, 0, {0x8D, 0x43, 0x3C}},
+          {immediate, 0, {0xB8, 0x3C, 0x00, 0x00, 0x00}},
       },
       ListsBack::No);
 }
