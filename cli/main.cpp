@@ -7,6 +7,10 @@
 #include "rtl/error_box_text.h"
 #include "rtl/exception.h"
 
+#ifdef _WIN32
+#include "cli/windows_console.h"
+#endif
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -69,9 +73,11 @@ int UsageError(std::string_view message) {
   return kExitUsage;
 }
 
+// Through std::cout, which on Windows writes to a console with WriteConsoleW.
 bool WriteAll(std::string_view text) {
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-         std::fflush(stdout) == 0;
+  std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::cout.flush();
+  return static_cast<bool>(std::cout);
 }
 
 // Assembly to a byte-set literal: the literal on standard output, or the first
@@ -93,6 +99,9 @@ int Assemble(std::string_view input, std::uint64_t address) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  bytesetasm::cli::PrepareWindowsStandardStreams();
+#endif
   bytesetasm::ListingOptions options;
   bool assemble = false;
   for (int i = 1; i < argc; ++i) {

@@ -182,5 +182,45 @@ build_googletest
 echo "== Windows build (MinGW-w64)"
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DBYTESETASM_WINDOWS_PREFIXES="$capstone_prefix;$zydis_prefix;$googletest_prefix" \
-  -DBYTESETASM_GUI=OFF -DBYTESETASM_BENCH=OFF -DBYTESETASM_WERROR=ON >/dev/null
+  -DBYTESETASM_GUI=OFF -DBYTESETASM_BENCH=OFF -DBYTESETASM_WERROR=ON \
+  -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s >/dev/null
 cmake --build "$build" -j2
+
+echo "== Windows tests under Wine"
+export WINEPREFIX=$build/wine WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$build/wine.ready" ]; then
+  echo "windows: making the Wine prefix" >&2
+  rm -rf "$WINEPREFIX"
+  wineboot --init >/dev/null 2>&1
+  # Tahoma has no Chinese; Windows links a CJK font to it, and so must Wine.
+  for face in Tahoma "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2"; do
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+      /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+  done
+  # The registry is written when the server ends.
+  wineserver -w
+  touch "$build/wine.ready"
+fi
+
+log=$build/windows-tests.log
+set +e
+xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
+  # One server for all programs: a start then takes 0.3 s instead of 2-3 s.
+  wineserver -p
+  trap "wineserver -k" EXIT
+  # Wine starts its background services with the first program; started by
+  # a test, they would keep ctest'"'"'s output pipe open.
+  wine cmd /c exit >/dev/null 2>&1
+  ctest --test-dir "$1" --output-on-failure -j2
+' windows-tests "$build" 2>&1 | tee "$log"
+set -e
+summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
+if [ -z "$summary" ]; then
+  echo "windows: the tests did not finish" >&2
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+total=${summary##* }
+failed=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$summary")
+echo "$((total - failed)) passed, $failed failed"
+[ "$failed" = 0 ]

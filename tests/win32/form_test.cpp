@@ -148,6 +148,10 @@ struct ResizeRow {
   int middleHeight;
 };
 
+void PrintTo(const ResizeRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class Win32FormResize : public ::testing::TestWithParam<ResizeRow> {};
 
 // The upper area keeps 209 at the top and the lower one 247 at the bottom; the
@@ -169,7 +173,7 @@ TEST_P(Win32FormResize, KeepsTheAreasHeights) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Win32FormResize,
-                         ::testing::Values(ResizeRow{"enlarged", 800, 900, 900 - 209 - 247},
+                         ::testing::Values(ResizeRow{"enlarged", 640, 700, 700 - 209 - 247},
                                            ResizeRow{"narrower", 300, 535, 79},
                                            ResizeRow{"exactly_no_middle_band", 472, 456, 0},
                                            ResizeRow{"below_the_two_areas", 200, 300, 0}),
@@ -271,6 +275,10 @@ struct ClickRow {
   const wchar_t* boxText; // nullptr: no box
   UINT boxIcon;
 };
+
+void PrintTo(const ClickRow& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class Win32FormClick : public ::testing::TestWithParam<ClickRow> {};
 
