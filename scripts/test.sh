@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test: the release build's
 # tests (GUI tests offscreen), the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and each fuzz target for a bounded time.
+# UndefinedBehaviorSanitizer, each fuzz target for a bounded time, and the
+# Windows programs' tests under Wine (scripts/windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -33,4 +34,7 @@ for target in build-san/bin/fuzz_*; do
   tail -1 "$corpus.log"
   rm -rf "$corpus" "$corpus.log"
 done
+
+echo "== Windows programs (MinGW-w64 cross build, tests under Wine)"
+bash scripts/windows.sh
 echo "all test stages passed"

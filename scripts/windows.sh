@@ -211,7 +211,9 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
   # Wine starts its background services with the first program; started by
   # a test, they would keep ctest'"'"'s output pipe open.
   wine cmd /c exit >/dev/null 2>&1
-  ctest --test-dir "$1" --output-on-failure -j2
+  # A Wine program that does not start (seen once: no output, 0.04 s) is
+  # tried once more; a test that fails twice fails the stage.
+  ctest --test-dir "$1" --output-on-failure -j2 --repeat until-pass:2
 ' windows-tests "$build" 2>&1 | tee "$log"
 set -e
 summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
