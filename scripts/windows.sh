@@ -67,7 +67,7 @@ package_version() {
 
 toolchain=$root/cmake/mingw-w64.cmake
 
-# configure_library NAME SOURCE PREFIX [CMAKE ARGS...]: a static release build
+# install_library NAME SOURCE PREFIX [CMAKE ARGS...]: a static release build
 # of SOURCE installed into PREFIX.
 install_library() {
   local name=$1 source=$2 prefix=$3
@@ -169,7 +169,7 @@ build_googletest() {
   [ -f "$prefix/done" ] && return
   echo "windows: building GoogleTest $version" >&2
   rm -rf "$prefix"
-  install_library GoogleTest /usr/src/googletest "$prefix" -Dgtest_disable_pthreads=OFF
+  install_library GoogleTest /usr/src/googletest "$prefix"
   touch "$prefix/done"
 }
 
