@@ -1,0 +1,158 @@
+#include "asm/original_code.h"
+
+#include "asm/line_diff.h"
+#include "asm/string_hash.h"
+#include "core/listing.h"
+#include "rtl/exception.h"
+
+#include <algorithm>
+
+namespace bytesetasm::assembler {
+
+namespace {
+
+bool IsRelativeBranchId(std::uint32_t id) {
+  switch (id) {
+  case X86_INS_CALL:
+  case X86_INS_JAE:
+  case X86_INS_JA:
+  case X86_INS_JBE:
+  case X86_INS_JB:
+  case X86_INS_JCXZ:
+  case X86_INS_JECXZ:
+  case X86_INS_JE:
+  case X86_INS_JGE:
+  case X86_INS_JG:
+  case X86_INS_JLE:
+  case X86_INS_JL:
+  case X86_INS_JMP:
+  case X86_INS_JNE:
+  case X86_INS_JNO:
+  case X86_INS_JNP:
+  case X86_INS_JNS:
+  case X86_INS_JO:
+  case X86_INS_JP:
+  case X86_INS_JS:
+  case X86_INS_LOOP:
+  case X86_INS_LOOPE:
+  case X86_INS_LOOPNE:
+  case X86_INS_XBEGIN:
+    return true;
+  default:
+    return false;
+  }
+}
+
+std::string_view TrimmedEnd(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+} // namespace
+
+std::string_view ComparedPart(std::string_view line) {
+  return TrimmedEnd(line.substr(0, line.find(';')));
+}
+
+bool ReadListedNumber(std::string_view text, std::uint64_t& value) {
+  unsigned base = 10;
+  if (text.starts_with("0x")) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty() || text.size() > 16) {
+    return false;
+  }
+  value = 0;
+  for (const char c : text) {
+    unsigned digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<unsigned>(c - '0');
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    } else {
+      return false;
+    }
+    value = value * base + digit;
+  }
+  return true;
+}
+
+OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t address,
+                           std::span<const std::string_view> lines)
+    : FBytes(bytes), FAddress(address), FKept(lines.size(), kNone) {
+  ListingOptions options;
+  options.address = address;
+  TCapstone decoder;
+  if (OpenListingDecoder(decoder, bytes, options) != CS_ERR_OK) {
+    throw Exception("Capstone cannot decode 32-bit x86");
+  }
+  std::string texts;
+  std::vector<std::uint32_t> textEnds;
+  std::uint64_t next = address;
+  TCsInsn insn;
+  while (decoder.GetNext(next, insn)) {
+    OriginalInstruction instruction;
+    instruction.offset =
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(insn.address) - address);
+    instruction.size = static_cast<std::uint8_t>(insn.size);
+    instruction.relativeBranch =
+        IsRelativeBranchId(insn.id) && ReadListedNumber(insn.op_str, instruction.target);
+    FInstructions.push_back(instruction);
+    AppendListingLine(texts, insn.mnemonic, insn.op_str);
+    texts.resize(TrimmedEnd(texts).size());
+    textEnds.push_back(static_cast<std::uint32_t>(texts.size()));
+  }
+  std::vector<DiffLine> original(FInstructions.size());
+  std::uint32_t start = 0;
+  for (std::size_t i = 0; i < original.size(); ++i) {
+    const std::string_view text(texts.data() + start, textEnds[i] - start);
+    original[i] = {NameHash{}(text), text};
+    start = textEnds[i];
+  }
+  std::vector<DiffLine> edited(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view text = ComparedPart(lines[i]);
+    edited[i] = {NameHash{}(text), text};
+  }
+  const std::vector<LinePair> pairs = CommonLines(edited, original);
+  FLineOf.assign(FInstructions.size(), kNone);
+  // Between two kept lines, the original lines that are gone are replaced
+  // one by one by the new lines there.
+  std::uint32_t edit = 0;
+  std::uint32_t gone = 0;
+  const auto replace = [&](std::uint32_t editEnd, std::uint32_t goneEnd) {
+    for (; edit < editEnd && gone < goneEnd; ++edit, ++gone) {
+      FLineOf[gone] = edit;
+    }
+  };
+  for (const LinePair& pair : pairs) {
+    replace(pair.edited, pair.original);
+    FKept[pair.edited] = pair.original;
+    FLineOf[pair.original] = pair.edited;
+    edit = pair.edited + 1;
+    gone = pair.original + 1;
+  }
+  replace(static_cast<std::uint32_t>(lines.size()),
+          static_cast<std::uint32_t>(FInstructions.size()));
+}
+
+TargetKind OriginalCode::Resolve(std::uint64_t target, std::uint32_t& line) const {
+  if (target < FAddress || target - FAddress >= FBytes.size()) {
+    return TargetKind::Absolute;
+  }
+  const auto offset = static_cast<std::uint32_t>(target - FAddress);
+  const auto found = std::lower_bound(FInstructions.begin(), FInstructions.end(), offset,
+                                      [](const OriginalInstruction& instruction, std::uint32_t at) {
+                                        return instruction.offset < at;
+                                      });
+  if (found == FInstructions.end() || found->offset != offset) {
+    return TargetKind::Absolute;
+  }
+  line = FLineOf[static_cast<std::size_t>(found - FInstructions.begin())];
+  return line == kNone ? TargetKind::Deleted : TargetKind::Line;
+}
+
+} // namespace bytesetasm::assembler
