@@ -253,7 +253,7 @@ private:
       return;
     }
     ByteString encoded;
-    if (!FEncoder.Encode(in, line, at, encoded, failure)) {
+    if (!FEncoder.Encode(in, line, Wrapped(at), encoded, failure)) {
       ReadFailed(i, failure.offset, failure.reason, std::string(failure.detail));
       return;
     }
@@ -310,14 +310,15 @@ private:
                     std::uint64_t target, bool marked, ByteString& out, LineFailure& failure) {
     Instruction in = parsed;
     Operand& op = in.operands[0];
-    op.value = static_cast<std::int64_t>(target);
+    // A written number past 32 bits stays, to be refused as written.
+    op.value = static_cast<std::int64_t>(marked ? Wrapped(target) : target);
     if (marked && op.label.name.empty()) {
       op.label = {FLines[i].substr(op.offset, 1), op.offset};
     }
     if (op.branchWidth == 0) {
       op.branchWidth = form == Form::Near ? 32 : 8;
     }
-    return FEncoder.Encode(in, FLines[i], address, out, failure);
+    return FEncoder.Encode(in, FLines[i], Wrapped(address), out, failure);
   }
 
   // ---- labels: every name used must be defined, on a line laid out
@@ -542,7 +543,7 @@ private:
       }
     }
     FDecoder->SetCode(patched.bytes.data(), patched.size);
-    std::uint64_t next = address;
+    std::uint64_t next = Wrapped(address);
     std::uint64_t listed = 0;
     if (!FDecoder->GetNext(next, FInsn) || FInsn.size != patched.size ||
         !ReadListedNumber(FInsn.op_str, listed) || listed != target) {
@@ -567,7 +568,7 @@ private:
       }
     }
     LineFailure failure;
-    if (!FEncoder.Encode(in, FLines[i], FAddresses[i], user.bytes, failure)) {
+    if (!FEncoder.Encode(in, FLines[i], Wrapped(FAddresses[i]), user.bytes, failure)) {
       return Failed(i, failure);
     }
     if (FItems[i].size != user.bytes.size) {
