@@ -1,5 +1,7 @@
 #include "asm/line_diff.h"
 
+#include "asm/string_hash.h"
+
 #include <algorithm>
 
 namespace bytesetasm::assembler {
@@ -10,8 +12,22 @@ namespace {
 // at this bound, far more differing lines than an edited listing has.
 constexpr std::int64_t kMaxDifferences = 2048;
 
+// A line in the search: the hash makes unequal lines cheap to tell apart.
+struct DiffLine {
+  std::size_t hash = 0;
+  std::string_view text;
+};
+
 bool Same(const DiffLine& a, const DiffLine& b) {
   return a.hash == b.hash && a.text == b.text;
+}
+
+std::vector<DiffLine> Hashed(std::span<const std::string_view> lines) {
+  std::vector<DiffLine> hashed(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    hashed[i] = {NameHash{}(lines[i]), lines[i]};
+  }
+  return hashed;
 }
 
 // Myers' greedy search for the shortest edit script between a and b, with
@@ -77,21 +93,24 @@ void MiddleCommonLines(std::span<const DiffLine> a, std::span<const DiffLine> b,
 
 } // namespace
 
-std::vector<LinePair> CommonLines(std::span<const DiffLine> edited,
-                                  std::span<const DiffLine> original) {
+// The lines equal at the start and at the end are paired without a search,
+// and only the lines between them are hashed.
+std::vector<LinePair> CommonLines(std::span<const std::string_view> edited,
+                                  std::span<const std::string_view> original) {
   std::vector<LinePair> pairs;
+  pairs.reserve(std::min(edited.size(), original.size()));
   std::size_t start = 0;
-  while (start < edited.size() && start < original.size() && Same(edited[start], original[start])) {
+  while (start < edited.size() && start < original.size() && edited[start] == original[start]) {
     pairs.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(start)});
     ++start;
   }
   std::size_t end = 0;
   while (end < edited.size() - start && end < original.size() - start &&
-         Same(edited[edited.size() - 1 - end], original[original.size() - 1 - end])) {
+         edited[edited.size() - 1 - end] == original[original.size() - 1 - end]) {
     ++end;
   }
-  MiddleCommonLines(edited.subspan(start, edited.size() - start - end),
-                    original.subspan(start, original.size() - start - end),
+  MiddleCommonLines(Hashed(edited.subspan(start, edited.size() - start - end)),
+                    Hashed(original.subspan(start, original.size() - start - end)),
                     static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(start), pairs);
   for (std::size_t i = end; i > 0; --i) {
     pairs.push_back({static_cast<std::uint32_t>(edited.size() - i),

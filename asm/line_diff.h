@@ -10,13 +10,6 @@
 
 namespace bytesetasm::assembler {
 
-// A line as compared: equal when the texts are; the hash only makes unequal
-// lines cheap to tell apart.
-struct DiffLine {
-  std::uint64_t hash = 0;
-  std::string_view text;
-};
-
 struct LinePair {
   std::uint32_t edited = 0;
   std::uint32_t original = 0;
@@ -25,7 +18,7 @@ struct LinePair {
 // The pairs of equal lines of a longest common subsequence, in order. Past a
 // bound on the number of differing lines (kept to bound the memory) the
 // lines between the common start and the common end count as all changed.
-std::vector<LinePair> CommonLines(std::span<const DiffLine> edited,
-                                  std::span<const DiffLine> original);
+std::vector<LinePair> CommonLines(std::span<const std::string_view> edited,
+                                  std::span<const std::string_view> original);
 
 } // namespace bytesetasm::assembler

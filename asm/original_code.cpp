@@ -1,7 +1,6 @@
 #include "asm/original_code.h"
 
 #include "asm/line_diff.h"
-#include "asm/string_hash.h"
 #include "core/listing.h"
 #include "rtl/exception.h"
 
@@ -80,6 +79,10 @@ bool ReadListedNumber(std::string_view text, std::uint64_t& value) {
   return true;
 }
 
+// Lines are compared with the instructions as they are decoded, and only
+// from the first line that differs on are the listing's lines written out
+// and searched for a longest common subsequence: an unedited listing costs
+// one decoding and no copy of the text.
 OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t address,
                            std::span<const std::string_view> lines)
     : FBytes(bytes), FAddress(address), FKept(lines.size(), kNone) {
@@ -89,6 +92,8 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
   if (OpenListingDecoder(decoder, bytes, options) != CS_ERR_OK) {
     throw Exception("Capstone cannot decode 32-bit x86");
   }
+  FInstructions.reserve(bytes.size() / 3 + 1); // about 3.5 bytes an instruction
+  std::size_t same = 0;                        // lines equal from the start
   std::string texts;
   std::vector<std::uint32_t> textEnds;
   std::uint64_t next = address;
@@ -101,39 +106,47 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
     instruction.relativeBranch =
         IsRelativeBranchId(insn.id) && ReadListedNumber(insn.op_str, instruction.target);
     FInstructions.push_back(instruction);
+    if (same + 1 == FInstructions.size() && same < lines.size() &&
+        IsListingLine(ComparedPart(lines[same]), insn.mnemonic, insn.op_str)) {
+      ++same;
+      continue;
+    }
     AppendListingLine(texts, insn.mnemonic, insn.op_str);
     texts.resize(TrimmedEnd(texts).size());
     textEnds.push_back(static_cast<std::uint32_t>(texts.size()));
   }
-  std::vector<DiffLine> original(FInstructions.size());
+  FLineOf.assign(FInstructions.size(), kNone);
+  for (std::uint32_t i = 0; i < same; ++i) {
+    FKept[i] = i;
+    FLineOf[i] = i;
+  }
+  std::vector<std::string_view> original(textEnds.size());
   std::uint32_t start = 0;
   for (std::size_t i = 0; i < original.size(); ++i) {
-    const std::string_view text(texts.data() + start, textEnds[i] - start);
-    original[i] = {NameHash{}(text), text};
+    original[i] = std::string_view(texts.data() + start, textEnds[i] - start);
     start = textEnds[i];
   }
-  std::vector<DiffLine> edited(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view text = ComparedPart(lines[i]);
-    edited[i] = {NameHash{}(text), text};
+  std::vector<std::string_view> edited(lines.size() - same);
+  for (std::size_t i = 0; i < edited.size(); ++i) {
+    edited[i] = ComparedPart(lines[same + i]);
   }
-  const std::vector<LinePair> pairs = CommonLines(edited, original);
-  FLineOf.assign(FInstructions.size(), kNone);
   // Between two kept lines, the original lines that are gone are replaced
   // one by one by the new lines there.
-  std::uint32_t edit = 0;
-  std::uint32_t gone = 0;
+  auto edit = static_cast<std::uint32_t>(same);
+  auto gone = static_cast<std::uint32_t>(same);
   const auto replace = [&](std::uint32_t editEnd, std::uint32_t goneEnd) {
     for (; edit < editEnd && gone < goneEnd; ++edit, ++gone) {
       FLineOf[gone] = edit;
     }
   };
-  for (const LinePair& pair : pairs) {
-    replace(pair.edited, pair.original);
-    FKept[pair.edited] = pair.original;
-    FLineOf[pair.original] = pair.edited;
-    edit = pair.edited + 1;
-    gone = pair.original + 1;
+  for (const LinePair& pair : CommonLines(edited, original)) {
+    const auto line = static_cast<std::uint32_t>(same + pair.edited);
+    const auto kept = static_cast<std::uint32_t>(same + pair.original);
+    replace(line, kept);
+    FKept[line] = kept;
+    FLineOf[kept] = line;
+    edit = line + 1;
+    gone = kept + 1;
   }
   replace(static_cast<std::uint32_t>(lines.size()),
           static_cast<std::uint32_t>(FInstructions.size()));

@@ -9,9 +9,13 @@ namespace bytesetasm::assembler {
 
 inline std::vector<std::string_view> SourceLines(std::string_view text) {
   std::vector<std::string_view> lines;
+  lines.reserve(text.size() / 16);
   std::size_t start = 0;
   while (start < text.size()) {
-    const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') {
+      ++end;
+    }
     lines.push_back(text.substr(start, end - start));
     start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
   }
