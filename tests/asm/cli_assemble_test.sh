@@ -16,6 +16,22 @@ check error       'nop\nmvo eax, 1\n'              '' "line 2, column 1: unknown
 check outOfReach  'jecxz  0x100\n'                 '' 'line 1, column 8: branch target out of reach\njecxz  0x100\n' 1 --assemble
 check notUtf8     'nop \xff\n'                     '' 'bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset 4)\n' 2 --assemble
 check badAddress  'nop\n'                          '' "bytesetasm-cli: --address takes a decimal or 0x hexadecimal number, not 'x'\nTry 'bytesetasm-cli --help'.\n" 2 --assemble --address x
+check crOnly      'push  ebp\rmov  ebp, esp\r'    '{ 85, 137, 229 }\n' '' 0 --assemble
+check warning     'nop\nmov eax, 1\njmp 3\n'       '{ 144, 184, 1, 0, 0, 0, 235, 251 }\n' \
+  'warning: line 3: branch target 0x3 is inside the instruction at line 2; the code before it may have changed length (give the original bytes, or use a label)\n' 0 --assemble
+
+# With the original: the same bytes back, an edit followed, a deleted target.
+original=$(mktemp)
+invalid=$(mktemp)
+printf '{ 235, 4, 141, 116, 38, 0, 195 }\r\n' >"$original"
+printf '{ 1, x }' >"$invalid"
+check original       'jmp  6\nlea  esi, [esi]\nret  \n' '{ 235, 4, 141, 116, 38, 0, 195 }\n' '' 0 --assemble --original "$original"
+check originalEdit   'jmp  6\nlea  esi, [esi]\ninc  eax\nret  \n' '{ 235, 5, 141, 116, 38, 0, 64, 195 }\n' '' 0 --assemble --original "$original"
+check deletedTarget  'jmp  6\nlea  esi, [esi]\n' '' 'line 1, column 6: the instruction at branch target 0x6 was deleted\njmp  6\n' 1 --assemble --original "$original"
+check originalBad    'nop\n' '' "'x' is not a valid integer value.\n" 1 --assemble --original "$invalid"
+check originalNone   'nop\n' '' 'bytesetasm-cli: cannot read /nonexistent/original: No such file or directory\n' 2 --assemble --original /nonexistent/original
+check originalAlone  'nop\n' '' "bytesetasm-cli: --original goes with --assemble\nTry 'bytesetasm-cli --help'.\n" 2 --original "$original"
+rm -f "$original" "$invalid"
 
 # Both ways: the listing of the assembled literal is the listing assembled.
 listing=$'push  ebp\nmov  ebp, esp\nsub  esp, 0x10\nmov  eax, dword ptr gs:[0x14]\nleave  \nret  \n'
