@@ -74,7 +74,9 @@ public:
   Layout(std::span<const std::string_view> lines, std::uint64_t address,
          const OriginalCode* original)
       : FLines(lines), FStart(address), FOriginal(original), FItems(lines.size()),
-        FAddresses(lines.size() + 1), FCount(lines.size()) {}
+        FAddresses(lines.size() + 1), FCount(lines.size()) {
+    FBranches.reserve(lines.size() / 4); // real code has a branch in about 7 lines
+  }
 
   std::optional<AssemblyError> Run(std::vector<std::uint8_t>& out,
                                    std::vector<AssemblyWarning>& warnings) {
@@ -157,8 +159,7 @@ private:
     branch.haveBytes = true;
     branch.bytesAddress = FOriginal->AddressOf(kept);
     branch.bytesTarget = Wrapped(instruction.target);
-    const std::string_view code = ComparedPart(FLines[i]);
-    if (!Bind(i, static_cast<std::uint32_t>(code.rfind(' ') + 1), instruction.target, branch)) {
+    if (!Bind(i, kNone, instruction.target, branch)) {
       return;
     }
     AddBranch(i, branch);
@@ -191,6 +192,8 @@ private:
 
   // A numeric target: bound to the line of the original instruction there,
   // if any; false (and the error) when that instruction's line is gone.
+  // `offset` is the target's in the line; kNone for a kept line, where it is
+  // the last word.
   bool Bind(std::size_t i, std::uint32_t offset, std::uint64_t target, Branch& branch) {
     branch.numeric = true;
     branch.target = static_cast<std::int64_t>(target);
@@ -206,6 +209,9 @@ private:
       branch.target = 0;
       return true;
     case TargetKind::Deleted:
+      if (offset == kNone) {
+        offset = static_cast<std::uint32_t>(ComparedPart(FLines[i]).rfind(' ') + 1);
+      }
       ReadFailed(i, offset, AssemblyErrorReason::DeletedTarget, AddressText(target));
       return false;
     }

@@ -1,10 +1,13 @@
 #include "asm/original_code.h"
 
 #include "asm/line_diff.h"
+#include "asm/string_hash.h"
 #include "core/listing.h"
 #include "rtl/exception.h"
 
 #include <algorithm>
+#include <bit>
+#include <unordered_map>
 
 namespace bytesetasm::assembler {
 
@@ -41,6 +44,8 @@ bool IsRelativeBranchId(std::uint32_t id) {
     return false;
   }
 }
+
+constexpr std::size_t kMostDecodedLines = 1 << 17;
 
 std::string_view TrimmedEnd(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
@@ -82,7 +87,10 @@ bool ReadListedNumber(std::string_view text, std::uint64_t& value) {
 // Lines are compared with the instructions as they are decoded, and only
 // from the first line that differs on are the listing's lines written out
 // and searched for a longest common subsequence: an unedited listing costs
-// one decoding and no copy of the text.
+// at most one decoding and no copy of the text. While the lines are the
+// same, a line met again whose bytes are those it was decoded from before
+// is not decoded again: outside relative branches Capstone's text depends on
+// the bytes alone (see encoding_cache.h).
 OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t address,
                            std::span<const std::string_view> lines)
     : FBytes(bytes), FAddress(address), FKept(lines.size(), kNone) {
@@ -94,26 +102,58 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
   }
   FInstructions.reserve(bytes.size() / 3 + 1); // about 3.5 bytes an instruction
   std::size_t same = 0;                        // lines equal from the start
+  std::unordered_map<std::string_view, std::span<const std::uint8_t>, NameHash, std::equal_to<>>
+      decoded; // line -> the bytes it is the text of
   std::string texts;
   std::vector<std::uint32_t> textEnds;
-  std::uint64_t next = address;
+  std::size_t offset = 0;
   TCsInsn insn;
-  while (decoder.GetNext(next, insn)) {
+  while (offset < bytes.size()) {
+    const bool inStep = same == FInstructions.size() && same < lines.size();
+    const std::string_view code = inStep ? ComparedPart(lines[same]) : std::string_view();
+    if (inStep) {
+      const auto known = decoded.find(code);
+      if (known != decoded.end() && known->second.size() <= bytes.size() - offset &&
+          std::equal(known->second.begin(), known->second.end(), bytes.begin() + offset)) {
+        FInstructions.push_back(
+            {static_cast<std::uint32_t>(offset), static_cast<std::uint8_t>(known->second.size())});
+        offset += known->second.size();
+        ++same;
+        continue;
+      }
+    }
+    decoder.SetCode(bytes.data() + offset, bytes.size() - offset);
+    std::uint64_t next = address + offset;
+    if (!decoder.GetNext(next, insn)) {
+      break;
+    }
     OriginalInstruction instruction;
-    instruction.offset =
-        static_cast<std::uint32_t>(static_cast<std::uint64_t>(insn.address) - address);
+    instruction.offset = static_cast<std::uint32_t>(offset);
     instruction.size = static_cast<std::uint8_t>(insn.size);
     instruction.relativeBranch =
         IsRelativeBranchId(insn.id) && ReadListedNumber(insn.op_str, instruction.target);
     FInstructions.push_back(instruction);
-    if (same + 1 == FInstructions.size() && same < lines.size() &&
-        IsListingLine(ComparedPart(lines[same]), insn.mnemonic, insn.op_str)) {
+    offset += insn.size;
+    if (inStep && IsListingLine(code, insn.mnemonic, insn.op_str)) {
+      if (!IsRelativeBranchId(insn.id) && decoded.size() < kMostDecodedLines) {
+        decoded.emplace(code, bytes.subspan(instruction.offset, instruction.size));
+      }
       ++same;
       continue;
     }
     AppendListingLine(texts, insn.mnemonic, insn.op_str);
     texts.resize(TrimmedEnd(texts).size());
     textEnds.push_back(static_cast<std::uint32_t>(texts.size()));
+  }
+  FStarts.assign((bytes.size() + 63) / 64, 0);
+  for (const OriginalInstruction& instruction : FInstructions) {
+    FStarts[instruction.offset / 64] |= std::uint64_t{1} << (instruction.offset % 64);
+  }
+  FStartsBefore.resize(FStarts.size());
+  std::uint32_t count = 0;
+  for (std::size_t i = 0; i < FStarts.size(); ++i) {
+    FStartsBefore[i] = count;
+    count += static_cast<std::uint32_t>(std::popcount(FStarts[i]));
   }
   FLineOf.assign(FInstructions.size(), kNone);
   for (std::uint32_t i = 0; i < same; ++i) {
@@ -156,15 +196,14 @@ TargetKind OriginalCode::Resolve(std::uint64_t target, std::uint32_t& line) cons
   if (target < FAddress || target - FAddress >= FBytes.size()) {
     return TargetKind::Absolute;
   }
-  const auto offset = static_cast<std::uint32_t>(target - FAddress);
-  const auto found = std::lower_bound(FInstructions.begin(), FInstructions.end(), offset,
-                                      [](const OriginalInstruction& instruction, std::uint32_t at) {
-                                        return instruction.offset < at;
-                                      });
-  if (found == FInstructions.end() || found->offset != offset) {
+  const std::uint64_t offset = target - FAddress;
+  const std::uint64_t word = FStarts[offset / 64];
+  const std::uint64_t bit = std::uint64_t{1} << (offset % 64);
+  if ((word & bit) == 0) {
     return TargetKind::Absolute;
   }
-  line = FLineOf[static_cast<std::size_t>(found - FInstructions.begin())];
+  const std::size_t index = FStartsBefore[offset / 64] + std::popcount(word & (bit - 1));
+  line = FLineOf[index];
   return line == kNone ? TargetKind::Deleted : TargetKind::Line;
 }
 

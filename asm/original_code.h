@@ -53,6 +53,10 @@ private:
   std::span<const std::uint8_t> FBytes;
   std::uint64_t FAddress;
   std::vector<OriginalInstruction> FInstructions;
+  // A bit a byte, set where an instruction starts, and the instructions
+  // before each 64 bytes: an address gives its instruction at once.
+  std::vector<std::uint64_t> FStarts;
+  std::vector<std::uint32_t> FStartsBefore;
   std::vector<std::uint32_t> FKept;   // by text line
   std::vector<std::uint32_t> FLineOf; // by original instruction: its text line, or kNone
 };
