@@ -88,9 +88,7 @@ public:
       return FReadError;
     }
     Write(out);
-    if (FOriginal == nullptr) {
-      Warn(warnings);
-    }
+    Warn(warnings);
     return std::nullopt;
   }
 
@@ -621,10 +619,24 @@ private:
       }
       const auto after = std::upper_bound(FAddresses.begin(), FAddresses.end(), target);
       const auto line = static_cast<std::size_t>(after - FAddresses.begin()) - 1;
-      if (FAddresses[line] != target) {
+      if (FAddresses[line] != target && !KeptInPlace(line)) {
         warnings.push_back({static_cast<int>(branch.line) + 1, target, static_cast<int>(line) + 1});
       }
     }
+  }
+
+  // A line with its original bytes at their original address: a target
+  // inside it reaches the byte it reached in the original.
+  bool KeptInPlace(std::size_t line) const {
+    if (FOriginal == nullptr) {
+      return false;
+    }
+    const std::uint32_t kept = FOriginal->KeptBy(line);
+    if (kept == OriginalCode::kNone || FOriginal->AddressOf(kept) != FAddresses[line]) {
+      return false;
+    }
+    const LineItem& item = FItems[line];
+    return item.kind == LineKind::Original || FBranches[item.at].form == Form::Original;
   }
 
   std::span<const std::string_view> FLines;

@@ -28,8 +28,8 @@ namespace bytesetasm::assembler {
 
 // Appends the bytes of `lines` to `out`, the first at `address`; `original`
 // may be null. Returns the first error in line order; a numeric branch
-// target inside an assembled instruction is a warning when there is no
-// original.
+// target inside an assembled instruction is a warning, unless that
+// instruction is a kept line with its original bytes at its original address.
 std::optional<AssemblyError> LayOut(std::span<const std::string_view> lines, std::uint64_t address,
                                     const OriginalCode* original, std::vector<std::uint8_t>& out,
                                     std::vector<AssemblyWarning>& warnings);

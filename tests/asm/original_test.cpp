@@ -142,6 +142,14 @@ struct WarningRow {
   std::vector<std::string> warnings;
 };
 
+std::vector<std::string> Messages(const assembler::AssemblyResult& result) {
+  std::vector<std::string> messages;
+  for (const assembler::AssemblyWarning& warning : result.warnings) {
+    messages.push_back(assembler::EnglishMessage(warning));
+  }
+  return messages;
+}
+
 TEST(Warnings, NumericTargetInsideAnAssembledInstruction) {
   const std::string inside = "; the code before it may have changed length (give the original "
                              "bytes, or use a label)";
@@ -160,11 +168,20 @@ TEST(Warnings, NumericTargetInsideAnAssembledInstruction) {
     SCOPED_TRACE(row.source);
     const assembler::AssemblyResult result = assembler::Assemble(row.source);
     ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
-    std::vector<std::string> messages;
-    for (const assembler::AssemblyWarning& warning : result.warnings) {
-      messages.push_back(assembler::EnglishMessage(warning));
-    }
-    EXPECT_EQ(messages, row.warnings);
+    EXPECT_EQ(Messages(result), row.warnings);
+  }
+  // With the original only where the instruction the target is inside moved.
+  const std::vector<std::uint8_t> original = {0xb8, 1, 0, 0, 0, 0xc3}; // mov  eax, 1; ret
+  const std::vector<WarningRow> withOriginal = {
+      {"mov  eax, 1\njmp  2\nret  \n", {}},
+      {"nop\nmov  eax, 1\njmp  3\nret  \n",
+       {"warning: line 3: branch target 0x3 is inside the instruction at line 2" + inside}},
+  };
+  for (const WarningRow& row : withOriginal) {
+    SCOPED_TRACE(row.source);
+    const assembler::AssemblyResult result = AssembleWithOriginal(row.source, original, 0);
+    ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
+    EXPECT_EQ(Messages(result), row.warnings);
   }
   EXPECT_EQ(assembler::ChineseMessage(assembler::AssemblyWarning{3, 6, 2}),
             "警告：第 3 行：跳转目标 0x6 位于第 2 行的指令内部；它之前的代码长度可能已改变"
