@@ -14,16 +14,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   bytesetasm::TCapstone disassembler;
-  disassembler.SetMode(bytesetasm::TCsMode{bytesetasm::csm32});
-  disassembler.SetArch(bytesetasm::csaX86);
-  if (disassembler.Open(data, size) != CS_ERR_OK) {
+  if (bytesetasm::OpenListingDecoder(disassembler, {data, size}, bytesetasm::ListingOptions{}) !=
+      CS_ERR_OK) {
     std::abort();
   }
   std::uint64_t next = 0x1000;
   std::uint64_t address = next;
   bytesetasm::TCsInsn insn;
   while (disassembler.GetNext(next, insn)) {
-    const std::string line = insn.mnemonic + "  " + insn.op_str;
+    std::string line;
+    bytesetasm::AppendListingLine(line, insn.mnemonic, insn.op_str);
     const bytesetasm::assembler::AssemblyResult result =
         bytesetasm::assembler::Assemble(line, address);
     if (!result.error && insn.mnemonic == ".byte") {

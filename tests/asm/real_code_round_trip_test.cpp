@@ -36,9 +36,7 @@ void ExpectEveryLineBack(const std::string& library) {
     GTEST_SKIP() << library << " (32-bit) is not installed";
   }
   TCapstone disassembler;
-  disassembler.SetMode(TCsMode{csm32});
-  disassembler.SetArch(csaX86);
-  ASSERT_EQ(disassembler.Open(text->bytes.data(), text->bytes.size()), CS_ERR_OK);
+  ASSERT_EQ(OpenListingDecoder(disassembler, text->bytes, ListingOptions{}), CS_ERR_OK);
   std::uint64_t address = text->address;
   TCsInsn insn;
   std::size_t lines = 0;
@@ -46,7 +44,8 @@ void ExpectEveryLineBack(const std::string& library) {
   std::size_t sameBytes = 0;
   while (disassembler.GetNext(address, insn)) {
     ++lines;
-    const std::string line = insn.mnemonic + "  " + insn.op_str;
+    std::string line;
+    AppendListingLine(line, insn.mnemonic, insn.op_str);
     const std::uint64_t at = static_cast<std::uint64_t>(insn.address);
     std::string back;
     std::vector<std::uint8_t> bytes;
