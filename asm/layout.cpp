@@ -584,8 +584,14 @@ private:
 
   // ---- the result
 
+  // Neighbouring lines whose bytes lie one after the other (in the pool, or
+  // in the original) are copied in one go.
   void Write(std::vector<std::uint8_t>& out) const {
-    out.reserve(out.size() + (FAddresses.back() - FAddresses.front()));
+    const std::size_t start = out.size();
+    out.resize(start + (FAddresses.back() - FAddresses.front()));
+    std::uint8_t* to = out.data() + start;
+    const std::uint8_t* run = nullptr;
+    std::size_t runSize = 0;
     for (const LineItem& item : FItems) {
       std::span<const std::uint8_t> bytes;
       switch (item.kind) {
@@ -604,8 +610,15 @@ private:
         bytes = FLabelUsers[item.at].bytes.View();
         break;
       }
-      out.insert(out.end(), bytes.begin(), bytes.end());
+      if (run != nullptr && bytes.data() == run + runSize) {
+        runSize += bytes.size();
+        continue;
+      }
+      to = std::copy_n(run, runSize, to);
+      run = bytes.data();
+      runSize = bytes.size();
     }
+    std::copy_n(run, runSize, to);
   }
 
   void Warn(std::vector<AssemblyWarning>& warnings) const {
