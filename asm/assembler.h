@@ -45,6 +45,8 @@ AssemblyResult Assemble(std::string_view source, const AssemblyOptions& options)
 // Without an original.
 AssemblyResult Assemble(std::string_view source, std::uint64_t address = 0);
 
+// The result's bytes as a literal (core/byte_set_format.h), under the name
+// the window and the tests use.
 using bytesetasm::FormatByteSet;
 
 } // namespace bytesetasm::assembler
