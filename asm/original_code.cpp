@@ -46,6 +46,7 @@ bool IsRelativeBranchId(std::uint32_t id) {
 }
 
 constexpr std::size_t kMostDecodedLines = 1 << 17;
+constexpr std::uint32_t kMostReplacedLines = 16;
 
 std::string_view TrimmedEnd(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
@@ -171,10 +172,15 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
     edited[i] = ComparedPart(lines[same + i]);
   }
   // Between two kept lines, the original lines that are gone are replaced
-  // one by one by the new lines there.
+  // one by one by the new lines there, when both are few: a line or a few
+  // rewritten in place. Past that the text there is other code, and a branch
+  // into it is better an error than bound to a line by its position.
   auto edit = static_cast<std::uint32_t>(same);
   auto gone = static_cast<std::uint32_t>(same);
   const auto replace = [&](std::uint32_t editEnd, std::uint32_t goneEnd) {
+    if (editEnd - edit > kMostReplacedLines || goneEnd - gone > kMostReplacedLines) {
+      return;
+    }
     for (; edit < editEnd && gone < goneEnd; ++edit, ++gone) {
       FLineOf[gone] = edit;
     }

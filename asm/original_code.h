@@ -2,9 +2,9 @@
 // lists them and matched line by line against the text: a line equal to an
 // original line (comments and trailing blanks aside) is kept, and keeps that
 // instruction's bytes where they still list as the line; an original
-// instruction whose line gave way to other lines in the same place is
-// replaced by the first of them. A numeric branch target that is an original
-// instruction's address follows that instruction to its line.
+// instruction whose line gave way to other lines in the same place (a few
+// lines rewritten in place) is replaced by the line at its position there. A numeric branch target
+// that is an original instruction's address follows that instruction to its line.
 #pragma once
 
 #include <cstdint>

@@ -137,6 +137,29 @@ TEST(Original, BranchToADeletedLineIsAnError) {
   EXPECT_TRUE(result.bytes.empty());
 }
 
+// A few lines rewritten in place take the place of the lines they replace;
+// many are other code, into which a branch is an error.
+TEST(Original, BranchIntoRewrittenLines) {
+  for (const std::size_t count : {16u, 17u}) {
+    SCOPED_TRACE(count);
+    std::vector<std::uint8_t> original = {0xeb, 0};
+    std::string text = "jmp  2\n";
+    for (std::size_t i = 0; i < count; ++i) {
+      original.push_back(0x90); // nop
+      text += "inc  eax\n";
+    }
+    const assembler::AssemblyResult result = AssembleWithOriginal(text, original, 0);
+    if (count <= 16) {
+      ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
+      EXPECT_EQ(result.bytes[1], 0);
+    } else {
+      ASSERT_TRUE(result.error);
+      EXPECT_EQ(assembler::EnglishMessage(*result.error),
+                "line 1, column 6: the instruction at branch target 0x2 was deleted\njmp  2");
+    }
+  }
+}
+
 struct WarningRow {
   std::string source;
   std::vector<std::string> warnings;
