@@ -34,6 +34,8 @@ std::string EnglishReason(const AssemblyError& error) {
     return "label " + Quoted(error.detail) + " is already defined";
   case AssemblyErrorReason::TargetOutOfReach:
     return "branch target out of reach";
+  case AssemblyErrorReason::DeletedTarget:
+    return "the instruction at branch target " + error.detail + " was deleted";
   case AssemblyErrorReason::NoEncoding:
     return "no encoding of this instruction gives back the written text";
   case AssemblyErrorReason::LayoutUnstable:
@@ -66,6 +68,8 @@ std::string ChineseReason(const AssemblyError& error) {
     return "标号 " + Quoted(error.detail) + " 重复定义";
   case AssemblyErrorReason::TargetOutOfReach:
     return "跳转目标超出范围";
+  case AssemblyErrorReason::DeletedTarget:
+    return "跳转目标 " + error.detail + " 处的指令已被删除";
   case AssemblyErrorReason::NoEncoding:
     return "该指令无法按所写的形式编码";
   case AssemblyErrorReason::LayoutUnstable:

@@ -18,6 +18,7 @@ enum class AssemblyErrorReason {
   UndefinedLabel, // detail: the label
   DuplicateLabel, // detail: the label
   TargetOutOfReach,
+  DeletedTarget, // detail: the target's address, "0x6"
   NoEncoding,
   LayoutUnstable,
 };

@@ -2,6 +2,7 @@
 // standard input and writes the assembly listing to standard output; with
 // --assemble the other way round.
 #include "asm/assembler.h"
+#include "core/byte_set_reader.h"
 #include "core/conversion.h"
 #include "core/utf8.h"
 #include "rtl/error_box_text.h"
@@ -11,11 +12,13 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -24,7 +27,7 @@ constexpr int kExitConversionFailed = 1;
 constexpr int kExitUsage = 2;
 
 constexpr std::string_view kUsage =
-    "Usage: bytesetasm-cli [--assemble] [--address N] < input\n"
+    "Usage: bytesetasm-cli [--assemble [--original FILE]] [--address N] < input\n"
     "\n"
     "Reads a byte-set literal such as { 85, 139, 236 } from standard input (UTF-8)\n"
     "and writes its 32-bit x86 assembly listing (Intel syntax) to standard output,\n"
@@ -33,7 +36,12 @@ constexpr std::string_view kUsage =
     "Options:\n"
     "  --assemble   the other way round: read assembly, one statement a line, and\n"
     "               write its byte-set literal; an error is written to standard\n"
-    "               error as 'line L, column C: reason' and the line's text\n"
+    "               error as 'line L, column C: reason' and the line's text;\n"
+    "               warnings go to standard error too\n"
+    "  --original FILE  with --assemble: FILE holds the byte-set literal the\n"
+    "               listing was made from (at --address); lines left as listed\n"
+    "               keep their bytes, and branches to its instructions follow\n"
+    "               them when lines are inserted, deleted or changed\n"
     "  --address N  address of the first instruction, decimal or 0x hex (default 0)\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n"
@@ -74,16 +82,21 @@ bool WriteAll(std::string_view text) {
          std::fflush(stdout) == 0;
 }
 
-// Assembly to a byte-set literal: the literal on standard output, or the first
-// error on standard error and nothing on standard output.
-int Assemble(std::string_view input, std::uint64_t address) {
+// Assembly to a byte-set literal: the literal on standard output and the
+// warnings on standard error, or the first error on standard error and
+// nothing on standard output.
+int AssembleToLiteral(std::string_view input,
+                      const bytesetasm::assembler::AssemblyOptions& options) {
   const bytesetasm::assembler::AssemblyResult result =
-      bytesetasm::assembler::Assemble(input, address);
+      bytesetasm::assembler::Assemble(input, options);
   if (result.error) {
     std::cerr << bytesetasm::assembler::EnglishMessage(*result.error) << "\n";
     return kExitConversionFailed;
   }
-  if (!WriteAll(bytesetasm::assembler::FormatByteSet(result.bytes) + "\n")) {
+  for (const bytesetasm::assembler::AssemblyWarning& warning : result.warnings) {
+    std::cerr << bytesetasm::assembler::EnglishMessage(warning) << "\n";
+  }
+  if (!WriteAll(bytesetasm::FormatByteSet(result.bytes) + "\n")) {
     std::cerr << "bytesetasm-cli: cannot write standard output: " << std::strerror(errno) << "\n";
     return kExitConversionFailed;
   }
@@ -95,6 +108,7 @@ int Assemble(std::string_view input, std::uint64_t address) {
 int main(int argc, char** argv) {
   bytesetasm::ListingOptions options;
   bool assemble = false;
+  const char* originalPath = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -117,11 +131,45 @@ int main(int argc, char** argv) {
       options.address = *address;
       continue;
     }
+    if (arg == "--original") {
+      if (i + 1 == argc) {
+        return UsageError("--original needs a file");
+      }
+      originalPath = argv[++i];
+      continue;
+    }
     if (arg == "--assemble") {
       assemble = true;
       continue;
     }
     return UsageError("unknown argument '" + std::string(arg) + "'");
+  }
+
+  if (originalPath != nullptr && !assemble) {
+    return UsageError("--original goes with --assemble");
+  }
+  // The original is read as a literal on standard input would be.
+  std::vector<std::uint8_t> original;
+  if (originalPath != nullptr) {
+    std::ifstream file(originalPath, std::ios::binary);
+    const std::string literal{std::istreambuf_iterator<char>(file),
+                              std::istreambuf_iterator<char>()};
+    if (!file.is_open() || file.bad()) {
+      std::cerr << "bytesetasm-cli: cannot read " << originalPath << ": " << std::strerror(errno)
+                << "\n";
+      return kExitUsage;
+    }
+    if (const auto bad = bytesetasm::FindInvalidUtf8(literal)) {
+      std::cerr << "bytesetasm-cli: " << originalPath
+                << " is not UTF-8 text (invalid byte at offset " << *bad << ")\n";
+      return kExitUsage;
+    }
+    try {
+      original = bytesetasm::ReadByteSet(literal);
+    } catch (const bytesetasm::EConvertError& e) {
+      std::cerr << bytesetasm::ErrorBoxText(e.Message()) << "\n";
+      return kExitConversionFailed;
+    }
   }
 
   std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
@@ -136,7 +184,12 @@ int main(int argc, char** argv) {
   }
 
   if (assemble) {
-    return Assemble(input, options.address);
+    bytesetasm::assembler::AssemblyOptions assembly;
+    assembly.address = options.address;
+    if (originalPath != nullptr) {
+      assembly.original = original;
+    }
+    return AssembleToLiteral(input, assembly);
   }
 
   std::string listing;

@@ -7,18 +7,14 @@ namespace bytesetasm {
 cs_err AppendListing(std::span<const std::uint8_t> bytes, std::string& listing,
                      const ListingOptions& options) {
   TCapstone disassembler;
-  disassembler.SetMode(options.mode);
-  disassembler.SetArch(options.arch);
-  const cs_err result = disassembler.Open(bytes.data(), bytes.size());
+  const cs_err result = OpenListingDecoder(disassembler, bytes, options);
   if (result != CS_ERR_OK) {
     return result;
   }
   std::uint64_t address = options.address;
   TCsInsn insn;
   while (disassembler.GetNext(address, insn)) {
-    listing += insn.mnemonic;
-    listing += "  ";
-    listing += insn.op_str;
+    AppendListingLine(listing, insn.mnemonic, insn.op_str);
     listing += options.lineEnd;
   }
   return CS_ERR_OK;

@@ -3,11 +3,10 @@
 //   text --ValueText--> value text --ItemSplitter/StrToInt--> bytes
 //        --TCapstone (x86, 32-bit, Intel)--> one line per instruction
 //
-// A line is the mnemonic, two blanks and the operand text ("ret  " for an
-// instruction without operands), followed by the chosen line end.
+// Each line is written as listing.h says, followed by the chosen line end.
 #pragma once
 
-#include "disasm/capstone.h"
+#include "core/listing.h"
 
 #include <cstdint>
 #include <span>
@@ -15,13 +14,6 @@
 #include <string_view>
 
 namespace bytesetasm {
-
-struct ListingOptions {
-  TCsArch arch = csaX86;
-  TCsMode mode{csm32};
-  std::uint64_t address = 0; // address of the first instruction
-  std::string_view lineEnd = "\n";
-};
 
 // Appends the listing of `bytes` to `listing`. Returns the result of Open:
 // on anything but CS_ERR_OK nothing is appended.
