@@ -1,5 +1,7 @@
 #include "app/cx_memo.h"
 
+#include <QMimeData>
+
 namespace bytesetasm {
 
 TcxMemo::TcxMemo(QWidget* parent) : QPlainTextEdit(parent) {
@@ -7,6 +9,16 @@ TcxMemo::TcxMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setTabChangesFocus(true);
+}
+
+bool TcxMemo::canInsertFromMimeData(const QMimeData* source) const {
+  return source != nullptr && source->hasText() && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void TcxMemo::insertFromMimeData(const QMimeData* source) {
+  if (source != nullptr && source->hasText()) {
+    QPlainTextEdit::insertFromMimeData(source);
+  }
 }
 
 } // namespace bytesetasm
