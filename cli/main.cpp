@@ -2,20 +2,19 @@
 // standard input and writes the assembly listing to standard output; with
 // --assemble the other way round.
 #include "asm/assembler.h"
+#include "cli/standard_streams.h"
+#include "core/byte_set_reader.h"
 #include "core/conversion.h"
 #include "core/utf8.h"
 #include "rtl/error_box_text.h"
 #include "rtl/exception.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
-#include <iostream>
-#include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -55,14 +54,21 @@ std::optional<std::uint64_t> ParseAddress(std::string_view text) {
   return value;
 }
 
+using bytesetasm::cli::WriteStandardError;
+
 int UsageError(std::string_view message) {
-  std::cerr << "bytesetasm-cli: " << message << "\nTry 'bytesetasm-cli --help'.\n";
+  WriteStandardError("bytesetasm-cli: " + std::string(message) +
+                     "\nTry 'bytesetasm-cli --help'.\n");
   return kExitUsage;
 }
 
-bool WriteAll(std::string_view text) {
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-         std::fflush(stdout) == 0;
+// Writes the tool's output; a write error (a full disk) fails the run.
+int WriteOutput(std::string_view text) {
+  if (const auto reason = bytesetasm::cli::WriteStandardOutput(text)) {
+    WriteStandardError("bytesetasm-cli: cannot write standard output: " + *reason + "\n");
+    return kExitConversionFailed;
+  }
+  return kExitOk;
 }
 
 // Assembly to a byte-set literal: the literal on standard output, or the first
@@ -71,30 +77,22 @@ int Assemble(std::string_view input, std::uint64_t address) {
   const bytesetasm::assembler::AssemblyResult result =
       bytesetasm::assembler::Assemble(input, address);
   if (result.error) {
-    std::cerr << bytesetasm::assembler::EnglishMessage(*result.error) << "\n";
+    WriteStandardError(bytesetasm::assembler::EnglishMessage(*result.error) + "\n");
     return kExitConversionFailed;
   }
-  if (!WriteAll(bytesetasm::assembler::FormatByteSet(result.bytes) + "\n")) {
-    std::cerr << "bytesetasm-cli: cannot write standard output: " << std::strerror(errno) << "\n";
-    return kExitConversionFailed;
-  }
-  return kExitOk;
+  return WriteOutput(bytesetasm::assembler::FormatByteSet(result.bytes) + "\n");
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   bytesetasm::ListingOptions options;
   bool assemble = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return kExitOk;
+      return WriteOutput(kUsage);
     }
     if (arg == "--version") {
-      std::cout << "bytesetasm-cli " BYTESETASM_VERSION "\n";
-      return kExitOk;
+      return WriteOutput("bytesetasm-cli " BYTESETASM_VERSION "\n");
     }
     if (arg == "--address") {
       if (i + 1 == argc) {
@@ -115,34 +113,49 @@ int main(int argc, char** argv) {
     return UsageError("unknown argument '" + std::string(arg) + "'");
   }
 
-  std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-  if (std::cin.bad()) {
-    std::cerr << "bytesetasm-cli: cannot read standard input: " << std::strerror(errno) << "\n";
+  std::string text;
+  if (const auto reason = bytesetasm::cli::ReadStandardInput(text)) {
+    WriteStandardError("bytesetasm-cli: cannot read standard input: " + *reason + "\n");
     return kExitUsage;
   }
-  if (const auto bad = bytesetasm::FindInvalidUtf8(input)) {
-    std::cerr << "bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset " << *bad
-              << ")\n";
+  if (const auto bad = bytesetasm::FindInvalidUtf8(text)) {
+    WriteStandardError("bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset " +
+                       std::to_string(*bad) + ")\n");
     return kExitUsage;
   }
+  const std::string_view input = bytesetasm::WithoutByteOrderMark(text);
 
   if (assemble) {
     return Assemble(input, options.address);
   }
 
-  std::string listing;
+  std::vector<std::uint8_t> bytes;
   try {
-    if (bytesetasm::ConvertByteSetToAssembly(input, listing, options) != CS_ERR_OK) {
-      std::cerr << "转换出错!\n";
-      return kExitConversionFailed;
-    }
+    bytes = bytesetasm::ReadByteSet(input);
   } catch (const bytesetasm::EConvertError& e) {
-    std::cerr << bytesetasm::ErrorBoxText(e.Message()) << "\n";
+    WriteStandardError(bytesetasm::ErrorBoxText(e.Message()) + "\n");
     return kExitConversionFailed;
   }
-  if (!WriteAll(listing)) {
-    std::cerr << "bytesetasm-cli: cannot write standard output: " << std::strerror(errno) << "\n";
+  // The listing goes out piece by piece as it is made.
+  int status = kExitOk;
+  const auto write = [&status](std::string_view piece) {
+    status = WriteOutput(piece);
+    return status == kExitOk;
+  };
+  if (bytesetasm::WriteListing(bytes, write, options) != CS_ERR_OK) {
+    WriteStandardError("转换出错!\n");
     return kExitConversionFailed;
   }
-  return kExitOk;
+  return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    WriteStandardError("bytesetasm-cli: out of memory\n");
+    return kExitConversionFailed;
+  }
 }

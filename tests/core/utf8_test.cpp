@@ -27,4 +27,19 @@ TEST(Utf8, FindsTheFirstIllFormedByte) {
   }
 }
 
+TEST(Utf8, DropsOnlyALeadingByteOrderMark) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xEF\xBB\xBF{ 85 }", "{ 85 }"},
+      {"{ 85 }", "{ 85 }"},
+      {"", ""},
+      {"\xEF\xBB\xBF", ""},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF", "\xEF\xBB\xBF"}, // only one mark
+      {"a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},           // not at the start
+      {"\xEF\xBB", "\xEF\xBB"},                     // cut short
+  };
+  for (const auto& [text, rest] : cases) {
+    EXPECT_EQ(bytesetasm::WithoutByteOrderMark(text), rest) << text;
+  }
+}
+
 } // namespace

@@ -1,0 +1,29 @@
+// The command-line tool's standard input, output and error, moved as whole
+// blocks of bytes: all of standard input is read before anything is
+// converted, and a text is written out whole. A failure gives the system's
+// reason, which the tool reports; nothing here exits.
+//
+// The interface names no platform: the POSIX calls stay in the .cpp file, so
+// a port adds its own binary modes and console writing there.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bytesetasm::cli {
+
+// Appends all of standard input to `text`. Returns the reason when it cannot
+// be read (closed, a directory, an I/O error); `text` then holds what was
+// read before.
+std::optional<std::string> ReadStandardInput(std::string& text);
+
+// Writes all of `text` to standard output; returns the reason when it cannot
+// (a full disk, a closed stream).
+std::optional<std::string> WriteStandardOutput(std::string_view text);
+
+// Writes all of `text` to standard error, as far as it can: there is nowhere
+// left to report a failure.
+void WriteStandardError(std::string_view text);
+
+} // namespace bytesetasm::cli
