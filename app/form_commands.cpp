@@ -1,6 +1,7 @@
 #include "app/form_commands.h"
 
 #include "asm/assembler.h"
+#include "core/utf8.h"
 #include "rtl/error_box_text.h"
 #include "rtl/exception.h"
 
@@ -12,7 +13,8 @@ TFormUpdate ByteSetToAssemblyCommand(std::string_view upperText, const ListingOp
   windowOptions.lineEnd = "\r\n";
   std::string listing;
   try {
-    if (ConvertByteSetToAssembly(upperText, listing, windowOptions) != CS_ERR_OK) {
+    if (ConvertByteSetToAssembly(WithoutByteOrderMark(upperText), listing, windowOptions) !=
+        CS_ERR_OK) {
       update.lowerText.emplace();
       update.box = TFormBox{TFormBoxKind::Message, "转换出错!"};
       return update;
@@ -30,7 +32,8 @@ TFormUpdate ByteSetToAssemblyCommand(std::string_view upperText, const ListingOp
 TFormUpdate AssemblyToByteSetCommand(std::string_view /*upperText*/, std::string_view lowerText,
                                      const ListingOptions& options) {
   TFormUpdate update;
-  const assembler::AssemblyResult result = assembler::Assemble(lowerText, options.address);
+  const assembler::AssemblyResult result =
+      assembler::Assemble(WithoutByteOrderMark(lowerText), options.address);
   if (result.error) {
     update.box = TFormBox{TFormBoxKind::Error, assembler::ChineseMessage(*result.error)};
     return update;
