@@ -1,6 +1,7 @@
 #include "app/cx_memo.h"
 
 #include <QMimeData>
+#include <QPalette>
 
 namespace bytesetasm {
 
@@ -9,6 +10,13 @@ TcxMemo::TcxMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setTabChangesFocus(true);
+  // Without the focus the selected text looks like the rest of the text.
+  QPalette colours = palette();
+  colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                   colours.color(QPalette::Inactive, QPalette::Base));
+  colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   colours.color(QPalette::Inactive, QPalette::Text));
+  setPalette(colours);
 }
 
 bool TcxMemo::canInsertFromMimeData(const QMimeData* source) const {

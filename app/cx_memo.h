@@ -2,7 +2,8 @@
 // vertical scroll bar is always there and a horizontal one never, Enter
 // inserts a line break, Tab moves the focus on, and focusing the editor does
 // not select its text. The text is reached through Lines(). Pasting anything
-// but text, or nothing, changes nothing.
+// but text, or nothing, changes nothing. The selection shows only while the
+// editor has the focus.
 #pragma once
 
 #include "app/cx_memo_lines.h"
