@@ -2,18 +2,17 @@
 # Whole-process timings of bytesetasm-cli against the plain cs_disasm_iter
 # loop and the disassemblers a user would otherwise pick, in one run and on the
 # same bytes: 64 KiB and 1 MiB from the start of the .text of Debian's i386
-# libc (package libc6-i386). Prints each program's mean time and its ratio to
-# the plain loop's, as a Markdown table.
+# libc (package libc6-i386). Prints each program's fastest run and its ratio
+# to the plain loop's, as a Markdown table.
 #   bash bench/process_bench.sh [path/to/bytesetasm-cli]
-# Needs hyperfine, a C compiler and libcapstone-dev; objdump, llvm-mc and
-# ndisasm are timed where installed.
+# Needs bash 5, a C compiler and libcapstone-dev; objdump, llvm-mc and
+# ndisasm are timed where installed. ROUNDS sets the number of timed rounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cli=${1:-build/bin/bytesetasm-cli}
 if [ $# -eq 0 ]; then
   bash scripts/build.sh bytesetasm-cli >/dev/null
 fi
-command -v hyperfine >/dev/null || { echo "process_bench: needs hyperfine" >&2; exit 1; }
 libc=
 for candidate in /usr/lib32/libc.so.6 /lib32/libc.so.6 /usr/lib/i386-linux-gnu/libc.so.6; do
   if [ -f "$candidate" ]; then
@@ -87,17 +86,23 @@ if command -v ndisasm >/dev/null; then
   commands+=("ndisasm -b32 $work/SIZE.bin")
 fi
 
-declare -A mean
+# Round robin, so load from elsewhere falls on every program alike; each
+# program's fastest run counts. $EPOCHREALTIME costs no process of its own.
+rounds=${ROUNDS:-30}
+declare -A fastest
 for size in 64 1024; do
-  args=()
-  for i in "${!names[@]}"; do
-    args+=(-n "$i" "${commands[$i]//SIZE/$size} >/dev/null")
+  for ((round = -3; round < rounds; round++)); do # three rounds to warm up
+    for i in "${!names[@]}"; do
+      command=${commands[$i]//SIZE/$size}
+      start=$EPOCHREALTIME
+      eval "$command" >/dev/null
+      end=$EPOCHREALTIME
+      micros=$(( (${end/./} - ${start/./}) ))
+      if ((round >= 0)) && [ -z "${fastest[$size,$i]:-}" -o "$micros" -lt "${fastest[$size,$i]:-0}" ]; then
+        fastest[$size,$i]=$micros
+      fi
+    done
   done
-  hyperfine --style none --warmup 3 --min-runs 20 --export-csv "$work/$size.csv" "${args[@]}" \
-    >/dev/null
-  while IFS=, read -r index seconds _; do
-    mean[$size,$index]=$seconds
-  done < <(tail -n +2 "$work/$size.csv")
 done
 
 echo "| program | 64 KiB | ratio | 1 MiB | ratio |"
@@ -105,8 +110,8 @@ echo "| --- | ---: | ---: | ---: | ---: |"
 for i in "${!names[@]}"; do
   line="| ${names[$i]} |"
   for size in 64 1024; do
-    line+=$(awk -v t="${mean[$size,$i]}" -v base="${mean[$size,1]}" \
-      'BEGIN { printf " %.1f ms | %.2f |", t * 1000, t / base }')
+    line+=$(awk -v t="${fastest[$size,$i]}" -v base="${fastest[$size,1]}" \
+      'BEGIN { printf " %.1f ms | %.2f |", t / 1000, t / base }')
   done
   echo "$line"
 done
