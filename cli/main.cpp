@@ -113,17 +113,17 @@ int Run(int argc, char** argv) {
     return UsageError("unknown argument '" + std::string(arg) + "'");
   }
 
-  std::string text;
-  if (const auto reason = bytesetasm::cli::ReadStandardInput(text)) {
+  bytesetasm::cli::StandardInput standardInput;
+  if (const auto reason = standardInput.Read()) {
     WriteStandardError("bytesetasm-cli: cannot read standard input: " + *reason + "\n");
     return kExitUsage;
   }
-  if (const auto bad = bytesetasm::FindInvalidUtf8(text)) {
+  if (const auto bad = bytesetasm::FindInvalidUtf8(standardInput.Text())) {
     WriteStandardError("bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset " +
                        std::to_string(*bad) + ")\n");
     return kExitUsage;
   }
-  const std::string_view input = bytesetasm::WithoutByteOrderMark(text);
+  const std::string_view input = bytesetasm::WithoutByteOrderMark(standardInput.Text());
 
   if (assemble) {
     return Assemble(input, options.address);

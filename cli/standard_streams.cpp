@@ -1,5 +1,6 @@
 #include "cli/standard_streams.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,16 +29,9 @@ std::optional<std::string> WriteAll(int descriptor, std::string_view text) {
   return std::nullopt;
 }
 
-} // namespace
-
-std::optional<std::string> ReadStandardInput(std::string& text) {
+// Appends the rest of standard input to `text`.
+std::optional<std::string> ReadAll(std::string& text) {
   std::size_t filled = text.size();
-  // A file's size is known, so a file is read into room made once (one byte
-  // more, for the read that finds the end).
-  struct stat status {};
-  if (::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-    text.resize(filled + static_cast<std::size_t>(status.st_size) + 1);
-  }
   for (;;) {
     if (text.size() == filled) {
       // Out of room: at least a block more, and twice the text once that is
@@ -59,6 +53,40 @@ std::optional<std::string> ReadStandardInput(std::string& text) {
     }
     return std::nullopt;
   }
+}
+
+} // namespace
+
+StandardInput::~StandardInput() {
+  if (FMapping != nullptr) {
+    ::munmap(FMapping, FMappingSize);
+  }
+}
+
+std::optional<std::string> StandardInput::Read() {
+  // A file read from its start is mapped whole. (A file cut short by another
+  // program while it is read would end the tool, as with any program that
+  // maps its input.)
+  struct stat status {};
+  if (::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
+      ::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0) {
+    const auto size = static_cast<std::size_t>(status.st_size);
+    int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+    flags |= MAP_POPULATE; // all pages at once, not one fault each
+#endif
+    void* mapping = ::mmap(nullptr, size, PROT_READ, flags, STDIN_FILENO, 0);
+    if (mapping != MAP_FAILED) {
+      FMapping = mapping;
+      FMappingSize = size;
+      FText = std::string_view(static_cast<const char*>(mapping), size);
+      ::lseek(STDIN_FILENO, 0, SEEK_END); // read to the end, as reading would
+      return std::nullopt;
+    }
+  }
+  auto failure = ReadAll(FBuffer);
+  FText = FBuffer;
+  return failure;
 }
 
 std::optional<std::string> WriteStandardOutput(std::string_view text) {

@@ -13,10 +13,27 @@
 
 namespace bytesetasm::cli {
 
-// Appends all of standard input to `text`. Returns the reason when it cannot
-// be read (closed, a directory, an I/O error); `text` then holds what was
-// read before.
-std::optional<std::string> ReadStandardInput(std::string& text);
+// All of standard input, read once and held for as long as the object lives.
+class StandardInput {
+public:
+  StandardInput() = default;
+  ~StandardInput();
+  StandardInput(const StandardInput&) = delete;
+  StandardInput& operator=(const StandardInput&) = delete;
+
+  // Reads all of standard input; returns the reason when it cannot be read
+  // (closed, a directory, an I/O error).
+  std::optional<std::string> Read();
+
+  std::string_view Text() const { return FText; }
+
+private:
+  // A file is mapped into memory where it can be: no copy, no fresh pages.
+  void* FMapping = nullptr;
+  std::size_t FMappingSize = 0;
+  std::string FBuffer; // anything else is read into this
+  std::string_view FText;
+};
 
 // Writes all of `text` to standard output; returns the reason when it cannot
 // (a full disk, a closed stream).
