@@ -6,14 +6,33 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace bytesetasm::cli {
 
 namespace {
 
-// Reads go straight into the text; it grows by this much at least.
+// Reads go straight into the buffer; it grows by this much at least.
 constexpr std::size_t kReadBlock = 1 << 20;
+
+// Has the kernel make the pages of [start, start + size) at once rather than
+// one fault at a time, where it can; only whole pages inside are touched.
+void Prefault(char* start, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto first = (reinterpret_cast<std::uintptr_t>(start) + page - 1) & ~(page - 1);
+  const auto last = (reinterpret_cast<std::uintptr_t>(start) + size) & ~(page - 1);
+  if (last > first) {
+    (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+  }
+#else
+  (void)start;
+  (void)size;
+#endif
+}
 
 std::optional<std::string> WriteAll(int descriptor, std::string_view text) {
   while (!text.empty()) {
@@ -29,37 +48,45 @@ std::optional<std::string> WriteAll(int descriptor, std::string_view text) {
   return std::nullopt;
 }
 
-// Appends the rest of standard input to `text`.
-std::optional<std::string> ReadAll(std::string& text) {
-  std::size_t filled = text.size();
-  for (;;) {
-    if (text.size() == filled) {
-      // Out of room: at least a block more, and twice the text once that is
-      // larger, so a long pipe's text is copied a bounded number of times.
-      text.resize(filled + std::max(kReadBlock, filled));
-    }
-    const ssize_t got = ::read(STDIN_FILENO, text.data() + filled, text.size() - filled);
-    if (got > 0) {
-      filled += static_cast<std::size_t>(got);
-      continue;
-    }
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    const int error = errno;
-    text.resize(filled);
-    if (got < 0) {
-      return std::strerror(error);
-    }
-    return std::nullopt;
-  }
-}
-
 } // namespace
 
 StandardInput::~StandardInput() {
   if (FMapping != nullptr) {
     ::munmap(FMapping, FMappingSize);
+  }
+  std::free(FBuffer);
+}
+
+std::optional<std::string> StandardInput::ReadAll() {
+  std::size_t filled = 0;
+  std::size_t room = 0;
+  for (;;) {
+    if (filled == room) {
+      // Out of room: at least a block more, and twice the text once that is
+      // larger. Large blocks grow in place (glibc remaps them), so the text
+      // is not copied.
+      const std::size_t grown = room + std::max(kReadBlock, room);
+      auto* buffer = static_cast<char*>(std::realloc(FBuffer, grown));
+      if (buffer == nullptr) {
+        throw std::bad_alloc();
+      }
+      FBuffer = buffer;
+      Prefault(FBuffer + room, grown - room);
+      room = grown;
+    }
+    const ssize_t got = ::read(STDIN_FILENO, FBuffer + filled, room - filled);
+    if (got > 0) {
+      filled += static_cast<std::size_t>(got);
+      FText = std::string_view(FBuffer, filled);
+      continue;
+    }
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      return std::strerror(errno);
+    }
+    return std::nullopt;
   }
 }
 
@@ -84,9 +111,7 @@ std::optional<std::string> StandardInput::Read() {
       return std::nullopt;
     }
   }
-  auto failure = ReadAll(FBuffer);
-  FText = FBuffer;
-  return failure;
+  return ReadAll();
 }
 
 std::optional<std::string> WriteStandardOutput(std::string_view text) {

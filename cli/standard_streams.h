@@ -28,10 +28,13 @@ public:
   std::string_view Text() const { return FText; }
 
 private:
+  std::optional<std::string> ReadAll();
+
   // A file is mapped into memory where it can be: no copy, no fresh pages.
   void* FMapping = nullptr;
   std::size_t FMappingSize = 0;
-  std::string FBuffer; // anything else is read into this
+  // Anything else is read into memory that grows in place.
+  char* FBuffer = nullptr;
   std::string_view FText;
 };
 
