@@ -71,19 +71,27 @@ for size in 64 1024; do
   od -An -v -tx1 "$work/$size.bin" | sed 's/ \([0-9a-f][0-9a-f]\)/ 0x\1/g' >"$work/$size.hex"
 done
 
-names=("bytesetasm-cli" "plain cs_disasm_iter loop")
-commands=("$cli <$work/SIZE.literal" "$work/plain_loop <$work/SIZE.bin")
+# Each program's ratio is to the plain loop reading its input the same way:
+# from a file on standard input, or through a pipe from cat.
+names=("bytesetasm-cli" "plain cs_disasm_iter loop"
+  "bytesetasm-cli, through a pipe" "plain cs_disasm_iter loop, through a pipe")
+commands=("$cli <$work/SIZE.literal" "$work/plain_loop <$work/SIZE.bin"
+  "cat $work/SIZE.literal | $cli" "cat $work/SIZE.bin | $work/plain_loop")
+bases=(1 1 3 3)
 if command -v objdump >/dev/null; then
   names+=("objdump -D -b binary -mi386 -Mintel")
   commands+=("objdump -D -b binary -mi386 -Mintel $work/SIZE.bin")
+  bases+=(1)
 fi
 if command -v llvm-mc >/dev/null; then
   names+=("llvm-mc --disassemble -triple=i386")
   commands+=("llvm-mc --disassemble -triple=i386 -output-asm-variant=1 $work/SIZE.hex")
+  bases+=(1)
 fi
 if command -v ndisasm >/dev/null; then
   names+=("ndisasm -b32")
   commands+=("ndisasm -b32 $work/SIZE.bin")
+  bases+=(1)
 fi
 
 # Round robin, so load from elsewhere falls on every program alike; each
@@ -110,7 +118,7 @@ echo "| --- | ---: | ---: | ---: | ---: |"
 for i in "${!names[@]}"; do
   line="| ${names[$i]} |"
   for size in 64 1024; do
-    line+=$(awk -v t="${fastest[$size,$i]}" -v base="${fastest[$size,1]}" \
+    line+=$(awk -v t="${fastest[$size,$i]}" -v base="${fastest[$size,${bases[$i]}]}" \
       'BEGIN { printf " %.1f ms | %.2f |", t / 1000, t / base }')
   done
   echo "$line"
