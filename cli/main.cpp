@@ -38,7 +38,8 @@ constexpr std::string_view kUsage =
     "  --version    show the version and exit\n"
     "\n"
     "Exit status: 0 converted, 1 the input does not convert (the reason is on\n"
-    "standard error), 2 bad usage or input that is not UTF-8.\n";
+    "standard error), standard output cannot be written or memory runs out,\n"
+    "2 bad usage, standard input that cannot be read or is not UTF-8.\n";
 
 std::optional<std::uint64_t> ParseAddress(std::string_view text) {
   int base = 10;

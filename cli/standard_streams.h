@@ -1,12 +1,13 @@
 // The command-line tool's standard input, output and error, moved as whole
 // blocks of bytes: all of standard input is read before anything is
-// converted, and a text is written out whole. A failure gives the system's
-// reason, which the tool reports; nothing here exits.
+// converted, and each text handed over is written out whole. A failure gives
+// the system's reason, which the tool reports; nothing here exits.
 //
 // The interface names no platform: the POSIX calls stay in the .cpp file, so
 // a port adds its own binary modes and console writing there.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
