@@ -2,6 +2,7 @@
 
 #include "asm/assembler.h"
 #include "core/byte_set_reader.h"
+#include "core/utf8.h"
 #include "rtl/error_box_text.h"
 #include "rtl/exception.h"
 
@@ -16,7 +17,8 @@ TFormUpdate ByteSetToAssemblyCommand(std::string_view upperText, const ListingOp
   windowOptions.lineEnd = "\r\n";
   std::string listing;
   try {
-    if (ConvertByteSetToAssembly(upperText, listing, windowOptions) != CS_ERR_OK) {
+    if (ConvertByteSetToAssembly(WithoutByteOrderMark(upperText), listing, windowOptions) !=
+        CS_ERR_OK) {
       update.lowerText.emplace();
       update.box = TFormBox{TFormBoxKind::Message, "转换出错!"};
       return update;
@@ -61,7 +63,7 @@ TFormUpdate AssemblyToByteSetCommand(std::string_view upperText, std::string_vie
   // changes it; when it does not read as a literal there is no original.
   std::optional<std::vector<std::uint8_t>> original;
   try {
-    original = ReadByteSet(upperText);
+    original = ReadByteSet(WithoutByteOrderMark(upperText));
   } catch (const EConvertError&) {
   }
   assembler::AssemblyOptions assembly;
@@ -69,7 +71,8 @@ TFormUpdate AssemblyToByteSetCommand(std::string_view upperText, std::string_vie
   if (original) {
     assembly.original = std::span<const std::uint8_t>(*original);
   }
-  const assembler::AssemblyResult result = assembler::Assemble(lowerText, assembly);
+  const assembler::AssemblyResult result =
+      assembler::Assemble(WithoutByteOrderMark(lowerText), assembly);
   if (result.error) {
     update.box = TFormBox{TFormBoxKind::Error, assembler::ChineseMessage(*result.error)};
     return update;

@@ -11,7 +11,8 @@
 //                 shows the error box; branch warnings follow in a warning
 //                 box)
 //
-// Texts are UTF-8 with CR LF line breaks, as the editors hold them.
+// Texts are UTF-8 with CR LF line breaks, as the editors hold them; a byte
+// order mark at the start of the text read is dropped (WithoutByteOrderMark).
 #pragma once
 
 #include "core/conversion.h"

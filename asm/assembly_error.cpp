@@ -1,11 +1,16 @@
 #include "asm/assembly_error.h"
 
+#include "rtl/message_quote.h"
+
 namespace bytesetasm::assembler {
 
 namespace {
 
 std::string Quoted(const std::string& text) {
-  return "'" + text + "'";
+  std::string quoted = "'";
+  quoted += MessageQuote(text);
+  quoted += '\'';
+  return quoted;
 }
 
 } // namespace
@@ -80,12 +85,12 @@ std::string ChineseReason(const AssemblyError& error) {
 
 std::string EnglishMessage(const AssemblyError& error) {
   return "line " + std::to_string(error.line) + ", column " + std::to_string(error.column) + ": " +
-         EnglishReason(error) + "\n" + error.lineText;
+         EnglishReason(error) + "\n" + MessageQuote(error.lineText);
 }
 
 std::string ChineseMessage(const AssemblyError& error) {
   return "第 " + std::to_string(error.line) + " 行，第 " + std::to_string(error.column) + " 列：" +
-         ChineseReason(error) + "\n" + error.lineText;
+         ChineseReason(error) + "\n" + MessageQuote(error.lineText);
 }
 
 } // namespace bytesetasm::assembler

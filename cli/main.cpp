@@ -2,6 +2,7 @@
 // standard input and writes the assembly listing to standard output; with
 // --assemble the other way round.
 #include "asm/assembler.h"
+#include "cli/standard_streams.h"
 #include "core/byte_set_reader.h"
 #include "core/conversion.h"
 #include "core/utf8.h"
@@ -10,11 +11,10 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +47,9 @@ constexpr std::string_view kUsage =
     "  --version    show the version and exit\n"
     "\n"
     "Exit status: 0 converted, 1 the input does not convert (the reason is on\n"
-    "standard error), 2 bad usage or input that is not UTF-8.\n";
+    "standard error), standard output cannot be written or memory runs out,\n"
+    "2 bad usage, standard input or the original that cannot be read or is not\n"
+    "UTF-8.\n";
 
 // The first instruction's address: a 32-bit number, decimal or 0x
 // hexadecimal. Nothing, with the reason in `problem`, for anything else.
@@ -72,14 +74,21 @@ std::optional<std::uint32_t> ParseAddress(std::string_view text, std::string& pr
   return static_cast<std::uint32_t>(value);
 }
 
+using bytesetasm::cli::WriteStandardError;
+
 int UsageError(std::string_view message) {
-  std::cerr << "bytesetasm-cli: " << message << "\nTry 'bytesetasm-cli --help'.\n";
+  WriteStandardError("bytesetasm-cli: " + std::string(message) +
+                     "\nTry 'bytesetasm-cli --help'.\n");
   return kExitUsage;
 }
 
-bool WriteAll(std::string_view text) {
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-         std::fflush(stdout) == 0;
+// Writes the tool's output; a write error (a full disk) fails the run.
+int WriteOutput(std::string_view text) {
+  if (const auto reason = bytesetasm::cli::WriteStandardOutput(text)) {
+    WriteStandardError("bytesetasm-cli: cannot write standard output: " + *reason + "\n");
+    return kExitConversionFailed;
+  }
+  return kExitOk;
 }
 
 // Assembly to a byte-set literal: the literal on standard output and the
@@ -90,34 +99,51 @@ int AssembleToLiteral(std::string_view input,
   const bytesetasm::assembler::AssemblyResult result =
       bytesetasm::assembler::Assemble(input, options);
   if (result.error) {
-    std::cerr << bytesetasm::assembler::EnglishMessage(*result.error) << "\n";
+    WriteStandardError(bytesetasm::assembler::EnglishMessage(*result.error) + "\n");
     return kExitConversionFailed;
   }
   for (const bytesetasm::assembler::AssemblyWarning& warning : result.warnings) {
-    std::cerr << bytesetasm::assembler::EnglishMessage(warning) << "\n";
+    WriteStandardError(bytesetasm::assembler::EnglishMessage(warning) + "\n");
   }
-  if (!WriteAll(bytesetasm::FormatByteSet(result.bytes) + "\n")) {
-    std::cerr << "bytesetasm-cli: cannot write standard output: " << std::strerror(errno) << "\n";
-    return kExitConversionFailed;
-  }
-  return kExitOk;
+  return WriteOutput(bytesetasm::FormatByteSet(result.bytes) + "\n");
 }
 
-} // namespace
+// The bytes a listing was made from, read from `path` as a literal on
+// standard input would be. Exit status on failure, with the reason written.
+std::optional<int> ReadOriginal(const char* path, std::vector<std::uint8_t>& original) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string literal{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (!file.is_open() || file.bad()) {
+    WriteStandardError("bytesetasm-cli: cannot read " + std::string(path) + ": " +
+                       std::strerror(errno) + "\n");
+    return kExitUsage;
+  }
+  if (const auto bad = bytesetasm::FindInvalidUtf8(literal)) {
+    WriteStandardError("bytesetasm-cli: " + std::string(path) +
+                       " is not UTF-8 text (invalid byte at offset " + std::to_string(*bad) +
+                       ")\n");
+    return kExitUsage;
+  }
+  try {
+    original = bytesetasm::ReadByteSet(bytesetasm::WithoutByteOrderMark(literal));
+  } catch (const bytesetasm::EConvertError& e) {
+    WriteStandardError(bytesetasm::ErrorBoxText(e.Message()) + "\n");
+    return kExitConversionFailed;
+  }
+  return std::nullopt;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   bytesetasm::ListingOptions options;
   bool assemble = false;
   const char* originalPath = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return kExitOk;
+      return WriteOutput(kUsage);
     }
     if (arg == "--version") {
-      std::cout << "bytesetasm-cli " BYTESETASM_VERSION "\n";
-      return kExitOk;
+      return WriteOutput("bytesetasm-cli " BYTESETASM_VERSION "\n");
     }
     if (arg == "--address") {
       if (i + 1 == argc) {
@@ -148,40 +174,24 @@ int main(int argc, char** argv) {
   if (originalPath != nullptr && !assemble) {
     return UsageError("--original goes with --assemble");
   }
-  // The original is read as a literal on standard input would be.
   std::vector<std::uint8_t> original;
   if (originalPath != nullptr) {
-    std::ifstream file(originalPath, std::ios::binary);
-    const std::string literal{std::istreambuf_iterator<char>(file),
-                              std::istreambuf_iterator<char>()};
-    if (!file.is_open() || file.bad()) {
-      std::cerr << "bytesetasm-cli: cannot read " << originalPath << ": " << std::strerror(errno)
-                << "\n";
-      return kExitUsage;
-    }
-    if (const auto bad = bytesetasm::FindInvalidUtf8(literal)) {
-      std::cerr << "bytesetasm-cli: " << originalPath
-                << " is not UTF-8 text (invalid byte at offset " << *bad << ")\n";
-      return kExitUsage;
-    }
-    try {
-      original = bytesetasm::ReadByteSet(literal);
-    } catch (const bytesetasm::EConvertError& e) {
-      std::cerr << bytesetasm::ErrorBoxText(e.Message()) << "\n";
-      return kExitConversionFailed;
+    if (const auto status = ReadOriginal(originalPath, original)) {
+      return *status;
     }
   }
 
-  std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-  if (std::cin.bad()) {
-    std::cerr << "bytesetasm-cli: cannot read standard input: " << std::strerror(errno) << "\n";
+  bytesetasm::cli::StandardInput standardInput;
+  if (const auto reason = standardInput.Read()) {
+    WriteStandardError("bytesetasm-cli: cannot read standard input: " + *reason + "\n");
     return kExitUsage;
   }
-  if (const auto bad = bytesetasm::FindInvalidUtf8(input)) {
-    std::cerr << "bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset " << *bad
-              << ")\n";
+  if (const auto bad = bytesetasm::FindInvalidUtf8(standardInput.Text())) {
+    WriteStandardError("bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset " +
+                       std::to_string(*bad) + ")\n");
     return kExitUsage;
   }
+  const std::string_view input = bytesetasm::WithoutByteOrderMark(standardInput.Text());
 
   if (assemble) {
     bytesetasm::assembler::AssemblyOptions assembly;
@@ -192,19 +202,33 @@ int main(int argc, char** argv) {
     return AssembleToLiteral(input, assembly);
   }
 
-  std::string listing;
+  std::vector<std::uint8_t> bytes;
   try {
-    if (bytesetasm::ConvertByteSetToAssembly(input, listing, options) != CS_ERR_OK) {
-      std::cerr << "转换出错!\n";
-      return kExitConversionFailed;
-    }
+    bytes = bytesetasm::ReadByteSet(input);
   } catch (const bytesetasm::EConvertError& e) {
-    std::cerr << bytesetasm::ErrorBoxText(e.Message()) << "\n";
+    WriteStandardError(bytesetasm::ErrorBoxText(e.Message()) + "\n");
     return kExitConversionFailed;
   }
-  if (!WriteAll(listing)) {
-    std::cerr << "bytesetasm-cli: cannot write standard output: " << std::strerror(errno) << "\n";
+  // The listing goes out piece by piece as it is made.
+  int status = kExitOk;
+  const auto write = [&status](std::string_view piece) {
+    status = WriteOutput(piece);
+    return status == kExitOk;
+  };
+  if (bytesetasm::WriteListing(bytes, write, options) != CS_ERR_OK) {
+    WriteStandardError("转换出错!\n");
     return kExitConversionFailed;
   }
-  return kExitOk;
+  return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    WriteStandardError("bytesetasm-cli: out of memory\n");
+    return kExitConversionFailed;
+  }
 }
