@@ -1,5 +1,7 @@
 #include "app/application_title.h"
 
+#include "rtl/lower_case.h"
+
 namespace bytesetasm {
 
 std::string ApplicationTitle(std::string_view programPath) {
@@ -9,13 +11,12 @@ std::string ApplicationTitle(std::string_view programPath) {
   }
   name = name.substr(0, name.find('.'));
 
-  std::string title(name);
-  for (std::size_t i = 1; i < title.size(); ++i) {
-    if (title[i] >= 'A' && title[i] <= 'Z') {
-      title[i] = static_cast<char>(title[i] - 'A' + 'a');
-    }
+  // The first character with all its UTF-8 continuation bytes stays as it is.
+  std::size_t first = name.empty() ? 0 : 1;
+  while (first < name.size() && (static_cast<unsigned char>(name[first]) & 0xC0) == 0x80) {
+    ++first;
   }
-  return title;
+  return std::string(name.substr(0, first)) + LowerCaseUtf8(name.substr(first));
 }
 
 } // namespace bytesetasm

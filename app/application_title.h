@@ -10,7 +10,8 @@
 namespace bytesetasm {
 
 // programPath is UTF-8; both "/" and "\" end a directory, as on Windows.
-// Only ASCII letters are lowered: characters beyond ASCII are kept as they are.
+// Letters beyond ASCII are lowered too ("MYÄÇTool.exe" gives "Myäçtool"), by
+// LowerCase.
 std::string ApplicationTitle(std::string_view programPath);
 
 } // namespace bytesetasm

@@ -1,7 +1,9 @@
 // TcxMemo: a plain multi-line text editor. Lines wrap at the right edge, the
 // vertical scroll bar is always there and a horizontal one never, Enter
 // inserts a line break, Tab moves the focus on, and focusing the editor does
-// not select its text. The text is reached through Lines().
+// not select its text. The text is reached through Lines(). Pasting anything
+// but text, or nothing, changes nothing. The selection shows only while the
+// editor has the focus.
 #pragma once
 
 #include "app/cx_memo_lines.h"
@@ -17,6 +19,13 @@ public:
   explicit TcxMemo(QWidget* parent);
 
   TcxMemoLines& Lines() { return FLines; }
+
+protected:
+  // Qt 6.4 on X11 hands a paste from a clipboard that no program owns
+  // (a fresh login, or its owner has quit) on as data that crashes the
+  // editor; only data that holds text is let through.
+  bool canInsertFromMimeData(const QMimeData* source) const override;
+  void insertFromMimeData(const QMimeData* source) override;
 
 private:
   TcxMemoLines FLines{*this};

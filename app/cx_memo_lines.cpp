@@ -1,6 +1,7 @@
 #include "app/cx_memo_lines.h"
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace bytesetasm {
@@ -15,11 +16,27 @@ QString TcxMemoLines::Text() const {
   return text;
 }
 
-void TcxMemoLines::SetText(const QString& text) {
+namespace {
+
+QString PlainText(const QString& text) {
   QString plain = text;
   plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  FEditor.setPlainText(plain);
+  return plain;
+}
+
+} // namespace
+
+void TcxMemoLines::SetText(const QString& text) {
+  FEditor.setPlainText(PlainText(text));
+}
+
+void TcxMemoLines::ReplaceText(const QString& text) {
+  QTextCursor cursor(FEditor.document());
+  cursor.beginEditBlock();
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(PlainText(text));
+  cursor.endEditBlock();
 }
 
 void TcxMemoLines::Clear() {

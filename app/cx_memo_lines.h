@@ -17,8 +17,11 @@ public:
 
   QString Text() const;
   // Replaces the whole text at once; CR LF, a lone CR and a lone LF each
-  // break a line.
+  // break a line. The editor's undo history starts afresh.
   void SetText(const QString& text);
+  // Like SetText, as one more step of the editor's undo history, so Ctrl+Z
+  // brings back the text it replaced.
+  void ReplaceText(const QString& text);
   void Clear();
 
 private:

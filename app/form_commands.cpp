@@ -1,8 +1,13 @@
 #include "app/form_commands.h"
 
 #include "asm/assembler.h"
+#include "core/byte_set_reader.h"
+#include "core/utf8.h"
 #include "rtl/error_box_text.h"
 #include "rtl/exception.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace bytesetasm {
 
@@ -12,7 +17,8 @@ TFormUpdate ByteSetToAssemblyCommand(std::string_view upperText, const ListingOp
   windowOptions.lineEnd = "\r\n";
   std::string listing;
   try {
-    if (ConvertByteSetToAssembly(upperText, listing, windowOptions) != CS_ERR_OK) {
+    if (ConvertByteSetToAssembly(WithoutByteOrderMark(upperText), listing, windowOptions) !=
+        CS_ERR_OK) {
       update.lowerText.emplace();
       update.box = TFormBox{TFormBoxKind::Message, "转换出错!"};
       return update;
@@ -27,15 +33,54 @@ TFormUpdate ByteSetToAssemblyCommand(std::string_view upperText, const ListingOp
   return update;
 }
 
-TFormUpdate AssemblyToByteSetCommand(std::string_view /*upperText*/, std::string_view lowerText,
+namespace {
+
+// A box shows this many warnings; the rest are counted, so the box fits on
+// the screen however many branches a text has.
+constexpr std::size_t kWarningsShown = 10;
+
+std::string WarningBoxText(const std::vector<assembler::AssemblyWarning>& warnings) {
+  std::string text;
+  const std::size_t shown = std::min(warnings.size(), kWarningsShown);
+  for (std::size_t i = 0; i < shown; ++i) {
+    if (i > 0) {
+      text += "\n";
+    }
+    text += assembler::ChineseMessage(warnings[i]);
+  }
+  if (warnings.size() > shown) {
+    text += "\n另有 " + std::to_string(warnings.size() - shown) + " 条同类警告";
+  }
+  return text;
+}
+
+} // namespace
+
+TFormUpdate AssemblyToByteSetCommand(std::string_view upperText, std::string_view lowerText,
                                      const ListingOptions& options) {
   TFormUpdate update;
-  const assembler::AssemblyResult result = assembler::Assemble(lowerText, options.address);
+  // The upper area holds the bytes the listing was made from until the user
+  // changes it; when it does not read as a literal there is no original.
+  std::optional<std::vector<std::uint8_t>> original;
+  try {
+    original = ReadByteSet(WithoutByteOrderMark(upperText));
+  } catch (const EConvertError&) {
+  }
+  assembler::AssemblyOptions assembly;
+  assembly.address = options.address;
+  if (original) {
+    assembly.original = std::span<const std::uint8_t>(*original);
+  }
+  const assembler::AssemblyResult result =
+      assembler::Assemble(WithoutByteOrderMark(lowerText), assembly);
   if (result.error) {
     update.box = TFormBox{TFormBoxKind::Error, assembler::ChineseMessage(*result.error)};
     return update;
   }
-  update.upperText = assembler::FormatByteSet(result.bytes) + "\r\n";
+  update.upperText = FormatByteSet(result.bytes) + "\r\n";
+  if (!result.warnings.empty()) {
+    update.box = TFormBox{TFormBoxKind::Warning, WarningBoxText(result.warnings)};
+  }
   return update;
 }
 

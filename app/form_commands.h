@@ -6,9 +6,13 @@
 //                 (cleared first; an invalid item: error box; Open fails:
 //                 "转换出错!")
 //   汇编转字节集: lower text --Assemble--> "{ 85, 139, 236 }" CR LF --> upper
-//                 (an error changes neither area and shows the error box)
+//                 (the upper area's bytes, when they read, are the original
+//                 the listing came from; an error changes neither area and
+//                 shows the error box; branch warnings follow in a warning
+//                 box)
 //
-// Texts are UTF-8 with CR LF line breaks, as the editors hold them.
+// Texts are UTF-8 with CR LF line breaks, as the editors hold them; a byte
+// order mark at the start of the text read is dropped (WithoutByteOrderMark).
 #pragma once
 
 #include "core/conversion.h"

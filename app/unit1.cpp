@@ -25,10 +25,10 @@ void TForm1::scButton2Click(QWidget* /*Sender*/) {
 
 void TForm1::ApplyUpdate(const TFormUpdate& update) {
   if (update.upperText) {
-    cxMemo1->Lines().SetText(QString::fromStdString(*update.upperText));
+    cxMemo1->Lines().ReplaceText(QString::fromStdString(*update.upperText));
   }
   if (update.lowerText) {
-    cxMemo2->Lines().SetText(QString::fromStdString(*update.lowerText));
+    cxMemo2->Lines().ReplaceText(QString::fromStdString(*update.lowerText));
   }
   if (!update.box) {
     return;

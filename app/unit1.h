@@ -13,7 +13,9 @@
 // line, the column, the line's text and the reason.
 //
 // What each click computes lives in form_commands.h; this class only reads
-// the areas, writes them back and shows the box.
+// the areas, writes them back and shows the box. Each area a click changes
+// takes the change as one step of its undo history, so Ctrl+Z in that area
+// brings its text back.
 #pragma once
 
 #include "app/form_commands.h"

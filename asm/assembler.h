@@ -7,32 +7,46 @@
 //
 // Every instruction is decoded again at its address and kept only when its
 // printed text is the line's text (see verifier.h for what counts as the
-// same); branches take the shortest form that reaches, and with labels the
-// layout is repeated until no address moves (layout.h). User input errors come
-// back as results, never as exceptions.
+// same). Given the bytes a listing came from (the original), the lines of the
+// text that are lines of the original's listing keep their original bytes and
+// numeric branch targets follow the original instructions (original_code.h);
+// the layout is layout.h's. User input errors come back as results, never as
+// exceptions.
 #pragma once
 
 #include "asm/assembly_error.h"
+#include "asm/assembly_warning.h"
+#include "core/byte_set_format.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
 namespace bytesetasm::assembler {
 
+struct AssemblyOptions {
+  std::uint64_t address = 0; // of the first instruction
+  // The bytes the text was listed from, at `address`; must outlive the call.
+  std::optional<std::span<const std::uint8_t>> original;
+};
+
 struct AssemblyResult {
   std::vector<std::uint8_t> bytes; // empty when `error` is set
   std::optional<AssemblyError> error;
+  std::vector<AssemblyWarning> warnings; // in line order of the branches
 };
 
-// Assembles `source` (UTF-8, lines ending in LF or CR LF) with its first
-// instruction at `address`. Numeric branch targets are absolute addresses.
+// Assembles `source` (UTF-8; CR, LF and CR LF end lines). Numeric branch
+// targets are absolute addresses, except those bound to original lines.
+AssemblyResult Assemble(std::string_view source, const AssemblyOptions& options);
+
+// Without an original.
 AssemblyResult Assemble(std::string_view source, std::uint64_t address = 0);
 
-// "{ 85, 139, 236 }": decimal values, ", " between them; "{ }" when empty.
-std::string FormatByteSet(std::span<const std::uint8_t> bytes);
+// The result's bytes as a literal (core/byte_set_format.h), under the name
+// the window and the tests use.
+using bytesetasm::FormatByteSet;
 
 } // namespace bytesetasm::assembler

@@ -1,11 +1,16 @@
 #include "asm/assembly_error.h"
 
+#include "rtl/message_quote.h"
+
 namespace bytesetasm::assembler {
 
 namespace {
 
 std::string Quoted(const std::string& text) {
-  return "'" + text + "'";
+  std::string quoted = "'";
+  quoted += MessageQuote(text);
+  quoted += '\'';
+  return quoted;
 }
 
 } // namespace
@@ -34,6 +39,8 @@ std::string EnglishReason(const AssemblyError& error) {
     return "label " + Quoted(error.detail) + " is already defined";
   case AssemblyErrorReason::TargetOutOfReach:
     return "branch target out of reach";
+  case AssemblyErrorReason::DeletedTarget:
+    return "the instruction at branch target " + error.detail + " was deleted";
   case AssemblyErrorReason::NoEncoding:
     return "no encoding of this instruction gives back the written text";
   case AssemblyErrorReason::LayoutUnstable:
@@ -66,6 +73,8 @@ std::string ChineseReason(const AssemblyError& error) {
     return "标号 " + Quoted(error.detail) + " 重复定义";
   case AssemblyErrorReason::TargetOutOfReach:
     return "跳转目标超出范围";
+  case AssemblyErrorReason::DeletedTarget:
+    return "跳转目标 " + error.detail + " 处的指令已被删除";
   case AssemblyErrorReason::NoEncoding:
     return "该指令无法按所写的形式编码";
   case AssemblyErrorReason::LayoutUnstable:
@@ -76,12 +85,12 @@ std::string ChineseReason(const AssemblyError& error) {
 
 std::string EnglishMessage(const AssemblyError& error) {
   return "line " + std::to_string(error.line) + ", column " + std::to_string(error.column) + ": " +
-         EnglishReason(error) + "\n" + error.lineText;
+         EnglishReason(error) + "\n" + MessageQuote(error.lineText);
 }
 
 std::string ChineseMessage(const AssemblyError& error) {
   return "第 " + std::to_string(error.line) + " 行，第 " + std::to_string(error.column) + " 列：" +
-         ChineseReason(error) + "\n" + error.lineText;
+         ChineseReason(error) + "\n" + MessageQuote(error.lineText);
 }
 
 } // namespace bytesetasm::assembler

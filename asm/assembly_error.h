@@ -18,6 +18,7 @@ enum class AssemblyErrorReason {
   UndefinedLabel, // detail: the label
   DuplicateLabel, // detail: the label
   TargetOutOfReach,
+  DeletedTarget, // detail: the target's address, "0x6"
   NoEncoding,
   LayoutUnstable,
 };
@@ -34,7 +35,8 @@ struct AssemblyError {
 std::string EnglishReason(const AssemblyError& error);
 std::string ChineseReason(const AssemblyError& error);
 
-// "line L, column C: reason" and the line's text on the next line.
+// "line L, column C: reason" and the line's text on the next line. The line's
+// text and the detail are quoted shortened when long (see MessageQuote).
 std::string EnglishMessage(const AssemblyError& error);
 // The window's message: line, column, reason and the line's text, in Chinese.
 std::string ChineseMessage(const AssemblyError& error);

@@ -85,8 +85,7 @@ enum class StatementKind : std::uint8_t { Empty, Instruction, Data };
 // One line: labels defined in front, then nothing, an instruction, or data.
 struct Statement {
   StatementKind kind = StatementKind::Empty;
-  std::array<LabelRef, 4> labels{};
-  std::uint8_t labelCount = 0;
+  std::vector<LabelRef> labels; // any number
   Instruction instruction;
   std::vector<std::uint8_t> data; // db / .byte
 };

@@ -1,117 +1,683 @@
 #include "asm/layout.h"
 
+#include "asm/encoding_cache.h"
+#include "asm/line_encoder.h"
 #include "asm/parser.h"
+#include "asm/string_hash.h"
+#include "asm/tokenizer.h"
+#include "core/listing.h"
+#include "rtl/exception.h"
 
-#include <optional>
+#include <algorithm>
 #include <unordered_map>
 
 namespace bytesetasm::assembler {
 
 namespace {
 
-// Enough for any real program: each pass can only move addresses where a
-// branch changed its size.
-constexpr int kMaxPasses = 64;
+constexpr std::uint32_t kNone = UINT32_MAX;
 
-using LabelMap = std::unordered_map<std::string_view, std::size_t>; // name -> line index
+// Addresses are 32 bits: labels and targets past 2^32 wrap as the processor
+// wraps them.
+std::uint64_t Wrapped(std::uint64_t address) {
+  return address & 0xFFFFFFFFu;
+}
 
-// Reads every line once for its labels, also past a line that does not parse
-// or defines a label again; the first such line is returned (the size of
-// `lines` when there is none), and only the lines before it are laid out.
-std::size_t CollectLabels(std::span<const std::string_view> lines, LabelMap& labels,
-                          std::optional<LayoutFailure>& failure) {
-  Statement statement;
-  LineFailure lineFailure;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    // When a line does not parse, the labels in front of the fault still are
-    // in `statement`.
-    const bool parsed = ParseStatement(lines[i], statement, lineFailure);
-    for (std::size_t k = 0; k < statement.labelCount; ++k) {
-      const LabelRef& label = statement.labels[k];
-      if (!labels.emplace(label.name, i).second && !failure) {
-        failure = LayoutFailure{i, {label.offset, AssemblyErrorReason::DuplicateLabel, label.name}};
-      }
+bool FitsShort(std::uint64_t target, std::uint64_t next) {
+  const auto displacement = static_cast<std::int32_t>(static_cast<std::uint32_t>(target - next));
+  return displacement >= -128 && displacement <= 127;
+}
+
+bool IsRelativeBranch(const Instruction& in) {
+  return (in.info->flags & kBranch) != 0 && in.operandCount == 1 &&
+         in.operands[0].kind == OperandKind::Immediate;
+}
+
+enum class LineKind : std::uint8_t { Empty, Pool, Original, Branch, LabelUser };
+
+struct LineItem {
+  LineKind kind = LineKind::Empty;
+  std::uint32_t size = 0;
+  // Pool: offset into the pool; Original: the original instruction; Branch,
+  // LabelUser: index into their lists.
+  std::uint32_t at = 0;
+};
+
+// How a branch is encoded: the original bytes with a new displacement, or
+// the encoder's 8-bit or near form. A branch's form only ever advances.
+enum class Form : std::uint8_t { Original, Short, Near };
+
+struct Branch {
+  std::uint32_t line = 0;
+  std::string_view label;            // a label target, resolved into targetLine
+  std::uint32_t targetLine = kNone;  // kNone: `target` is the address itself
+  std::int64_t target = 0;           // added to targetLine's address when there is one
+  bool numeric = false;              // the target is a written number
+  std::uint32_t original = kNone;    // of a kept line
+  std::uint8_t displacementSize = 0; // in the original bytes; 0 when not found
+  Form form = Form::Short;
+  std::uint8_t size = 0;
+  // The bytes last made, valid while the address and target are these.
+  ByteString bytes;
+  bool haveBytes = false;
+  std::uint64_t bytesAddress = 0;
+  std::uint64_t bytesTarget = 0;
+};
+
+struct LabelUser {
+  std::uint32_t line = 0;
+  ByteString bytes;
+};
+
+class Layout {
+public:
+  Layout(std::span<const std::string_view> lines, std::uint64_t address,
+         const OriginalCode* original)
+      : FLines(lines), FStart(address), FOriginal(original), FItems(lines.size()),
+        FAddresses(lines.size() + 1), FCount(lines.size()) {
+    FBranches.reserve(lines.size() / 4); // real code has a branch in about 7 lines
+  }
+
+  std::optional<AssemblyError> Run(std::vector<std::uint8_t>& out,
+                                   std::vector<AssemblyWarning>& warnings) {
+    Read();
+    if (!ResolveLabels() || !Settle()) {
+      return FError;
     }
-    if (!parsed && !failure) {
-      failure = LayoutFailure{i, lineFailure};
+    if (FReadError) {
+      return FReadError;
+    }
+    Write(out);
+    Warn(warnings);
+    return std::nullopt;
+  }
+
+private:
+  // ---- reading: every line once, in order
+
+  void Read() {
+    std::uint64_t at = FStart;
+    for (std::size_t i = 0; i < FLines.size(); ++i) {
+      if (FReadError) {
+        CollectLabels(i);
+        continue;
+      }
+      const std::uint32_t kept = FOriginal == nullptr ? OriginalCode::kNone : FOriginal->KeptBy(i);
+      if (kept != OriginalCode::kNone) {
+        ReadKept(i, kept);
+      } else {
+        ReadLine(i, at);
+      }
+      at += FItems[i].size;
     }
   }
-  return failure ? failure->lineIndex : lines.size();
-}
+
+  void ReadFailed(std::size_t line, std::uint32_t offset, AssemblyErrorReason reason,
+                  std::string detail) {
+    FReadError = MakeError(line, offset, reason, std::move(detail));
+    FCount = line;
+  }
+
+  AssemblyError MakeError(std::size_t line, std::uint32_t offset, AssemblyErrorReason reason,
+                          std::string detail) const {
+    return AssemblyError{static_cast<int>(line) + 1, ColumnOf(FLines[line], offset),
+                         std::string(FLines[line]), reason, std::move(detail)};
+  }
+
+  bool Failed(std::size_t line, const LineFailure& failure) {
+    FError = MakeError(line, failure.offset, failure.reason, std::string(failure.detail));
+    return false;
+  }
+
+  // Past a line that failed, only the labels are read: a label defined there
+  // is no undefined label.
+  void CollectLabels(std::size_t i) {
+    LineFailure failure;
+    ParseStatement(FLines[i], FStatement, failure);
+    for (const LabelRef& label : FStatement.labels) {
+      FLabels.emplace(label.name, static_cast<std::uint32_t>(i));
+    }
+  }
+
+  void ReadKept(std::size_t i, std::uint32_t kept) {
+    const OriginalInstruction& instruction = FOriginal->Instruction(kept);
+    if (!instruction.relativeBranch) {
+      FItems[i] = {LineKind::Original, instruction.size, kept};
+      return;
+    }
+    Branch branch;
+    branch.line = static_cast<std::uint32_t>(i);
+    branch.original = kept;
+    branch.form = Form::Original;
+    branch.size = instruction.size;
+    branch.displacementSize = DisplacementSize(kept);
+    const std::span<const std::uint8_t> bytes = FOriginal->BytesOf(kept);
+    std::copy(bytes.begin(), bytes.end(), branch.bytes.bytes.begin());
+    branch.bytes.size = bytes.size();
+    branch.haveBytes = true;
+    branch.bytesAddress = FOriginal->AddressOf(kept);
+    branch.bytesTarget = Wrapped(instruction.target);
+    if (!Bind(i, kNone, instruction.target, branch)) {
+      return;
+    }
+    AddBranch(i, branch);
+  }
+
+  // The size of the displacement at the end of a kept branch's bytes: the
+  // one that gives the listed target from the original address.
+  std::uint8_t DisplacementSize(std::uint32_t kept) const {
+    const std::span<const std::uint8_t> bytes = FOriginal->BytesOf(kept);
+    const std::uint64_t next = FOriginal->AddressOf(kept) + bytes.size();
+    const std::uint64_t target = FOriginal->Instruction(kept).target;
+    for (const std::uint8_t size : {4, 2, 1}) {
+      if (size >= bytes.size()) {
+        continue;
+      }
+      std::uint32_t raw = 0;
+      for (std::size_t k = 0; k < size; ++k) {
+        raw |= static_cast<std::uint32_t>(bytes[bytes.size() - size + k]) << (8 * k);
+      }
+      const std::uint64_t reached =
+          size == 4   ? Wrapped(next + raw)
+          : size == 2 ? (next + static_cast<std::int16_t>(raw)) & 0xFFFFu
+                      : Wrapped(next + static_cast<std::uint64_t>(static_cast<std::int8_t>(raw)));
+      if (reached == target) {
+        return size;
+      }
+    }
+    return 0;
+  }
+
+  // A numeric target: bound to the line of the original instruction there,
+  // if any; false (and the error) when that instruction's line is gone.
+  // `offset` is the target's in the line; kNone for a kept line, where it is
+  // the last word.
+  bool Bind(std::size_t i, std::uint32_t offset, std::uint64_t target, Branch& branch) {
+    branch.numeric = true;
+    branch.target = static_cast<std::int64_t>(target);
+    if (FOriginal == nullptr) {
+      return true;
+    }
+    std::uint32_t line = 0;
+    switch (FOriginal->Resolve(target, line)) {
+    case TargetKind::Absolute:
+      return true;
+    case TargetKind::Line:
+      branch.targetLine = line;
+      branch.target = 0;
+      return true;
+    case TargetKind::Deleted:
+      if (offset == kNone) {
+        offset = static_cast<std::uint32_t>(ComparedPart(FLines[i]).rfind(' ') + 1);
+      }
+      ReadFailed(i, offset, AssemblyErrorReason::DeletedTarget, AddressText(target));
+      return false;
+    }
+    return true;
+  }
+
+  void AddBranch(std::size_t i, Branch& branch) {
+    FItems[i] = {LineKind::Branch, branch.size, static_cast<std::uint32_t>(FBranches.size())};
+    FBranches.push_back(branch);
+  }
+
+  void ReadLine(std::size_t i, std::uint64_t at) {
+    const std::string_view line = FLines[i];
+    if (const ByteString* known = FCache.Find(line)) {
+      AddPool(i, known->View());
+      return;
+    }
+    LineFailure failure;
+    if (!ParseStatement(line, FStatement, failure)) {
+      ReadFailed(i, failure.offset, failure.reason, std::string(failure.detail));
+      CollectLabels(i); // the labels in front of the fault still count
+      return;
+    }
+    for (const LabelRef& label : FStatement.labels) {
+      if (!FLabels.emplace(label.name, static_cast<std::uint32_t>(i)).second) {
+        ReadFailed(i, label.offset, AssemblyErrorReason::DuplicateLabel, std::string(label.name));
+        return;
+      }
+    }
+    if (FStatement.kind == StatementKind::Data) {
+      AddPool(i, FStatement.data);
+      return;
+    }
+    if (FStatement.kind != StatementKind::Instruction) {
+      return;
+    }
+    const Instruction& in = FStatement.instruction;
+    if (IsRelativeBranch(in)) {
+      ReadBranch(i, in, at);
+      return;
+    }
+    if (in.HasLabel()) {
+      FItems[i] = {LineKind::LabelUser, 0, static_cast<std::uint32_t>(FLabelUsers.size())};
+      FLabelUsers.push_back({static_cast<std::uint32_t>(i), {}});
+      return;
+    }
+    ByteString encoded;
+    if (!FEncoder.Encode(in, line, Wrapped(at), encoded, failure)) {
+      ReadFailed(i, failure.offset, failure.reason, std::string(failure.detail));
+      return;
+    }
+    AddPool(i, encoded.View());
+    if (FStatement.labels.empty()) {
+      FCache.Keep(line, encoded);
+    }
+  }
+
+  void AddPool(std::size_t i, std::span<const std::uint8_t> bytes) {
+    FItems[i] = {LineKind::Pool, static_cast<std::uint32_t>(bytes.size()),
+                 static_cast<std::uint32_t>(FPool.size())};
+    FPool.insert(FPool.end(), bytes.begin(), bytes.end());
+  }
+
+  // A branch of a line that is not kept: encoded here when its target is a
+  // fixed address, else sized for its first form.
+  void ReadBranch(std::size_t i, const Instruction& in, std::uint64_t at) {
+    Branch branch;
+    branch.line = static_cast<std::uint32_t>(i);
+    const Operand& target = in.operands[0];
+    branch.form = target.branchWidth == 32 ? Form::Near : Form::Short;
+    if (!target.label.name.empty()) {
+      branch.label = target.label.name;
+      branch.target = target.value;
+    } else if (!Bind(i, target.offset, static_cast<std::uint64_t>(target.value), branch)) {
+      return;
+    }
+    const bool fixed = branch.label.empty() && branch.targetLine == kNone;
+    const std::uint64_t encodeTarget = fixed ? static_cast<std::uint64_t>(branch.target) : at;
+    LineFailure failure;
+    if (!EncodeBranch(in, i, branch.form, at, encodeTarget, !fixed, branch.bytes, failure)) {
+      if (branch.form == Form::Near || !MayGrow(in) ||
+          !EncodeBranch(in, i, Form::Near, at, encodeTarget, !fixed, branch.bytes, failure)) {
+        ReadFailed(i, failure.offset, failure.reason, std::string(failure.detail));
+        return;
+      }
+      branch.form = Form::Near;
+    }
+    branch.size = static_cast<std::uint8_t>(branch.bytes.size);
+    branch.haveBytes = fixed;
+    branch.bytesAddress = at;
+    branch.bytesTarget = Wrapped(encodeTarget);
+    AddBranch(i, branch);
+  }
+
+  static bool MayGrow(const Instruction& in) {
+    return (in.info->flags & kShortOnly) == 0 && in.operands[0].branchWidth == 0;
+  }
+
+  // `marked`: the target is not the number written, so the line's text need
+  // not come back, only its instruction (as for a label).
+  bool EncodeBranch(const Instruction& parsed, std::size_t i, Form form, std::uint64_t address,
+                    std::uint64_t target, bool marked, ByteString& out, LineFailure& failure) {
+    Instruction in = parsed;
+    Operand& op = in.operands[0];
+    // A written number past 32 bits stays, to be refused as written.
+    op.value = static_cast<std::int64_t>(marked ? Wrapped(target) : target);
+    if (marked && op.label.name.empty()) {
+      op.label = {FLines[i].substr(op.offset, 1), op.offset};
+    }
+    if (op.branchWidth == 0) {
+      op.branchWidth = form == Form::Near ? 32 : 8;
+    }
+    return FEncoder.Encode(in, FLines[i], Wrapped(address), out, failure);
+  }
+
+  // ---- labels: every name used must be defined, on a line laid out
+
+  bool ResolveLabels() {
+    for (std::size_t i = 0; i < FCount; ++i) {
+      const LineItem& item = FItems[i];
+      if (item.kind == LineKind::Branch && !FBranches[item.at].label.empty()) {
+        Branch& branch = FBranches[item.at];
+        if (!FindLabel(i, branch.label, branch.targetLine)) {
+          return false;
+        }
+      } else if (item.kind == LineKind::LabelUser) {
+        Reparse(i); // parsed when read
+        const Instruction& in = FStatement.instruction;
+        for (std::size_t k = 0; k < in.operandCount; ++k) {
+          std::uint32_t line = 0;
+          if (!in.operands[k].label.name.empty() &&
+              !FindLabel(i, in.operands[k].label.name, line)) {
+            return false;
+          }
+        }
+      }
+    }
+    return true;
+  }
+
+  bool FindLabel(std::size_t i, std::string_view name, std::uint32_t& line) {
+    const auto found = FLabels.find(name);
+    if (found == FLabels.end()) {
+      const Instruction& in = FStatement.instruction;
+      std::uint32_t offset = 0;
+      if (ParseStatement(FLines[i], FStatement, FFailure)) {
+        for (std::size_t k = 0; k < in.operandCount; ++k) {
+          if (in.operands[k].label.name == name) {
+            offset = in.operands[k].label.offset;
+            break;
+          }
+        }
+      }
+      return Failed(i, {offset, AssemblyErrorReason::UndefinedLabel, name});
+    }
+    if (found->second > FCount) {
+      // Its address depends on the line that failed: that is the error.
+      FError = FReadError;
+      return false;
+    }
+    line = found->second;
+    return true;
+  }
+
+  // Lines read into items parsed then, except kept lines, which were not
+  // parsed at all.
+  bool Reparse(std::size_t i) {
+    if (!ParseStatement(FLines[i], FStatement, FFailure)) {
+      return Failed(i, FFailure);
+    }
+    return true;
+  }
+
+  // ---- settling: grow what does not reach until nothing changes
+
+  bool Settle() {
+    const std::size_t most = 2 * (FBranches.size() + FLabelUsers.size()) + 4;
+    for (std::size_t pass = 0; pass <= most; ++pass) {
+      ComputeAddresses();
+      bool changed = false;
+      for (LabelUser& user : FLabelUsers) {
+        if (!EncodeLabelUser(user, changed)) {
+          return false;
+        }
+      }
+      for (Branch& branch : FBranches) {
+        if (!Reaches(branch) && !Grow(branch, changed)) {
+          return false;
+        }
+      }
+      if (changed) {
+        continue;
+      }
+      for (Branch& branch : FBranches) {
+        if (!MakeBytes(branch, changed)) {
+          return false;
+        }
+      }
+      if (!changed) {
+        return true;
+      }
+    }
+    FError = AssemblyError{1,
+                           1,
+                           FLines.empty() ? std::string() : std::string(FLines[0]),
+                           AssemblyErrorReason::LayoutUnstable,
+                           {}};
+    return false;
+  }
+
+  void ComputeAddresses() {
+    std::uint64_t at = FStart;
+    for (std::size_t i = 0; i < FItems.size(); ++i) {
+      FAddresses[i] = at;
+      at += FItems[i].size;
+    }
+    FAddresses[FItems.size()] = at;
+  }
+
+  std::uint64_t LabelAddress(std::uint32_t line) const { return Wrapped(FAddresses[line]); }
+
+  std::uint64_t TargetOf(const Branch& branch) const {
+    const std::uint64_t base = branch.targetLine == kNone ? 0 : LabelAddress(branch.targetLine);
+    return Wrapped(base + static_cast<std::uint64_t>(branch.target));
+  }
+
+  bool Reaches(const Branch& branch) const {
+    const std::uint64_t address = FAddresses[branch.line];
+    const std::uint64_t target = TargetOf(branch);
+    const std::uint64_t next = address + branch.size;
+    switch (branch.form) {
+    case Form::Original:
+      switch (branch.displacementSize) {
+      case 1:
+        return FitsShort(target, next);
+      case 2:
+        return target <= 0xFFFF;
+      case 4:
+        return true;
+      default:
+        return branch.bytesAddress == address && branch.bytesTarget == target;
+      }
+    case Form::Short:
+      return FitsShort(target, next);
+    case Form::Near:
+      return true;
+    }
+    return true;
+  }
+
+  void SetSize(Branch& branch, std::size_t size, bool& changed) {
+    if (branch.size != size) {
+      branch.size = static_cast<std::uint8_t>(size);
+      FItems[branch.line].size = static_cast<std::uint32_t>(size);
+      changed = true;
+    }
+  }
+
+  // To the near form: the shortest that reaches once the 8-bit one (or the
+  // original length) does not.
+  bool Grow(Branch& branch, bool& changed) {
+    const std::size_t i = branch.line;
+    if (!Reparse(i)) {
+      return false;
+    }
+    const Instruction& in = FStatement.instruction;
+    if (branch.form == Form::Near || !MayGrow(in)) {
+      return Failed(i, {in.operands[0].offset, AssemblyErrorReason::TargetOutOfReach, {}});
+    }
+    ByteString sized;
+    LineFailure failure;
+    const std::uint64_t address = FAddresses[i];
+    if (!EncodeBranch(in, i, Form::Near, address, address, true, sized, failure)) {
+      return Failed(i, failure);
+    }
+    branch.form = Form::Near;
+    branch.haveBytes = false;
+    SetSize(branch, sized.size, changed);
+    changed = true;
+    return true;
+  }
+
+  bool MakeBytes(Branch& branch, bool& changed) {
+    const std::size_t i = branch.line;
+    const std::uint64_t address = FAddresses[i];
+    const std::uint64_t target = TargetOf(branch);
+    if (branch.haveBytes && branch.bytesAddress == address && branch.bytesTarget == target) {
+      return true;
+    }
+    if (branch.form == Form::Original) {
+      if (Patch(branch, address, target)) {
+        return true;
+      }
+      return Grow(branch, changed); // the patched bytes list as something else
+    }
+    if (!Reparse(i)) {
+      return false;
+    }
+    LineFailure failure;
+    ByteString encoded;
+    if (!EncodeBranch(FStatement.instruction, i, branch.form, address, target,
+                      !branch.numeric || branch.targetLine != kNone, encoded, failure)) {
+      if (failure.reason == AssemblyErrorReason::TargetOutOfReach && branch.form == Form::Short) {
+        return Grow(branch, changed);
+      }
+      return Failed(i, failure);
+    }
+    branch.bytes = encoded;
+    branch.haveBytes = true;
+    branch.bytesAddress = address;
+    branch.bytesTarget = target;
+    SetSize(branch, encoded.size, changed);
+    return true;
+  }
+
+  // The original bytes with the displacement for the new address and target,
+  // kept when they list as the branch to that target.
+  bool Patch(Branch& branch, std::uint64_t address, std::uint64_t target) {
+    if (branch.displacementSize == 0) {
+      return false;
+    }
+    const std::span<const std::uint8_t> original = FOriginal->BytesOf(branch.original);
+    ByteString patched;
+    std::copy(original.begin(), original.end(), patched.bytes.begin());
+    patched.size = original.size();
+    const std::uint64_t displacement = target - (address + original.size());
+    for (std::size_t k = 0; k < branch.displacementSize; ++k) {
+      patched.bytes[original.size() - branch.displacementSize + k] =
+          static_cast<std::uint8_t>(displacement >> (8 * k));
+    }
+    if (!FDecoder) {
+      FDecoder.emplace();
+      if (OpenListingDecoder(*FDecoder, {}, ListingOptions{}) != CS_ERR_OK) {
+        throw Exception("Capstone cannot decode 32-bit x86");
+      }
+    }
+    FDecoder->SetCode(patched.bytes.data(), patched.size);
+    std::uint64_t next = Wrapped(address);
+    std::uint64_t listed = 0;
+    if (!FDecoder->GetNext(next, FInsn) || FInsn.size != patched.size ||
+        !ReadListedNumber(FInsn.op_str, listed) || listed != target) {
+      return false;
+    }
+    branch.bytes = patched;
+    branch.haveBytes = true;
+    branch.bytesAddress = address;
+    branch.bytesTarget = target;
+    return true;
+  }
+
+  bool EncodeLabelUser(LabelUser& user, bool& changed) {
+    const std::size_t i = user.line;
+    Reparse(i); // parsed when read
+    Instruction& in = FStatement.instruction;
+    for (std::size_t k = 0; k < in.operandCount; ++k) {
+      Operand& op = in.operands[k];
+      if (!op.label.name.empty()) {
+        const std::uint64_t address = LabelAddress(FLabels.find(op.label.name)->second);
+        op.value = static_cast<std::int64_t>(static_cast<std::uint64_t>(op.value) + address);
+      }
+    }
+    LineFailure failure;
+    if (!FEncoder.Encode(in, FLines[i], Wrapped(FAddresses[i]), user.bytes, failure)) {
+      return Failed(i, failure);
+    }
+    if (FItems[i].size != user.bytes.size) {
+      FItems[i].size = static_cast<std::uint32_t>(user.bytes.size);
+      changed = true;
+    }
+    return true;
+  }
+
+  // ---- the result
+
+  // Neighbouring lines whose bytes lie one after the other (in the pool, or
+  // in the original) are copied in one go.
+  void Write(std::vector<std::uint8_t>& out) const {
+    const std::size_t start = out.size();
+    out.resize(start + (FAddresses.back() - FAddresses.front()));
+    std::uint8_t* to = out.data() + start;
+    const std::uint8_t* run = nullptr;
+    std::size_t runSize = 0;
+    for (const LineItem& item : FItems) {
+      std::span<const std::uint8_t> bytes;
+      switch (item.kind) {
+      case LineKind::Empty:
+        continue;
+      case LineKind::Pool:
+        bytes = std::span(FPool).subspan(item.at, item.size);
+        break;
+      case LineKind::Original:
+        bytes = FOriginal->BytesOf(item.at);
+        break;
+      case LineKind::Branch:
+        bytes = FBranches[item.at].bytes.View();
+        break;
+      case LineKind::LabelUser:
+        bytes = FLabelUsers[item.at].bytes.View();
+        break;
+      }
+      if (run != nullptr && bytes.data() == run + runSize) {
+        runSize += bytes.size();
+        continue;
+      }
+      to = std::copy_n(run, runSize, to);
+      run = bytes.data();
+      runSize = bytes.size();
+    }
+    std::copy_n(run, runSize, to);
+  }
+
+  void Warn(std::vector<AssemblyWarning>& warnings) const {
+    for (const Branch& branch : FBranches) {
+      if (!branch.numeric) {
+        continue;
+      }
+      const std::uint64_t target = TargetOf(branch);
+      if (target <= FAddresses.front() || target >= FAddresses.back()) {
+        continue;
+      }
+      const auto after = std::upper_bound(FAddresses.begin(), FAddresses.end(), target);
+      const auto line = static_cast<std::size_t>(after - FAddresses.begin()) - 1;
+      if (FAddresses[line] != target && !KeptInPlace(line)) {
+        warnings.push_back({static_cast<int>(branch.line) + 1, target, static_cast<int>(line) + 1});
+      }
+    }
+  }
+
+  // A line with its original bytes at their original address: a target
+  // inside it reaches the byte it reached in the original.
+  bool KeptInPlace(std::size_t line) const {
+    if (FOriginal == nullptr) {
+      return false;
+    }
+    const std::uint32_t kept = FOriginal->KeptBy(line);
+    if (kept == OriginalCode::kNone || FOriginal->AddressOf(kept) != FAddresses[line]) {
+      return false;
+    }
+    const LineItem& item = FItems[line];
+    return item.kind == LineKind::Original || FBranches[item.at].form == Form::Original;
+  }
+
+  std::span<const std::string_view> FLines;
+  std::uint64_t FStart;
+  const OriginalCode* FOriginal;
+  std::vector<LineItem> FItems;
+  std::vector<std::uint64_t> FAddresses; // of each line, and the end
+  std::size_t FCount;                    // lines laid out: those before a failed one
+  std::optional<AssemblyError> FReadError;
+  std::optional<AssemblyError> FError;
+  std::vector<std::uint8_t> FPool;
+  std::vector<Branch> FBranches;
+  std::vector<LabelUser> FLabelUsers;
+  std::unordered_map<std::string_view, std::uint32_t, NameHash, std::equal_to<>> FLabels;
+  LineEncoder FEncoder;
+  EncodingCache FCache;
+  Statement FStatement;
+  LineFailure FFailure;
+  std::optional<TCapstone> FDecoder; // checks patched branches; opened when first needed
+  TCsInsn FInsn;
+};
 
 } // namespace
 
-bool LayOut(std::span<const std::string_view> lines, std::uint64_t address, LineEncoder& encoder,
-            std::vector<std::uint8_t>& out, LayoutFailure& failure) {
-  LabelMap labels;
-  std::optional<LayoutFailure> readFailure;
-  const std::size_t count = CollectLabels(lines, labels, readFailure);
-  // Addresses of the previous pass; none yet counts as the referring line's
-  // own address, so that the first pass starts from the shortest branches.
-  std::vector<std::uint64_t> previous;
-  // One more than the lines laid out: a label on the line that stopped the
-  // reading stands for the address after them.
-  std::vector<std::uint64_t> current(count + 1);
-  std::vector<std::uint8_t> bytes;
-  Statement statement;
-  for (int pass = 0; pass < kMaxPasses; ++pass) {
-    bytes.clear();
-    std::uint64_t at = address;
-    for (std::size_t i = 0; i < count; ++i) {
-      current[i] = at;
-      ParseStatement(lines[i], statement, failure.failure); // parsed once already
-      if (statement.kind == StatementKind::Data) {
-        bytes.insert(bytes.end(), statement.data.begin(), statement.data.end());
-        at += statement.data.size();
-        continue;
-      }
-      if (statement.kind != StatementKind::Instruction) {
-        continue;
-      }
-      Instruction& in = statement.instruction;
-      for (std::size_t k = 0; k < in.operandCount; ++k) {
-        Operand& op = in.operands[k];
-        if (op.label.name.empty()) {
-          continue;
-        }
-        const auto found = labels.find(op.label.name);
-        if (found == labels.end()) {
-          failure = {i, {op.label.offset, AssemblyErrorReason::UndefinedLabel, op.label.name}};
-          return false;
-        }
-        const std::size_t target = found->second;
-        if (target > count) {
-          // Its address depends on the line that failed: that is the error.
-          failure = *readFailure;
-          return false;
-        }
-        const std::uint64_t labelAddress = target <= i        ? current[target]
-                                           : previous.empty() ? at
-                                                              : previous[target];
-        op.value = static_cast<std::int64_t>(static_cast<std::uint64_t>(op.value) + labelAddress);
-      }
-      ByteString encoded;
-      if (!encoder.Encode(in, lines[i], at, encoded, failure.failure)) {
-        failure.lineIndex = i;
-        return false;
-      }
-      bytes.insert(bytes.end(), encoded.bytes.begin(),
-                   encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.size));
-      at += encoded.size;
-    }
-    current[count] = at;
-    if (current == previous) {
-      if (readFailure) {
-        failure = *readFailure;
-        return false;
-      }
-      out.insert(out.end(), bytes.begin(), bytes.end());
-      return true;
-    }
-    previous = current;
-  }
-  failure = {0, {0, AssemblyErrorReason::LayoutUnstable, {}}};
-  return false;
+std::optional<AssemblyError> LayOut(std::span<const std::string_view> lines, std::uint64_t address,
+                                    const OriginalCode* original, std::vector<std::uint8_t>& out,
+                                    std::vector<AssemblyWarning>& warnings) {
+  return Layout(lines, address, original).Run(out, warnings);
 }
 
 } // namespace bytesetasm::assembler

@@ -1,31 +1,37 @@
-// Assembly with labels: every label is the address of the statement it stands
-// in front of, and branch sizes depend on the addresses. The statements are
-// encoded over and over, each pass with the label addresses of the one
-// before (backward labels with this pass's), until a pass moves no address.
-// Lines are read again in every pass rather than kept parsed, so that a long
-// listing with one label costs no more memory than one without.
+// The assembler's one driver: lays out the lines of a text from their first
+// address and gives their bytes.
+//
+// Each line is read once. A line kept from the original takes the original
+// bytes; other statements are encoded once, except those whose bytes depend
+// on addresses: relative branches to a label or to an original instruction's
+// line (a bound target), and other instructions naming labels. Branches start
+// at their original length (kept lines) or their shortest form and only ever
+// grow to the near form when their target is out of reach (monotone
+// relaxation), so the layout settles after at most as many passes as there
+// are such lines. A branch keeps the original bytes where they still list as
+// its line, or the original length with a new displacement where that
+// reaches. Without labels, bound targets or growing branches one pass sees
+// nothing to change.
 #pragma once
 
-#include "asm/line_encoder.h"
-#include "asm/line_failure.h"
+#include "asm/assembly_error.h"
+#include "asm/assembly_warning.h"
+#include "asm/original_code.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 namespace bytesetasm::assembler {
 
-struct LayoutFailure {
-  std::size_t lineIndex = 0; // into the lines handed in
-  LineFailure failure;
-};
-
-// Appends the bytes of `lines`, the first at `address`, to `out`; false with
-// `failure` for the first line that fails (does not parse, defines a label
-// twice, names an undefined label, does not encode) or, at line 0, when the
-// layout does not settle.
-bool LayOut(std::span<const std::string_view> lines, std::uint64_t address, LineEncoder& encoder,
-            std::vector<std::uint8_t>& out, LayoutFailure& failure);
+// Appends the bytes of `lines` to `out`, the first at `address`; `original`
+// may be null. Returns the first error in line order; a numeric branch
+// target inside an assembled instruction is a warning, unless that
+// instruction is a kept line with its original bytes at its original address.
+std::optional<AssemblyError> LayOut(std::span<const std::string_view> lines, std::uint64_t address,
+                                    const OriginalCode* original, std::vector<std::uint8_t>& out,
+                                    std::vector<AssemblyWarning>& warnings);
 
 } // namespace bytesetasm::assembler

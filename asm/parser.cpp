@@ -14,24 +14,18 @@ class Parser {
 public:
   Parser(const TokenLine& tokens, LineFailure& failure) : FTokens(tokens), FFailure(failure) {}
 
-  bool Labels(assembler::Statement& out) {
-    out.labelCount = 0;
+  void Labels(assembler::Statement& out) {
+    out.labels.clear();
     while (Peek().kind == TokenKind::Word && Peek(1).kind == TokenKind::Colon) {
-      if (out.labelCount == out.labels.size()) {
-        return Fail(Peek());
-      }
-      out.labels[out.labelCount++] = {Peek().text, Peek().offset};
+      out.labels.push_back({Peek().text, Peek().offset});
       FPos += 2;
     }
-    return true;
   }
 
   bool Statement(assembler::Statement& out) {
     out.kind = StatementKind::Empty;
     out.data.clear();
-    if (!Labels(out)) {
-      return false;
-    }
+    Labels(out);
     if (Peek().kind == TokenKind::End) {
       return true;
     }
@@ -494,7 +488,7 @@ bool ParseNumber(std::string_view text, std::uint64_t& value, bool& overflow) {
 
 bool ParseStatement(std::string_view line, Statement& out, LineFailure& failure) {
   out.kind = StatementKind::Empty;
-  out.labelCount = 0;
+  out.labels.clear();
   // Kept from line to line, so that its room is allocated once.
   thread_local TokenLine tokens;
   TokenizeFailure tokenFailure;

@@ -3,6 +3,8 @@
 #include "asm/equivalence.h"
 #include "asm/parser.h"
 #include "asm/tokenizer.h"
+#include "core/listing.h"
+#include "rtl/exception.h"
 
 #include <algorithm>
 
@@ -62,6 +64,12 @@ std::string_view CodeOf(std::string_view line) {
 
 } // namespace
 
+Verifier::Verifier() {
+  if (OpenListingDecoder(FDecoder, {}, ListingOptions{}) != CS_ERR_OK) {
+    throw Exception("Capstone cannot decode 32-bit x86");
+  }
+}
+
 void Verifier::Begin(std::string_view line, const Instruction& written) {
   FCode = CodeOf(line.substr(written.offset));
   FWritten = &written;
@@ -76,20 +84,17 @@ void Verifier::Begin(std::string_view line, const Instruction& written) {
 }
 
 Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address) {
-  if (!FDecoder.Decode(bytes, address) || FDecoder.Size() != bytes.size()) {
+  FDecoder.SetCode(bytes.data(), bytes.size());
+  if (!FDecoder.GetNext(address, FDecodedInsn) || FDecodedInsn.size != bytes.size()) {
     return Match::None;
   }
-  const std::string_view mnemonic = FDecoder.Mnemonic();
-  const std::string_view operands = FDecoder.Operands();
-  if (operands.empty()
-          ? FCode == mnemonic
-          : FCode.size() == mnemonic.size() + 2 + operands.size() && FCode.starts_with(mnemonic) &&
-                FCode.substr(mnemonic.size(), 2) == "  " && FCode.ends_with(operands)) {
+  const std::string_view mnemonic = FDecodedInsn.mnemonic;
+  const std::string_view operands = FDecodedInsn.op_str;
+  if (IsListingLine(FCode, mnemonic, operands)) {
     return Match::SameText;
   }
-  FText.assign(mnemonic);
-  FText += "  ";
-  FText += operands;
+  FText.clear();
+  AppendListingLine(FText, mnemonic, operands);
   LineFailure failure;
   if (!ParseStatement(FText, FDecoded, failure) || FDecoded.kind != StatementKind::Instruction ||
       !SameInstruction(*FWritten, FDecoded.instruction)) {

@@ -14,8 +14,8 @@
 // list differently must not stand in for it.
 #pragma once
 
-#include "asm/capstone_decoder.h"
 #include "asm/instruction.h"
+#include "disasm/capstone.h"
 
 #include <cstdint>
 #include <span>
@@ -28,6 +28,10 @@ enum class Match { None, SameInstruction, SameText };
 
 class Verifier {
 public:
+  // Raises Exception when the listing's decoder cannot be opened (a broken
+  // installation, not a user error).
+  Verifier();
+
   // The line the next checks are against and its parse (label references
   // resolved); both must outlive the checks.
   void Begin(std::string_view line, const Instruction& written);
@@ -37,7 +41,8 @@ public:
 private:
   bool MayDiffer(std::string_view decodedText) const;
 
-  CapstoneDecoder FDecoder;
+  TCapstone FDecoder;
+  TCsInsn FDecodedInsn;
   std::string_view FCode;
   const Instruction* FWritten = nullptr;
   bool FCapstoneForm = false;

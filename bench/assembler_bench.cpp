@@ -1,12 +1,10 @@
 // The assembler over real code: the listing of the first 1 MiB of the .text
 // of Debian's i386 libstdc++ (package lib32stdc++6), about 300,000 lines,
-// assembled whole with every instruction checked by decoding it again. (The
-// assembler writes the shortest form of ambiguous texts such as
-// "lea  esi, [esi]", so a whole listing shrinks; in libc's a jecxz then no
-// longer reaches its absolute target, which is an error, so libc's whole
-// listing cannot serve.) The disassembly of the same bytes
-// into the same listing is the baseline measured in the same run; the
-// assembler's rate is also given as a ratio to it.
+// assembled whole with every instruction checked by decoding it again, and
+// assembled with its original (the bytes it was listed from), which keeps
+// the lines' original bytes. The disassembly of the same bytes into the same
+// listing is the baseline measured in the same run; both assembly rates are
+// also given as ratios to it.
 #include "asm/assembler.h"
 #include "bench/fastest_run.h"
 #include "core/conversion.h"
@@ -87,8 +85,27 @@ void BM_Assemble(benchmark::State& state) {
   SetLineRate(state);
 }
 
+// The whole listing assembled with its original: every line is kept.
+void BM_AssembleWithOriginal(benchmark::State& state) {
+  const Input& in = TheInput();
+  bytesetasm::assembler::AssemblyOptions options;
+  options.address = in.address;
+  options.original = in.code;
+  for (auto _ : state) {
+    const bytesetasm::assembler::AssemblyResult result =
+        bytesetasm::assembler::Assemble(in.listing, options);
+    if (result.error) {
+      state.SkipWithError(bytesetasm::assembler::EnglishMessage(*result.error).c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(result.bytes.data());
+  }
+  SetLineRate(state);
+}
+
 BENCHMARK(BM_Disassemble)->Apply(bytesetasm::bench::FastestOfRepetitions);
 BENCHMARK(BM_Assemble)->Apply(bytesetasm::bench::FastestOfRepetitions);
+BENCHMARK(BM_AssembleWithOriginal)->Apply(bytesetasm::bench::FastestOfRepetitions);
 
 } // namespace
 
@@ -100,10 +117,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double disassembly = reporter.Seconds("BM_Disassemble");
   const double assembly = reporter.Seconds("BM_Assemble");
-  if (disassembly > 0 && assembly > 0) {
-    std::printf("disassembly: %.0f lines/s, assembly: %.0f lines/s, assembly/disassembly rate: "
-                "%.3f\n",
-                in.lines / disassembly, in.lines / assembly, disassembly / assembly);
+  const double withOriginal = reporter.Seconds("BM_AssembleWithOriginal");
+  if (disassembly > 0 && assembly > 0 && withOriginal > 0) {
+    std::printf("disassembly: %.0f lines/s, assembly: %.0f lines/s (rate %.3f of disassembly), "
+                "assembly with the original: %.0f lines/s (rate %.3f of disassembly)\n",
+                in.lines / disassembly, in.lines / assembly, disassembly / assembly,
+                in.lines / withOriginal, disassembly / withOriginal);
   }
   benchmark::Shutdown();
   return 0;

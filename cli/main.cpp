@@ -2,24 +2,23 @@
 // standard input and writes the assembly listing to standard output; with
 // --assemble the other way round.
 #include "asm/assembler.h"
+#include "cli/standard_streams.h"
+#include "core/byte_set_reader.h"
 #include "core/conversion.h"
 #include "core/utf8.h"
 #include "rtl/error_box_text.h"
 #include "rtl/exception.h"
 
-#ifdef _WIN32
-#include "cli/windows_console.h"
-#endif
-
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -28,7 +27,7 @@ constexpr int kExitConversionFailed = 1;
 constexpr int kExitUsage = 2;
 
 constexpr std::string_view kUsage =
-    "Usage: bytesetasm-cli [--assemble] [--address N] < input\n"
+    "Usage: bytesetasm-cli [--assemble [--original FILE]] [--address N] < input\n"
     "\n"
     "Reads a byte-set literal such as { 85, 139, 236 } from standard input (UTF-8)\n"
     "and writes its 32-bit x86 assembly listing (Intel syntax) to standard output,\n"
@@ -37,13 +36,20 @@ constexpr std::string_view kUsage =
     "Options:\n"
     "  --assemble   the other way round: read assembly, one statement a line, and\n"
     "               write its byte-set literal; an error is written to standard\n"
-    "               error as 'line L, column C: reason' and the line's text\n"
+    "               error as 'line L, column C: reason' and the line's text;\n"
+    "               warnings go to standard error too\n"
+    "  --original FILE  with --assemble: FILE holds the byte-set literal the\n"
+    "               listing was made from (at --address); lines left as listed\n"
+    "               keep their bytes, and branches to its instructions follow\n"
+    "               them when lines are inserted, deleted or changed\n"
     "  --address N  address of the first instruction, decimal or 0x hex (default 0)\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n"
     "\n"
     "Exit status: 0 converted, 1 the input does not convert (the reason is on\n"
-    "standard error), 2 bad usage or input that is not UTF-8.\n";
+    "standard error), standard output cannot be written or memory runs out,\n"
+    "2 bad usage, standard input or the original that cannot be read or is not\n"
+    "UTF-8.\n";
 
 // The first instruction's address: a 32-bit number, decimal or 0x
 // hexadecimal. Nothing, with the reason in `problem`, for anything else.
@@ -68,51 +74,76 @@ std::optional<std::uint32_t> ParseAddress(std::string_view text, std::string& pr
   return static_cast<std::uint32_t>(value);
 }
 
+using bytesetasm::cli::WriteStandardError;
+
 int UsageError(std::string_view message) {
-  std::cerr << "bytesetasm-cli: " << message << "\nTry 'bytesetasm-cli --help'.\n";
+  WriteStandardError("bytesetasm-cli: " + std::string(message) +
+                     "\nTry 'bytesetasm-cli --help'.\n");
   return kExitUsage;
 }
 
-// Through std::cout, which on Windows writes to a console with WriteConsoleW.
-bool WriteAll(std::string_view text) {
-  std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-  std::cout.flush();
-  return static_cast<bool>(std::cout);
-}
-
-// Assembly to a byte-set literal: the literal on standard output, or the first
-// error on standard error and nothing on standard output.
-int Assemble(std::string_view input, std::uint64_t address) {
-  const bytesetasm::assembler::AssemblyResult result =
-      bytesetasm::assembler::Assemble(input, address);
-  if (result.error) {
-    std::cerr << bytesetasm::assembler::EnglishMessage(*result.error) << "\n";
-    return kExitConversionFailed;
-  }
-  if (!WriteAll(bytesetasm::assembler::FormatByteSet(result.bytes) + "\n")) {
-    std::cerr << "bytesetasm-cli: cannot write standard output: " << std::strerror(errno) << "\n";
+// Writes the tool's output; a write error (a full disk) fails the run.
+int WriteOutput(std::string_view text) {
+  if (const auto reason = bytesetasm::cli::WriteStandardOutput(text)) {
+    WriteStandardError("bytesetasm-cli: cannot write standard output: " + *reason + "\n");
     return kExitConversionFailed;
   }
   return kExitOk;
 }
 
-} // namespace
+// Assembly to a byte-set literal: the literal on standard output and the
+// warnings on standard error, or the first error on standard error and
+// nothing on standard output.
+int AssembleToLiteral(std::string_view input,
+                      const bytesetasm::assembler::AssemblyOptions& options) {
+  const bytesetasm::assembler::AssemblyResult result =
+      bytesetasm::assembler::Assemble(input, options);
+  if (result.error) {
+    WriteStandardError(bytesetasm::assembler::EnglishMessage(*result.error) + "\n");
+    return kExitConversionFailed;
+  }
+  for (const bytesetasm::assembler::AssemblyWarning& warning : result.warnings) {
+    WriteStandardError(bytesetasm::assembler::EnglishMessage(warning) + "\n");
+  }
+  return WriteOutput(bytesetasm::FormatByteSet(result.bytes) + "\n");
+}
 
-int main(int argc, char** argv) {
-#ifdef _WIN32
-  bytesetasm::cli::PrepareWindowsStandardStreams();
-#endif
+// The bytes a listing was made from, read from `path` as a literal on
+// standard input would be. Exit status on failure, with the reason written.
+std::optional<int> ReadOriginal(const char* path, std::vector<std::uint8_t>& original) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string literal{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (!file.is_open() || file.bad()) {
+    WriteStandardError("bytesetasm-cli: cannot read " + std::string(path) + ": " +
+                       std::strerror(errno) + "\n");
+    return kExitUsage;
+  }
+  if (const auto bad = bytesetasm::FindInvalidUtf8(literal)) {
+    WriteStandardError("bytesetasm-cli: " + std::string(path) +
+                       " is not UTF-8 text (invalid byte at offset " + std::to_string(*bad) +
+                       ")\n");
+    return kExitUsage;
+  }
+  try {
+    original = bytesetasm::ReadByteSet(bytesetasm::WithoutByteOrderMark(literal));
+  } catch (const bytesetasm::EConvertError& e) {
+    WriteStandardError(bytesetasm::ErrorBoxText(e.Message()) + "\n");
+    return kExitConversionFailed;
+  }
+  return std::nullopt;
+}
+
+int Run(int argc, char** argv) {
   bytesetasm::ListingOptions options;
   bool assemble = false;
+  const char* originalPath = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return kExitOk;
+      return WriteOutput(kUsage);
     }
     if (arg == "--version") {
-      std::cout << "bytesetasm-cli " BYTESETASM_VERSION "\n";
-      return kExitOk;
+      return WriteOutput("bytesetasm-cli " BYTESETASM_VERSION "\n");
     }
     if (arg == "--address") {
       if (i + 1 == argc) {
@@ -126,6 +157,13 @@ int main(int argc, char** argv) {
       options.address = *address;
       continue;
     }
+    if (arg == "--original") {
+      if (i + 1 == argc) {
+        return UsageError("--original needs a file");
+      }
+      originalPath = argv[++i];
+      continue;
+    }
     if (arg == "--assemble") {
       assemble = true;
       continue;
@@ -133,34 +171,64 @@ int main(int argc, char** argv) {
     return UsageError("unknown argument '" + std::string(arg) + "'");
   }
 
-  std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-  if (std::cin.bad()) {
-    std::cerr << "bytesetasm-cli: cannot read standard input: " << std::strerror(errno) << "\n";
+  if (originalPath != nullptr && !assemble) {
+    return UsageError("--original goes with --assemble");
+  }
+  std::vector<std::uint8_t> original;
+  if (originalPath != nullptr) {
+    if (const auto status = ReadOriginal(originalPath, original)) {
+      return *status;
+    }
+  }
+
+  bytesetasm::cli::StandardInput standardInput;
+  if (const auto reason = standardInput.Read()) {
+    WriteStandardError("bytesetasm-cli: cannot read standard input: " + *reason + "\n");
     return kExitUsage;
   }
-  if (const auto bad = bytesetasm::FindInvalidUtf8(input)) {
-    std::cerr << "bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset " << *bad
-              << ")\n";
+  if (const auto bad = bytesetasm::FindInvalidUtf8(standardInput.Text())) {
+    WriteStandardError("bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset " +
+                       std::to_string(*bad) + ")\n");
     return kExitUsage;
   }
+  const std::string_view input = bytesetasm::WithoutByteOrderMark(standardInput.Text());
 
   if (assemble) {
-    return Assemble(input, options.address);
+    bytesetasm::assembler::AssemblyOptions assembly;
+    assembly.address = options.address;
+    if (originalPath != nullptr) {
+      assembly.original = original;
+    }
+    return AssembleToLiteral(input, assembly);
   }
 
-  std::string listing;
+  std::vector<std::uint8_t> bytes;
   try {
-    if (bytesetasm::ConvertByteSetToAssembly(input, listing, options) != CS_ERR_OK) {
-      std::cerr << "转换出错!\n";
-      return kExitConversionFailed;
-    }
+    bytes = bytesetasm::ReadByteSet(input);
   } catch (const bytesetasm::EConvertError& e) {
-    std::cerr << bytesetasm::ErrorBoxText(e.Message()) << "\n";
+    WriteStandardError(bytesetasm::ErrorBoxText(e.Message()) + "\n");
     return kExitConversionFailed;
   }
-  if (!WriteAll(listing)) {
-    std::cerr << "bytesetasm-cli: cannot write standard output: " << std::strerror(errno) << "\n";
+  // The listing goes out piece by piece as it is made.
+  int status = kExitOk;
+  const auto write = [&status](std::string_view piece) {
+    status = WriteOutput(piece);
+    return status == kExitOk;
+  };
+  if (bytesetasm::WriteListing(bytes, write, options) != CS_ERR_OK) {
+    WriteStandardError("转换出错!\n");
     return kExitConversionFailed;
   }
-  return kExitOk;
+  return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    WriteStandardError("bytesetasm-cli: out of memory\n");
+    return kExitConversionFailed;
+  }
 }

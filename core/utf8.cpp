@@ -1,5 +1,8 @@
 #include "core/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace bytesetasm {
 
 std::optional<std::size_t> FindInvalidUtf8(std::string_view text) {
@@ -9,7 +12,16 @@ std::optional<std::size_t> FindInvalidUtf8(std::string_view text) {
   while (i < n) {
     const unsigned char c = p[i];
     if (c < 0x80) {
+      // Text is mostly ASCII, which is checked eight bytes at a time.
       ++i;
+      std::uint64_t word;
+      while (i + sizeof word <= n) {
+        std::memcpy(&word, p + i, sizeof word);
+        if ((word & 0x8080808080808080u) != 0) {
+          break;
+        }
+        i += sizeof word;
+      }
       continue;
     }
     std::size_t length = 0;
@@ -44,6 +56,14 @@ std::optional<std::size_t> FindInvalidUtf8(std::string_view text) {
     i += length;
   }
   return std::nullopt;
+}
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kMark)) {
+    text.remove_prefix(kMark.size());
+  }
+  return text;
 }
 
 } // namespace bytesetasm

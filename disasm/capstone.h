@@ -51,6 +51,14 @@ public:
   // result, recording ACode and ASize either way.
   cs_err Open(const std::uint8_t* ACode, std::size_t ASize);
 
+  // Points an open object at ASize other bytes at ACode without opening the
+  // library again: decoding one instruction at a time over many buffers
+  // costs one handle.
+  void SetCode(const std::uint8_t* ACode, std::size_t ASize) {
+    FCode = ACode;
+    FSize = ASize;
+  }
+
   // Decodes the next instruction at AAddr into AInsn and advances AAddr past
   // it; false when closed, at the end of the data, or when the library cannot
   // go on.

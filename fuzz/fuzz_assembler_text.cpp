@@ -11,21 +11,18 @@
 
 namespace {
 
-// The 1-based line `number` of `text`, without its CR LF or LF.
+// The 1-based line `number` of `text`, without its line end (CR, LF or
+// CR LF).
 bool FindLine(std::string_view text, int number, std::string_view& line) {
   std::size_t start = 0;
   for (int i = 1; i < number; ++i) {
-    const std::size_t end = text.find('\n', start);
+    const std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) {
       return false;
     }
-    start = end + 1;
+    start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
   }
-  const std::size_t end = std::min(text.find('\n', start), text.size());
-  line = text.substr(start, end - start);
-  if (!line.empty() && line.back() == '\r') {
-    line.remove_suffix(1);
-  }
+  line = text.substr(start, std::min(text.find_first_of("\r\n", start), text.size()) - start);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "rtl/exception.h"
 #include "rtl/hex_digit.h"
+#include "rtl/message_quote.h"
 
 namespace bytesetasm {
 
@@ -70,10 +71,8 @@ std::int32_t StrToInt(std::string_view text) {
 }
 
 std::string InvalidIntegerMessage(std::string_view text) {
-  std::string message;
-  message.reserve(text.size() + 32);
-  message += '\'';
-  message += text;
+  std::string message = "'";
+  message += MessageQuote(text);
   message += "' is not a valid integer value";
   return message;
 }

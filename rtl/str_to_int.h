@@ -17,7 +17,8 @@ namespace bytesetasm {
 std::optional<std::int32_t> TryStrToInt(std::string_view text);
 
 // Like TryStrToInt; raises EConvertError with
-// "'<text>' is not a valid integer value" when the text is not an integer.
+// "'<text>' is not a valid integer value" when the text is not an integer;
+// a long text is quoted shortened (see MessageQuote).
 std::int32_t StrToInt(std::string_view text);
 
 std::string InvalidIntegerMessage(std::string_view text);

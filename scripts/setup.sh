@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format
   fonts-noto-cjk
-  xvfb xauth imagemagick x11-apps xdotool
+  xvfb xauth imagemagick x11-apps xdotool xclip
   libc6-i386 lib32stdc++6 lib32gcc-s1 binutils
 )
 

@@ -52,4 +52,11 @@ void SetMemoText(HWND memo, std::string_view text) {
   SendMessageW(memo, EM_SCROLLCARET, 0, 0);
 }
 
+void ReplaceMemoText(HWND memo, std::string_view text) {
+  SendMessageW(memo, EM_SETSEL, 0, -1);
+  SendMessageW(memo, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Utf16(text).c_str()));
+  SendMessageW(memo, EM_SETSEL, 0, 0);
+  SendMessageW(memo, EM_SCROLLCARET, 0, 0);
+}
+
 } // namespace bytesetasm::win32

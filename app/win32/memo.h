@@ -15,7 +15,12 @@ HWND CreateMemo(HWND parent, int id);
 
 std::string MemoText(HWND memo);
 
-// Replaces the whole text and puts the caret in front of it.
+// Replaces the whole text and puts the caret in front of it; the editor's
+// undo history starts afresh.
 void SetMemoText(HWND memo, std::string_view text);
+
+// Like SetMemoText, as a step the editor can undo, so Ctrl+Z brings back the
+// text it replaced.
+void ReplaceMemoText(HWND memo, std::string_view text);
 
 } // namespace bytesetasm::win32

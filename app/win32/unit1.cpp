@@ -144,10 +144,10 @@ void TForm1::scButton2Click(HWND /*Sender*/) {
 
 void TForm1::ApplyUpdate(const TFormUpdate& update) {
   if (update.upperText) {
-    SetMemoText(cxMemo1, *update.upperText);
+    ReplaceMemoText(cxMemo1, *update.upperText);
   }
   if (update.lowerText) {
-    SetMemoText(cxMemo2, *update.lowerText);
+    ReplaceMemoText(cxMemo2, *update.lowerText);
   }
   if (!update.box) {
     return;

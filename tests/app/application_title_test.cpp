@@ -31,8 +31,20 @@ private slots:
                                       << "Tool";
     QTest::newRow("name starting with a full stop") << "/x/.Hidden"
                                                     << "";
-    QTest::newRow("non-ASCII kept") << "/x/Ärger.exe"
-                                    << "Ärger";
+    QTest::newRow("first character beyond ASCII kept") << "/x/Ärger.exe"
+                                                       << "Ärger";
+    QTest::newRow("Latin-1 letters lowered") << "/x/MYÄÇTool.exe"
+                                             << "Myäçtool";
+    QTest::newRow("Latin Extended-A and -B") << "/x/ŁÓDŹ-ǄŒƁ"
+                                             << "Łódź-ǆœɓ";
+    QTest::newRow("dotted capital I") << "/x/Xİ"
+                                      << "Xi";
+    QTest::newRow("Greek") << "/x/ΑΘΉΝΑ.exe"
+                           << "Αθήνα";
+    QTest::newRow("Cyrillic") << "/x/ПРИВЕТ.exe"
+                              << "Привет";
+    QTest::newRow("lower case and other scripts kept") << "/x/Aäß汇ǅ"
+                                                       << "Aäß汇ǆ";
     QTest::newRow("chinese name") << "C:\\工具\\汇编.exe"
                                   << "汇编";
     QTest::newRow("empty") << ""

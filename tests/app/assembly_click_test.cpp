@@ -80,6 +80,29 @@ private slots:
     QCOMPARE(boxes.Boxes().size(), 0u);
   }
 
+  // Bytes -> listing -> the same bytes, padding included; one line edited
+  // changes its own bytes and the displacement of the branch across it.
+  void editedListingKeepsTheRest() {
+    const QString literal = QStringLiteral(
+        "{ 49, 192, 141, 180, 38, 0, 0, 0, 0, 64, 131, 248, 10, 117, 250, 195 }\r\n");
+    RecordedBoxes boxes;
+    TForm1 form;
+    form.cxMemo1->Lines().SetText(literal);
+    form.scButton1->click();
+    form.scButton2->click();
+    QCOMPARE(form.cxMemo1->Lines().Text(), literal);
+
+    QString listing = form.cxMemo2->Lines().Text();
+    QVERIFY(listing.contains(QStringLiteral("cmp  eax, 0xa\r\n")));
+    listing.replace(QStringLiteral("cmp  eax, 0xa"), QStringLiteral("cmp  eax, 0x1000"));
+    form.cxMemo2->Lines().SetText(listing);
+    form.scButton2->click();
+    QCOMPARE(form.cxMemo1->Lines().Text(),
+             QStringLiteral(
+                 "{ 49, 192, 141, 180, 38, 0, 0, 0, 0, 64, 61, 0, 16, 0, 0, 117, 248, 195 }\r\n"));
+    QCOMPARE(boxes.Boxes().size(), 0u);
+  }
+
   void errorChangesNothing_data() {
     QTest::addColumn<QString>("assembly");
     QTest::addColumn<QString>("message");

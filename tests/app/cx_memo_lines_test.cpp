@@ -4,9 +4,12 @@
 
 #include "app_test_main.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTest>
+#include <QVBoxLayout>
 
 using bytesetasm::TcxMemo;
 
@@ -68,6 +71,42 @@ private slots:
     QGuiApplication::clipboard()->setText(QStringLiteral("{ 85,\r\n139 }"));
     memo.paste();
     QCOMPARE(memo.Lines().Text(), QStringLiteral("{ 85,\r\n139 }\r\n"));
+  }
+
+  // The selection is drawn in the highlight colour while the editor has the
+  // focus, and not at all once the focus has moved to another editor.
+  void selectionShowsOnlyWithFocus() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new TcxMemo(&window);
+    auto* second = new TcxMemo(&window);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    first->Lines().SetText(QStringLiteral("{ 85, 139, 236 }\r\nmov  ebp, esp"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QColor highlight = first->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto showsHighlight = [&] {
+      const QImage image = first->viewport()->grab().toImage();
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          if (image.pixelColor(x, y) == highlight) {
+            return true;
+          }
+        }
+      }
+      return false;
+    };
+
+    first->setFocus();
+    QTRY_VERIFY(first->hasFocus());
+    first->selectAll();
+    QVERIFY(showsHighlight());
+    second->setFocus();
+    QTRY_VERIFY(second->hasFocus());
+    QVERIFY(first->textCursor().hasSelection());
+    QVERIFY(!showsHighlight());
   }
 };
 

@@ -2,7 +2,10 @@
 // the ways to dismiss them. Each box is inspected and dismissed from inside
 // its own modal loop.
 #include "app/application.h"
+#include "app/cx_memo.h"
 #include "app/message_box.h"
+#include "app/sc_button.h"
+#include "app/unit1.h"
 #include "rtl/exception.h"
 
 #include "app_test_main.h"
@@ -101,6 +104,46 @@ private slots:
         WithOpenBox([&] { TApplication::Instance().ShowMessage(QStringLiteral("text"), nullptr); },
                     [&](QMessageBox& box) { box.close(); });
     QVERIFY(dismissed);
+  }
+
+  // A million values in either area give an error box that quotes only the
+  // start of the item or line and fits in the screen's work area. The reason
+  // in front of the assembler's line is the assembler's business.
+  void boxForHugeInputFitsOnScreen_data() {
+    QTest::addColumn<bool>("assemble");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("messageEnd");
+    QTest::newRow("values separated by blanks")
+        << false << "{ " + QStringLiteral("85 ").repeated(1000000) + "}"
+        << "'" + QStringLiteral("85 ").repeated(66) + "85…' is not a valid integer value.";
+    const QString dbLine = "db 256" + QStringLiteral(", 1").repeated(1000000);
+    QTest::newRow("db line") << true << dbLine << "\n" + dbLine.left(200) + "…";
+  }
+  void boxForHugeInputFitsOnScreen() {
+    QFETCH(bool, assemble);
+    QFETCH(QString, text);
+    QFETCH(QString, messageEnd);
+    bytesetasm::TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    (assemble ? form.cxMemo2 : form.cxMemo1)->Lines().SetText(text);
+    QString shown;
+    QRect frame;
+    const bool dismissed =
+        WithOpenBox([&] { (assemble ? form.scButton2 : form.scButton1)->click(); },
+                    [&](QMessageBox& box) {
+                      shown = box.text();
+                      frame = box.frameGeometry();
+                      PressEscape(box);
+                    });
+    QVERIFY(dismissed);
+    QVERIFY2(shown.endsWith(messageEnd) && shown.size() < 300, qPrintable(shown));
+    const QRect work = form.screen()->availableGeometry();
+    QVERIFY2(work.contains(frame), qPrintable(QStringLiteral("box %1x%2 at %3,%4")
+                                                  .arg(frame.width())
+                                                  .arg(frame.height())
+                                                  .arg(frame.x())
+                                                  .arg(frame.y())));
   }
 
   void emptyPresenterIsRefused() {

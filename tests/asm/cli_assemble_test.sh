@@ -20,6 +20,22 @@ check lastAddress 'jmp  0xffffffff\n'              '{ 235, 254 }\n' '' 0 --assem
 check wideAddress 'nop\n'                          '' "bytesetasm-cli: --address takes a 32-bit address (at most 0xffffffff), not '0x100000000'\nTry 'bytesetasm-cli --help'.\n" 2 --assemble --address 0x100000000
 check wideDecimal 'nop\n'                          '' "bytesetasm-cli: --address takes a 32-bit address (at most 0xffffffff), not '4294967296'\nTry 'bytesetasm-cli --help'.\n" 2 --assemble --address 4294967296
 check past64Bits  'nop\n'                          '' "bytesetasm-cli: --address takes a 32-bit address (at most 0xffffffff), not '0x10000000000000000'\nTry 'bytesetasm-cli --help'.\n" 2 --assemble --address 0x10000000000000000
+check crOnly      'push  ebp\rmov  ebp, esp\r'    '{ 85, 137, 229 }\n' '' 0 --assemble
+check warning     'nop\nmov eax, 1\njmp 3\n'       '{ 144, 184, 1, 0, 0, 0, 235, 251 }\n' \
+  'warning: line 3: branch target 0x3 is inside the instruction at line 2; the code before it may have changed length (give the original bytes, or use a label)\n' 0 --assemble
+
+# With the original: the same bytes back, an edit followed, a deleted target.
+original=$(mktemp)
+invalid=$(mktemp)
+printf '{ 235, 4, 141, 116, 38, 0, 195 }\r\n' >"$original"
+printf '{ 1, x }' >"$invalid"
+check original       'jmp  6\nlea  esi, [esi]\nret  \n' '{ 235, 4, 141, 116, 38, 0, 195 }\n' '' 0 --assemble --original "$original"
+check originalEdit   'jmp  6\nlea  esi, [esi]\ninc  eax\nret  \n' '{ 235, 5, 141, 116, 38, 0, 64, 195 }\n' '' 0 --assemble --original "$original"
+check deletedTarget  'jmp  6\nlea  esi, [esi]\n' '' 'line 1, column 6: the instruction at branch target 0x6 was deleted\njmp  6\n' 1 --assemble --original "$original"
+check originalBad    'nop\n' '' "'x' is not a valid integer value.\n" 1 --assemble --original "$invalid"
+check originalNone   'nop\n' '' 'bytesetasm-cli: cannot read /nonexistent/original: No such file or directory\n' 2 --assemble --original /nonexistent/original
+check originalAlone  'nop\n' '' "bytesetasm-cli: --original goes with --assemble\nTry 'bytesetasm-cli --help'.\n" 2 --original "$original"
+rm -f "$original" "$invalid"
 
 # Both ways: the listing of the assembled literal is the listing assembled.
 listing=$'push  ebp\nmov  ebp, esp\nsub  esp, 0x10\nmov  eax, dword ptr gs:[0x14]\nleave  \nret  \n'

@@ -12,6 +12,14 @@
 namespace bytesetasm::assembler {
 namespace {
 
+// A line that does not assemble followed by a comment of `length` characters.
+std::string LongLine(std::size_t length) {
+  return "mvo eax, 1 ; " + std::string(length, 'x');
+}
+
+// The first 200 characters of a long LongLine, as messages quote it.
+const std::string kLongLineQuote = LongLine(200).substr(0, 200) + "…";
+
 struct ErrorRow {
   std::string source;
   std::uint64_t address;
@@ -158,6 +166,11 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"lock xacquire mov eax, ebx", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
        "lock xacquire mov eax, ebx"},
+      // A long number and a long line are quoted shortened.
+      {"mov eax, " + std::string(300, '9'), 0,
+       "line 1, column 10: number out of range '" + std::string(200, '9') + "…'\nmov eax, " +
+           std::string(191, '9') + "…"},
+      {LongLine(1000000), 0, "line 1, column 1: unknown instruction 'mvo'\n" + kLongLineQuote},
   };
   for (const ErrorRow& row : rows) {
     SCOPED_TRACE(row.source);
@@ -177,6 +190,7 @@ TEST(AssemblyErrors, ChineseMessageNamesLineColumnReasonAndText) {
       {"jmp x", "第 1 行，第 5 列：未定义的标号 'x'\njmp x"},
       {"mov eax", "第 1 行，第 1 列：该指令无法按所写的形式编码\nmov eax"},
       {"inc [eax]", "第 1 行，第 5 列：内存操作数的大小不明确，请写出 dword ptr 等大小\ninc [eax]"},
+      {LongLine(1000000), "第 1 行，第 1 列：未知指令 'mvo'\n" + kLongLineQuote},
   };
   for (const auto& [source, message] : rows) {
     SCOPED_TRACE(source);

@@ -138,6 +138,22 @@ TEST(TCapstone, ReopeningClosesTheFirstHandle) {
   EXPECT_EQ(DecodeAll(cs), std::vector<std::string>{"ret  "});
 }
 
+TEST(TCapstone, SetCodeMovesAnOpenObjectToOtherBytesWithTheSameHandle) {
+  TCapstone cs;
+  cs.SetMode({csm32});
+  cs.SetArch(csaX86);
+  ASSERT_EQ(cs.Open(kPrologue, sizeof kPrologue), CS_ERR_OK);
+  const csh handle = cs.Handle();
+  const std::uint8_t jump[] = {0xEB, 0xFE, 0xC3}; // jmp to itself; ret
+  cs.SetCode(jump, 2);
+  EXPECT_EQ(cs.Code(), jump);
+  EXPECT_EQ(cs.Size(), 2u);
+  EXPECT_EQ(DecodeAll(cs, 0x10), std::vector<std::string>{"jmp  0x10"});
+  cs.SetCode(kPrologue + 1, 2);
+  EXPECT_EQ(DecodeAll(cs), std::vector<std::string>{"mov  ebp, esp"});
+  EXPECT_EQ(cs.Handle(), handle);
+}
+
 TEST(TCapstone, CloseKeepsTheConfigurationAndAllowsAnotherOpen) {
   TCapstone cs;
   cs.SetMode({csm32});

@@ -16,6 +16,10 @@ check hexAddress  '{ 235, 254 }'          'jmp  0x401000\n' '' 0 --address 0x401
 check blankItem   '{ 85 , 139 }'          '' "'85 ' is not a valid integer value.\n" 1
 check twoLiterals '{ 85 }\r\n{ 139 }\r\n' '' "'85 }' is not a valid integer value.\n" 1
 check fullWidth   '{ 85\xef\xbc\x8c 139 }' '' "'85\xef\xbc\x8c 139' is not a valid integer value.\n" 1
+check tabItem     '{ 85,\t139 }'          '' "'\t139' is not a valid integer value.\n" 1
+check bom         '\xef\xbb\xbf{ 85, 139, 236 }\r\n' 'push  ebp\nmov  ebp, esp\n' '' 0
+check bomAssemble '\xef\xbb\xbfnop\n'    '{ 144 }\n' '' 0 --assemble
+check bomLater    '{ 85,\xef\xbb\xbf139 }' '' "'\xef\xbb\xbf139' is not a valid integer value.\n" 1
 check notUtf8     '{ 85, \xff }'          '' 'bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset 6)\n' 2
 check badOption   ''                      '' "bytesetasm-cli: unknown argument '--nope'\nTry 'bytesetasm-cli --help'.\n" 2 --nope
 check badAddress  ''                      '' "bytesetasm-cli: --address takes a decimal or 0x hexadecimal number, not 'ten'\nTry 'bytesetasm-cli --help'.\n" 2 --address ten
@@ -24,6 +28,46 @@ check badAddress  ''                      '' "bytesetasm-cli: --address takes a 
 "$cli" --help | grep -q '^Usage: bytesetasm-cli' || fail help
 "$cli" --version | grep -Eq '^bytesetasm-cli [0-9]+\.[0-9]+\.[0-9]+$' || fail version
 run=$((run + 2))
+
+# Standard input that cannot be read, standard output that cannot be
+# written, and memory that runs out: one line on standard error each.
+expect() {
+  local name=$1 want_err=$2 want_status=$3 err status
+  err=$(cat "$tmp/err"; echo x)
+  status=$(cat "$tmp/status")
+  run=$((run + 1))
+  if [ "$status" != "$want_status" ] || [ "$err" != "$(printf "$want_err"; echo x)" ]; then
+    fail "$name: status $status (want $want_status), stderr ${err%x}"
+  fi
+}
+tmp=$(mktemp -d)
+# Under an emulator (Wine for the Windows program) a directory and a closed
+# descriptor both reach the program as the same unreadable handle.
+if [ "${EMULATED:-0}" = 0 ]; then
+  "$cli" <"$tmp" >/dev/null 2>"$tmp/err"; echo $? >"$tmp/status"
+  expect stdinDirectory 'bytesetasm-cli: cannot read standard input: Is a directory\n' 2
+  "$cli" <&- >/dev/null 2>"$tmp/err"; echo $? >"$tmp/status"
+  expect stdinClosed 'bytesetasm-cli: cannot read standard input: Bad file descriptor\n' 2
+fi
+for option in --help --version; do
+  "$cli" $option >/dev/full 2>"$tmp/err"; echo $? >"$tmp/status"
+  expect "fullDisk$option" 'bytesetasm-cli: cannot write standard output: No space left on device\n' 1
+done
+printf '{ 144 }' | "$cli" >/dev/full 2>"$tmp/err"; echo $? >"$tmp/status"
+expect fullDiskListing 'bytesetasm-cli: cannot write standard output: No space left on device\n' 1
+# 64 MB of digits in one item cannot be held in 48 MB of address space. A
+# sanitizer's allocator reserves far more than that up front, and so does an
+# emulator, so the row is for programs that run natively without one.
+if [ -z "${SANITIZE:-}" ] && [ "${EMULATED:-0}" = 0 ]; then
+  head -c 64000000 /dev/zero | tr '\0' '7' >"$tmp/huge"
+  (ulimit -v 48000; "$cli" <"$tmp/huge" >/dev/null 2>"$tmp/err"; echo $? >"$tmp/status")
+  expect outOfMemory 'bytesetasm-cli: out of memory\n' 1
+fi
+# A huge invalid item is quoted shortened.
+printf '{ 85, ' >"$tmp/long"; head -c 1000000 /dev/zero | tr '\0' 'x' >>"$tmp/long"
+"$cli" <"$tmp/long" >/dev/null 2>"$tmp/err"; echo $? >"$tmp/status"
+expect longItem "'$(printf 'x%.0s' $(seq 1 200))\xe2\x80\xa6' is not a valid integer value.\n" 1
+rm -rf "$tmp"
 
 # 100,000 values: every line is there.
 big=$(mktemp)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,48 @@ TEST(Conversion, ConvertsAHundredThousandValues) {
   literal += "195 }\r\n";
   expected += "ret  \n";
   EXPECT_EQ(Convert(literal), expected);
+}
+
+// WriteListing hands on the same listing in pieces of whole lines.
+TEST(WrittenListing, PiecesOfWholeLinesMakeTheListing) {
+  using bytesetasm::kListingPiece;
+  // Lines of "nop  \n": three full pieces and a short last one.
+  const std::size_t count = 3 * kListingPiece / 6 + 195;
+  const std::vector<std::uint8_t> bytes(count, 0x90);
+  std::string whole;
+  ASSERT_EQ(bytesetasm::AppendListing(bytes, whole), CS_ERR_OK);
+
+  std::vector<std::string> pieces;
+  const auto keep = [&](std::string_view piece) {
+    pieces.emplace_back(piece);
+    return true;
+  };
+  ASSERT_EQ(bytesetasm::WriteListing(bytes, keep), CS_ERR_OK);
+  std::string joined;
+  for (const std::string& piece : pieces) {
+    EXPECT_EQ(piece.back(), '\n');
+    EXPECT_LT(piece.size(), kListingPiece + 64);
+    joined += piece;
+  }
+  EXPECT_EQ(pieces.size(), 4u);
+  EXPECT_EQ(joined, whole);
+}
+
+TEST(WrittenListing, StopsWhenTheWriterFailsAndWritesNothingWhenOpenFails) {
+  const std::vector<std::uint8_t> bytes(2 * bytesetasm::kListingPiece, 0x90);
+  int calls = 0;
+  const auto failing = [&](std::string_view) {
+    ++calls;
+    return false;
+  };
+  EXPECT_EQ(bytesetasm::WriteListing(bytes, failing), CS_ERR_OK);
+  EXPECT_EQ(calls, 1);
+
+  ListingOptions refused;
+  refused.mode = {bytesetasm::csm32, bytesetasm::csmBigEndian};
+  calls = 0;
+  EXPECT_EQ(bytesetasm::WriteListing(bytes, failing, refused), CS_ERR_MODE);
+  EXPECT_EQ(calls, 0);
 }
 
 } // namespace

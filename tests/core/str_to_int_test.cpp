@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -42,12 +43,30 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"0x-1", std::nullopt}, IntCase{"'85'", std::nullopt},
         IntCase{"\uFF18\uFF15", std::nullopt} /* full-width digits */));
 
+// The message for an item; a function, since GCC 12 warns wrongly about
+// "'" + std::string{...} in an initializer.
+std::string Message(const std::string& quoted) {
+  std::string message = "'";
+  message += quoted;
+  message += "' is not a valid integer value";
+  return message;
+}
+
 TEST(StrToInt, RaisesTheConversionErrorWithTheItemAsWritten) {
-  try {
-    bytesetasm::StrToInt("'85 '");
-    FAIL() << "no exception";
-  } catch (const bytesetasm::EConvertError& e) {
-    EXPECT_STREQ(e.what(), "''85 '' is not a valid integer value");
+  const std::string nul{'8', '\0', '5'};
+  const std::pair<std::string, std::string> rows[] = {
+      {"'85 '", "''85 '' is not a valid integer value"},
+      {nul, Message(nul)},
+      // A long item is quoted shortened.
+      {std::string(1000000, '9'), Message(std::string(200, '9') + "…")},
+  };
+  for (const auto& [item, message] : rows) {
+    try {
+      bytesetasm::StrToInt(item);
+      ADD_FAILURE() << "no exception";
+    } catch (const bytesetasm::EConvertError& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
   }
   EXPECT_EQ(bytesetasm::StrToInt("-$2"), -2);
 }

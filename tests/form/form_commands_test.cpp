@@ -37,8 +37,24 @@ const CommandRow kRows[] = {
      TFormBoxKind::Error, "'85 ' is not a valid integer value."},
     {"literal", ToByteSet, "", "push  ebp\r\nret  \r\n", "{ 85, 195 }\r\n", std::nullopt,
      std::nullopt, ""},
+    {"upper area is the original: padding kept", ToByteSet, "{ 235, 4, 141, 116, 38, 0, 195 }\r\n",
+     "jmp  6\r\nlea  esi, [esi]\r\nret  \r\n", "{ 235, 4, 141, 116, 38, 0, 195 }\r\n", std::nullopt,
+     std::nullopt, ""},
+    {"no original: shortest form, target inside an instruction warned", ToByteSet, "{ x }\r\n",
+     "nop\r\nmov eax, 1\r\njmp 3\r\n", "{ 144, 184, 1, 0, 0, 0, 235, 251 }\r\n", std::nullopt,
+     TFormBoxKind::Warning,
+     "警告：第 3 行：跳转目标 0x3 位于第 2 "
+     "行的指令内部；它之前的代码长度可能已改变（请给出原字节集，或使用标号）"},
     {"assembly error changes neither area", ToByteSet, "{ 1 }\r\n", "mvo eax, 1\r\n", std::nullopt,
      std::nullopt, TFormBoxKind::Error, "第 1 行，第 1 列：未知指令 'mvo'\nmvo eax, 1"},
+    {"byte order mark before a literal", ToAssembly, "\uFEFF{ 195 }\r\n", "old", std::nullopt,
+     "ret  \r\n", std::nullopt, ""},
+    {"byte order mark before assembly", ToByteSet, "", "\uFEFFret\r\n", "{ 195 }\r\n", std::nullopt,
+     std::nullopt, ""},
+    {"byte order mark after the start is an item", ToAssembly, "{ 85,\uFEFF195 }\r\n", "old",
+     std::nullopt, "", TFormBoxKind::Error, "'\uFEFF195' is not a valid integer value."},
+    {"tab in front of an item", ToAssembly, "{ 85,\t195 }\r\n", "old", std::nullopt, "",
+     TFormBoxKind::Error, "'\t195' is not a valid integer value."},
 };
 
 class FormCommands : public ::testing::TestWithParam<CommandRow> {};

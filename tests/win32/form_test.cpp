@@ -329,6 +329,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "mvo eax, 1\r\n", L"第 1 行，第 1 列：未知指令 'mvo'\nmvo eax, 1", MB_ICONERROR}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The text a click replaces comes back with the editor's undo (Ctrl+Z).
+TEST(Win32Form, ClickIsOneUndoStep) {
+  TForm1 form;
+  SetMemoText(form.cxMemo1, "{ 195 }\r\n");
+  SetMemoText(form.cxMemo2, "old text\r\n");
+  Click(form.scButton1);
+  ASSERT_EQ(MemoText(form.cxMemo2), "ret  \r\n");
+  SendMessageW(form.cxMemo2, EM_UNDO, 0, 0);
+  EXPECT_EQ(MemoText(form.cxMemo2), "old text\r\n");
+}
+
 // An exception that leaves a click handler is shown in the error box, and the
 // message loop goes on: the next click is handled too.
 TEST(Win32Form, LoopGoesOnAfterAnException) {

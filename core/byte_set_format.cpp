@@ -1,6 +1,6 @@
-#include "asm/assembler.h"
+#include "core/byte_set_format.h"
 
-namespace bytesetasm::assembler {
+namespace bytesetasm {
 
 std::string FormatByteSet(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) {
@@ -18,4 +18,4 @@ std::string FormatByteSet(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
-} // namespace bytesetasm::assembler
+} // namespace bytesetasm

@@ -1,0 +1,35 @@
+// The listing's form, shared by both directions: how bytes are decoded (the
+// architecture and mode of the options, Intel syntax, undecodable bytes as
+// ".byte" lines) and how one decoded instruction is written as a line: the
+// mnemonic, two blanks and the operand text ("ret  " for an instruction
+// without operands).
+#pragma once
+
+#include "disasm/capstone.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace bytesetasm {
+
+struct ListingOptions {
+  TCsArch arch = csaX86;
+  TCsMode mode{csm32};
+  std::uint64_t address = 0; // address of the first instruction
+  std::string_view lineEnd = "\n";
+};
+
+// Configures `decoder` as listings are made and opens it over `bytes`.
+cs_err OpenListingDecoder(TCapstone& decoder, std::span<const std::uint8_t> bytes,
+                          const ListingOptions& options);
+
+// Appends the line of one instruction, without a line end.
+void AppendListingLine(std::string& out, std::string_view mnemonic, std::string_view operands);
+
+// Whether `code`, a line without trailing blanks, is the listing line of the
+// instruction (the trailing blanks of "ret  " do not count).
+bool IsListingLine(std::string_view code, std::string_view mnemonic, std::string_view operands);
+
+} // namespace bytesetasm

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# A million values pasted into either area and its button pressed: the error
+# box appears and lies wholly on the screen, with its OK button.
+#   APP=build/bin/bytesetasm bash huge_input_box_test.sh
+set -euo pipefail
+source "$(dirname "$0")/x11_window.sh"
+start_window
+tmp=$(mktemp -d)
+trap 'kill $pid 2>/dev/null || true; rm -rf "$tmp"' EXIT
+
+# Values separated by blanks instead of commas: one invalid item.
+{ printf '{ '; head -c 3000000 /dev/zero | sed 's/\x0/85 /g'; printf '}'; } >"$tmp/upper"
+# A db line of a million values.
+{ printf 'db 256'; head -c 1000000 /dev/zero | sed 's/\x0/, 1/g'; } >"$tmp/lower"
+
+check_box() { # AREA_X AREA_Y BUTTON_X BUTTON_Y TEXT_FILE NAME
+  xclip -selection clipboard -i "$5" 2>/dev/null
+  click "$1" "$2"
+  xdotool key ctrl+a ctrl+v
+  click "$3" "$4"
+  # The box carries the application's title as its caption.
+  local box
+  box=$(timeout 60 xdotool search --sync --onlyvisible --name '^bytesetasm$' | head -1) ||
+    { echo "FAIL $6: no box"; exit 1; }
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  if ((X < 0 || Y < 0 || X + WIDTH > screen_width || Y + HEIGHT > screen_height)); then
+    echo "FAIL $6: box ${WIDTH}x${HEIGHT} at $X,$Y"
+    exit 1
+  fi
+  xdotool windowfocus --sync "$box" key Return
+  sleep 0.5
+  alive || { echo "FAIL $6: the window ended"; exit 1; }
+  echo "passed $6: box ${WIDTH}x${HEIGHT} at $X,$Y"
+}
+check_box "${upper[@]}" "${to_assembly[@]}" "$tmp/upper" literal
+check_box "${lower[@]}" "${to_byte_set[@]}" "$tmp/lower" "db line"

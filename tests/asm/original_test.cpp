@@ -1,0 +1,279 @@
+// Assembling a listing with the bytes it came from: unedited it gives those
+// bytes back, whatever they are; edited, the lines left alone keep their
+// bytes and branches follow the instructions they went to. Without the
+// original, a numeric target inside an assembled instruction is a warning.
+#include "tests/asm/listing_check.h"
+#include "tests/asm/round_trip_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bytesetasm::testing {
+namespace {
+
+struct CodeRow {
+  std::string what;
+  std::vector<std::uint8_t> bytes;
+  std::uint64_t address;
+};
+
+TEST(Original, UneditedListingGivesTheOriginalBack) {
+  const std::vector<CodeRow> rows = {
+      {"padding a compiler wrote", {235, 4, 141, 116, 38, 0, 195}, 0},
+      {"a loop over padding",
+       {49, 192, 141, 180, 38, 0, 0, 0, 0, 64, 131, 248, 10, 117, 250, 195},
+       0},
+      {"the same at another address",
+       {49, 192, 141, 180, 38, 0, 0, 0, 0, 64, 131, 248, 10, 117, 250, 195},
+       0x401000},
+      {"two-byte nop, long displacements", {0x66, 0x90, 0x8b, 0x80, 4, 0, 0, 0, 0xc3}, 0x1000},
+      {"near forms that would fit short",
+       {0xe9, 0, 0, 0, 0, 0x0f, 0x84, 0xfa, 0xff, 0xff, 0xff},
+       0},
+      {"prefixed and 16-bit branches",
+       {0x3e, 0x74, 0x01, 0x90, 0x66, 0xe9, 0x00, 0x00, 0xf2, 0xeb, 0xf6},
+       0},
+      {"loop, jecxz, call, xbegin",
+       {0xe2, 0xfe, 0xe3, 0xfc, 0xe8, 0xf7, 0xff, 0xff, 0xff, 0xc7, 0xf8, 0, 0, 0, 0},
+       0x2000},
+      {"bytes that are no instruction", {0x90, 0x0f, 0xff, 0xd6, 0x90, 0xe8, 0x01}, 0},
+      {"a branch into an instruction", {0xb8, 0xeb, 0xfe, 0, 0, 0xeb, 0xfa}, 0},
+      {"targets outside", {0xe8, 0xfb, 0xef, 0xff, 0xff, 0x7f, 0x10}, 0x1000},
+  };
+  for (const CodeRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string listing = ListingOf(row.bytes, row.address);
+    const assembler::AssemblyResult result = AssembleWithOriginal(listing, row.bytes, row.address);
+    ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
+    EXPECT_EQ(FormatByteSet(result.bytes), FormatByteSet(row.bytes));
+    EXPECT_TRUE(result.warnings.empty());
+  }
+}
+
+TEST(Original, CommentsTrailingBlanksAndLineEndsAreNoEdits) {
+  const std::vector<std::uint8_t> original = {235, 4, 141, 116, 38, 0, 195};
+  const assembler::AssemblyResult result =
+      AssembleWithOriginal("jmp  6 ; over the padding\r\nlea  esi, [esi]   \rret", original, 0);
+  ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
+  EXPECT_EQ(FormatByteSet(result.bytes), FormatByteSet(original));
+}
+
+// A routine with a loop whose short branches are near their reach, edited.
+std::vector<std::uint8_t> Routine() {
+  std::string source = "push ebp\n"
+                       "mov ebp, esp\n"
+                       "mov ecx, [ebp + 8]\n"
+                       "xor eax, eax\n"
+                       "db 0x8d, 0x74, 0x26, 0x00\n" // lea  esi, [esi + eiz]
+                       "top: test ecx, ecx\n"
+                       "je done\n";
+  for (int i = 0; i < 56; ++i) {
+    source += "add eax, ecx\n";
+  }
+  source += "dec ecx\njmp top\ncall 0x1000\ndone: pop ebp\nret\n";
+  const assembler::AssemblyResult result = assembler::Assemble(source, 0x400000);
+  EXPECT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
+  return result.bytes;
+}
+
+struct EditRow {
+  std::string what;
+  std::function<void(EditedListing&)> edit;
+  std::size_t grows; // bytes the code grows by
+};
+
+TEST(Original, EditedListingKeepsBytesAndBranchTargets) {
+  constexpr std::uint64_t kAddress = 0x400000;
+  const std::vector<std::uint8_t> original = Routine();
+  const std::vector<ListedInstruction> listed = Listed(original, kAddress);
+  ASSERT_EQ(listed[5].text, "test  ecx, ecx");
+  ASSERT_EQ(listed[9].text, "add  eax, ecx");
+  const std::string longer = "mov  dword ptr [eax + 0x12345678], 0x12345678"; // 10 bytes
+  const std::vector<EditRow> rows = {
+      {"nothing", [](EditedListing&) {}, 0},
+      {"a longer instruction inserted: both short branches grow",
+       [&](EditedListing& e) { e.Insert(9, longer); }, 10 + 4 + 3},
+      {"one deleted", [](EditedListing& e) { e.Delete(3); }, 0},
+      {"the padding replaced by a shorter instruction",
+       [](EditedListing& e) { e.Replace(4, "nop"); }, 0},
+      {"the loop's first line replaced", [](EditedListing& e) { e.Replace(5, "or  ecx, ecx"); }, 0},
+      {"all at once",
+       [&](EditedListing& e) {
+         e.Replace(4, "nop");
+         e.Delete(3);
+         e.Insert(9, longer);
+         e.Insert(0, "nop");
+       },
+       1 + 10 + 4 + 3},
+  };
+  for (const EditRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    EditedListing edited(listed);
+    row.edit(edited);
+    const assembler::AssemblyResult result =
+        AssembleWithOriginal(edited.Text(), original, kAddress);
+    ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
+    edited.ExpectFollowed(listed, result.bytes, kAddress);
+    EXPECT_TRUE(result.warnings.empty());
+    if (row.what.find("deleted") == std::string::npos &&
+        row.what.find("replaced") == std::string::npos && row.what != "all at once") {
+      EXPECT_EQ(result.bytes.size(), original.size() + row.grows);
+    }
+  }
+}
+
+TEST(Original, BranchToADeletedLineIsAnError) {
+  const std::vector<std::uint8_t> original = {235, 0, 144, 195}; // jmp 2; nop; ret
+  const assembler::AssemblyResult result = AssembleWithOriginal("jmp  2\nret  \n", original, 0);
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(assembler::EnglishMessage(*result.error),
+            "line 1, column 6: the instruction at branch target 0x2 was deleted\njmp  2");
+  EXPECT_EQ(assembler::ChineseMessage(*result.error),
+            "第 1 行，第 6 列：跳转目标 0x2 处的指令已被删除\njmp  2");
+  EXPECT_TRUE(result.bytes.empty());
+}
+
+// A few lines rewritten in place take the place of the lines they replace;
+// many are other code, into which a branch is an error.
+TEST(Original, BranchIntoRewrittenLines) {
+  for (const std::size_t count : {16u, 17u}) {
+    SCOPED_TRACE(count);
+    std::vector<std::uint8_t> original = {0xeb, 0};
+    std::string text = "jmp  2\n";
+    for (std::size_t i = 0; i < count; ++i) {
+      original.push_back(0x90); // nop
+      text += "inc  eax\n";
+    }
+    const assembler::AssemblyResult result = AssembleWithOriginal(text, original, 0);
+    if (count <= 16) {
+      ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
+      EXPECT_EQ(result.bytes[1], 0);
+    } else {
+      ASSERT_TRUE(result.error);
+      EXPECT_EQ(assembler::EnglishMessage(*result.error),
+                "line 1, column 6: the instruction at branch target 0x2 was deleted\njmp  2");
+    }
+  }
+}
+
+struct WarningRow {
+  std::string source;
+  std::vector<std::string> warnings;
+};
+
+std::vector<std::string> Messages(const assembler::AssemblyResult& result) {
+  std::vector<std::string> messages;
+  for (const assembler::AssemblyWarning& warning : result.warnings) {
+    messages.push_back(assembler::EnglishMessage(warning));
+  }
+  return messages;
+}
+
+TEST(Warnings, NumericTargetInsideAnAssembledInstruction) {
+  const std::string inside = "; the code before it may have changed length (give the original "
+                             "bytes, or use a label)";
+  const std::vector<WarningRow> rows = {
+      {"nop\nmov eax, 1\njmp 3\n",
+       {"warning: line 3: branch target 0x3 is inside the instruction at line 2" + inside}},
+      {"nop\nmov eax, 1\njmp 1\njmp 6\njmp 0\n", {}}, // instruction starts
+      {"nop\nmov eax, 1\njmp 0x100\njmp 0xd\n", {}},  // outside, and the end
+      {"mov eax, 1\njmp 2\njne 4\n",
+       {"warning: line 2: branch target 0x2 is inside the instruction at line 1" + inside,
+        "warning: line 3: branch target 0x4 is inside the instruction at line 1" + inside}},
+      {"top: nop\nmov eax, 1\njmp top\njmp 2\n",
+       {"warning: line 4: branch target 0x2 is inside the instruction at line 2" + inside}},
+  };
+  for (const WarningRow& row : rows) {
+    SCOPED_TRACE(row.source);
+    const assembler::AssemblyResult result = assembler::Assemble(row.source);
+    ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
+    EXPECT_EQ(Messages(result), row.warnings);
+  }
+  // With the original only where the instruction the target is inside moved.
+  const std::vector<std::uint8_t> original = {0xb8, 1, 0, 0, 0, 0xc3}; // mov  eax, 1; ret
+  const std::vector<WarningRow> withOriginal = {
+      {"mov  eax, 1\njmp  2\nret  \n", {}},
+      {"nop\nmov  eax, 1\njmp  3\nret  \n",
+       {"warning: line 3: branch target 0x3 is inside the instruction at line 2" + inside}},
+  };
+  for (const WarningRow& row : withOriginal) {
+    SCOPED_TRACE(row.source);
+    const assembler::AssemblyResult result = AssembleWithOriginal(row.source, original, 0);
+    ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
+    EXPECT_EQ(Messages(result), row.warnings);
+  }
+  EXPECT_EQ(assembler::ChineseMessage(assembler::AssemblyWarning{3, 6, 2}),
+            "警告：第 3 行：跳转目标 0x6 位于第 2 行的指令内部；它之前的代码长度可能已改变"
+            "（请给出原字节集，或使用标号）");
+}
+
+// 63 forward jumps, each just short enough while the next one is short: the
+// last one must be near, and so, one by one, must all the others.
+TEST(Layout, ChainOfJumpsThatEachNeedTheNextOnesSize) {
+  constexpr int kJumps = 63;
+  std::string source;
+  std::string padding;
+  for (int i = 0; i < 123; ++i) {
+    padding += "nop\n";
+  }
+  for (int k = 0; k < kJumps; ++k) {
+    source += "jmp L";
+    source += std::to_string(k);
+    source += '\n';
+    if (k > 0) {
+      source += 'L';
+      source += std::to_string(k - 1);
+      source += ":\n";
+    }
+    source += padding;
+  }
+  source += "nop\nnop\nnop\nnop\nnop\nnop\nnop\nL62: ret\n";
+  const assembler::AssemblyResult result = assembler::Assemble(source);
+  ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
+  ASSERT_EQ(result.bytes.size(), kJumps * (5 + 123) + 7 + 1u);
+  for (int k = 0; k < kJumps; ++k) {
+    EXPECT_EQ(result.bytes[static_cast<std::size_t>(k) * (5 + 123)], 0xe9) << "jump " << k;
+  }
+}
+
+TEST(Lines, CrLfAndCrAloneAllEndALine) {
+  const std::vector<AssemblyRow> rows = {
+      {"push  ebp\rmov  ebp, esp\rret", 0, {85, 137, 229, 195}},
+      {"push  ebp\r\nmov  ebp, esp\nret\r", 0, {85, 137, 229, 195}},
+      {"top: dec ecx\r\rjnz top\r", 0, {73, 117, 253}},
+  };
+  ExpectRows(rows, ListsBack::No);
+  const assembler::AssemblyResult result = assembler::Assemble("nop\rnop\r\nmvo eax, 1\r");
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(assembler::EnglishMessage(*result.error),
+            "line 3, column 1: unknown instruction 'mvo'\nmvo eax, 1");
+}
+
+TEST(Labels, AnyNumberInFrontOfOneStatement) {
+  std::string labels;
+  for (int i = 0; i < 40; ++i) {
+    labels += 'l';
+    labels += std::to_string(i);
+    labels += ": ";
+  }
+  const std::vector<AssemblyRow> rows = {
+      {labels + "jmp l39\njmp l0\njmp l17", 0, {235, 254, 235, 252, 235, 250}},
+      {"a: b: c: d: e: f: nop\njmp f", 0, {144, 235, 253}},
+  };
+  ExpectRows(rows, ListsBack::No);
+}
+
+TEST(Labels, WrapAt32BitsAsNumericTargetsDo) {
+  const std::vector<AssemblyRow> rows = {
+      {"nop\nnop\nl: mov eax, l\njmp l", 0xFFFFFFFE, {144, 144, 184, 0, 0, 0, 0, 235, 249}},
+      {"nop\nnop\nmov eax, 0\njmp 0", 0xFFFFFFFE, {144, 144, 184, 0, 0, 0, 0, 235, 249}},
+  };
+  ExpectRows(rows, ListsBack::No);
+}
+
+} // namespace
+} // namespace bytesetasm::testing
