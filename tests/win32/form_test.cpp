@@ -325,6 +325,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "{ 85 }\r\n", "", L"Unknown Architecture.", MB_ICONERROR},
         ClickRow{"assembled", kX86, true, "\r\n", "push  ebp\r\nmov  ebp, esp\r\n",
                  "{ 85, 137, 229 }\r\n", "push  ebp\r\nmov  ebp, esp\r\n", nullptr, 0},
+        ClickRow{"assembled_with_a_warning", kX86, true, "{ x }\r\n",
+                 "nop\r\nmov eax, 1\r\njmp 3\r\n", "{ 144, 184, 1, 0, 0, 0, 235, 251 }\r\n",
+                 "nop\r\nmov eax, 1\r\njmp 3\r\n",
+                 L"警告：第 3 行：跳转目标 0x3 位于第 2 "
+                 L"行的指令内部；它之前的代码长度可能已改变（请给出原字节集，或使用标号）",
+                 MB_ICONWARNING},
         ClickRow{"assembly_error", kX86, true, "{ 1 }\r\n", "mvo eax, 1\r\n", "{ 1 }\r\n",
                  "mvo eax, 1\r\n", L"第 1 行，第 1 列：未知指令 'mvo'\nmvo eax, 1", MB_ICONERROR}),
     [](const auto& info) { return std::string(info.param.name); });
