@@ -142,6 +142,37 @@ TEST(Win32Form, Font) {
   }
 }
 
+// Moved to a monitor of 144 dots per inch, the window takes the size Windows
+// suggests and scales its font and layout by 1.5 (MulDiv rounds halves up).
+TEST(Win32Form, MonitorResolutionChange) {
+  TForm1 form;
+  constexpr UINT kDpi = 144;
+  RECT suggested{100, 100, 100 + 708, 100 + 803};
+  AdjustWindowRectExForDpi(&suggested, GetWindowLongW(form.Handle(), GWL_STYLE), FALSE,
+                           GetWindowLongW(form.Handle(), GWL_EXSTYLE), kDpi);
+  SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(kDpi, kDpi),
+               reinterpret_cast<LPARAM>(&suggested));
+
+  RECT frame;
+  GetWindowRect(form.Handle(), &frame);
+  EXPECT_EQ((Rect{frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top}),
+            (Rect{suggested.left, suggested.top, suggested.right - suggested.left,
+                  suggested.bottom - suggested.top}));
+  const Rect client = ClientSize(form.Handle());
+  EXPECT_EQ(Place(form.scPanel1), (Rect{0, 0, client.width, 314}));
+  EXPECT_EQ(Place(form.scPanel2), (Rect{0, client.height - 371, client.width, 371}));
+  EXPECT_EQ(Place(form.scPanel3), (Rect{0, 314, client.width, client.height - 314 - 371}));
+  EXPECT_EQ(Place(form.scLabel1), (Rect{0, 0, client.width, 20}));
+  EXPECT_EQ(Place(form.cxMemo1), (Rect{0, 20, client.width, 294}));
+  EXPECT_EQ(Place(form.cxMemo2), (Rect{0, 20, client.width, 351}));
+  EXPECT_EQ(Place(form.scButton1), (Rect{60, 36, 150, 53}));
+  EXPECT_EQ(Place(form.scButton2), (Rect{498, 36, 150, 53}));
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(form.scButton1, WM_GETFONT, 0, 0)), sizeof font,
+             &font);
+  EXPECT_EQ(font.lfHeight, -16);
+}
+
 struct ResizeRow {
   const char* name;
   int width, height;
