@@ -142,12 +142,12 @@ TEST(Win32Form, Font) {
   }
 }
 
-// Moved to a monitor of 144 dots per inch, the window takes the size Windows
-// suggests and scales its font and layout by 1.5 (MulDiv rounds halves up).
+// Moved to a monitor of 120 dots per inch, the window takes the size Windows
+// suggests and scales its font and layout by 1.25 (MulDiv rounds halves up).
 TEST(Win32Form, MonitorResolutionChange) {
   TForm1 form;
-  constexpr UINT kDpi = 144;
-  RECT suggested{100, 100, 100 + 708, 100 + 803};
+  constexpr UINT kDpi = 120;
+  RECT suggested{20, 20, 20 + 590, 20 + 669};
   AdjustWindowRectExForDpi(&suggested, GetWindowLongW(form.Handle(), GWL_STYLE), FALSE,
                            GetWindowLongW(form.Handle(), GWL_EXSTYLE), kDpi);
   SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(kDpi, kDpi),
@@ -159,18 +159,18 @@ TEST(Win32Form, MonitorResolutionChange) {
             (Rect{suggested.left, suggested.top, suggested.right - suggested.left,
                   suggested.bottom - suggested.top}));
   const Rect client = ClientSize(form.Handle());
-  EXPECT_EQ(Place(form.scPanel1), (Rect{0, 0, client.width, 314}));
-  EXPECT_EQ(Place(form.scPanel2), (Rect{0, client.height - 371, client.width, 371}));
-  EXPECT_EQ(Place(form.scPanel3), (Rect{0, 314, client.width, client.height - 314 - 371}));
-  EXPECT_EQ(Place(form.scLabel1), (Rect{0, 0, client.width, 20}));
-  EXPECT_EQ(Place(form.cxMemo1), (Rect{0, 20, client.width, 294}));
-  EXPECT_EQ(Place(form.cxMemo2), (Rect{0, 20, client.width, 351}));
-  EXPECT_EQ(Place(form.scButton1), (Rect{60, 36, 150, 53}));
-  EXPECT_EQ(Place(form.scButton2), (Rect{498, 36, 150, 53}));
+  EXPECT_EQ(Place(form.scPanel1), (Rect{0, 0, client.width, 261}));
+  EXPECT_EQ(Place(form.scPanel2), (Rect{0, client.height - 309, client.width, 309}));
+  EXPECT_EQ(Place(form.scPanel3), (Rect{0, 261, client.width, client.height - 261 - 309}));
+  EXPECT_EQ(Place(form.scLabel1), (Rect{0, 0, client.width, 16}));
+  EXPECT_EQ(Place(form.cxMemo1), (Rect{0, 16, client.width, 245}));
+  EXPECT_EQ(Place(form.cxMemo2), (Rect{0, 16, client.width, 293}));
+  EXPECT_EQ(Place(form.scButton1), (Rect{50, 30, 125, 44}));
+  EXPECT_EQ(Place(form.scButton2), (Rect{415, 30, 125, 44}));
   LOGFONTW font{};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(form.scButton1, WM_GETFONT, 0, 0)), sizeof font,
              &font);
-  EXPECT_EQ(font.lfHeight, -16);
+  EXPECT_EQ(font.lfHeight, -13);
 }
 
 struct ResizeRow {
