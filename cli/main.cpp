@@ -2,6 +2,7 @@
 // standard input and writes the assembly listing to standard output; with
 // --assemble the other way round.
 #include "asm/assembler.h"
+#include "cli/program_files.h"
 #include "cli/standard_streams.h"
 #include "core/byte_set_reader.h"
 #include "core/conversion.h"
@@ -9,11 +10,7 @@
 #include "rtl/error_box_text.h"
 #include "rtl/exception.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <optional>
 #include <string>
@@ -110,12 +107,10 @@ int AssembleToLiteral(std::string_view input,
 
 // The bytes a listing was made from, read from `path` as a literal on
 // standard input would be. Exit status on failure, with the reason written.
-std::optional<int> ReadOriginal(const char* path, std::vector<std::uint8_t>& original) {
-  std::ifstream file(path, std::ios::binary);
-  const std::string literal{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (!file.is_open() || file.bad()) {
-    WriteStandardError("bytesetasm-cli: cannot read " + std::string(path) + ": " +
-                       std::strerror(errno) + "\n");
+std::optional<int> ReadOriginal(const std::string& path, std::vector<std::uint8_t>& original) {
+  std::string literal;
+  if (const auto reason = bytesetasm::cli::ReadWholeFile(path, literal)) {
+    WriteStandardError("bytesetasm-cli: cannot read " + path + ": " + *reason + "\n");
     return kExitUsage;
   }
   if (const auto bad = bytesetasm::FindInvalidUtf8(literal)) {
@@ -133,12 +128,13 @@ std::optional<int> ReadOriginal(const char* path, std::vector<std::uint8_t>& ori
   return std::nullopt;
 }
 
-int Run(int argc, char** argv) {
+int Run(const std::vector<std::string>& arguments) {
   bytesetasm::ListingOptions options;
   bool assemble = false;
-  const char* originalPath = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+  std::optional<std::string> originalPath;
+  const std::size_t count = arguments.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view arg = arguments[i];
     if (arg == "--help" || arg == "-h") {
       return WriteOutput(kUsage);
     }
@@ -146,11 +142,11 @@ int Run(int argc, char** argv) {
       return WriteOutput("bytesetasm-cli " BYTESETASM_VERSION "\n");
     }
     if (arg == "--address") {
-      if (i + 1 == argc) {
+      if (i + 1 == count) {
         return UsageError("--address needs a value");
       }
       std::string problem;
-      const auto address = ParseAddress(argv[++i], problem);
+      const auto address = ParseAddress(arguments[++i], problem);
       if (!address) {
         return UsageError(problem);
       }
@@ -158,10 +154,10 @@ int Run(int argc, char** argv) {
       continue;
     }
     if (arg == "--original") {
-      if (i + 1 == argc) {
+      if (i + 1 == count) {
         return UsageError("--original needs a file");
       }
-      originalPath = argv[++i];
+      originalPath = arguments[++i];
       continue;
     }
     if (arg == "--assemble") {
@@ -171,12 +167,12 @@ int Run(int argc, char** argv) {
     return UsageError("unknown argument '" + std::string(arg) + "'");
   }
 
-  if (originalPath != nullptr && !assemble) {
+  if (originalPath && !assemble) {
     return UsageError("--original goes with --assemble");
   }
   std::vector<std::uint8_t> original;
-  if (originalPath != nullptr) {
-    if (const auto status = ReadOriginal(originalPath, original)) {
+  if (originalPath) {
+    if (const auto status = ReadOriginal(*originalPath, original)) {
       return *status;
     }
   }
@@ -196,7 +192,7 @@ int Run(int argc, char** argv) {
   if (assemble) {
     bytesetasm::assembler::AssemblyOptions assembly;
     assembly.address = options.address;
-    if (originalPath != nullptr) {
+    if (originalPath) {
       assembly.original = original;
     }
     return AssembleToLiteral(input, assembly);
@@ -226,7 +222,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
-    return Run(argc, argv);
+    return Run(bytesetasm::cli::ProgramArguments(argc, argv));
   } catch (const std::bad_alloc&) {
     WriteStandardError("bytesetasm-cli: out of memory\n");
     return kExitConversionFailed;

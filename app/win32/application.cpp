@@ -1,7 +1,7 @@
 #include "app/win32/application.h"
 
 #include "app/application_title.h"
-#include "app/win32/utf16_text.h"
+#include "rtl/utf16_text.h"
 #include "rtl/error_box_text.h"
 #include "rtl/exception.h"
 

@@ -1,6 +1,6 @@
 #include "app/win32/memo.h"
 
-#include "app/win32/utf16_text.h"
+#include "rtl/utf16_text.h"
 #include "rtl/exception.h"
 
 #include <commctrl.h>

@@ -3,7 +3,7 @@
 #include "app/win32/application.h"
 #include "app/win32/memo.h"
 #include "app/win32/panel.h"
-#include "app/win32/utf16_text.h"
+#include "rtl/utf16_text.h"
 #include "rtl/exception.h"
 
 #include <algorithm>

@@ -35,7 +35,11 @@ check deletedTarget  'jmp  6\nlea  esi, [esi]\n' '' 'line 1, column 6: the instr
 check originalBad    'nop\n' '' "'x' is not a valid integer value.\n" 1 --assemble --original "$invalid"
 check originalNone   'nop\n' '' 'bytesetasm-cli: cannot read /nonexistent/original: No such file or directory\n' 2 --assemble --original /nonexistent/original
 check originalAlone  'nop\n' '' "bytesetasm-cli: --original goes with --assemble\nTry 'bytesetasm-cli --help'.\n" 2 --original "$original"
-rm -f "$original" "$invalid"
+# A file name beyond ASCII, as Chinese users' folders have.
+named=$(mktemp -d)
+cp "$original" "$named/原字节集.txt"
+check originalNamed  'jmp  6\nlea  esi, [esi]\nret  \n' '{ 235, 4, 141, 116, 38, 0, 195 }\n' '' 0 --assemble --original "$named/原字节集.txt"
+rm -rf "$original" "$invalid" "$named"
 
 # Both ways: the listing of the assembled literal is the listing assembled.
 listing=$'push  ebp\nmov  ebp, esp\nsub  esp, 0x10\nmov  eax, dword ptr gs:[0x14]\nleave  \nret  \n'

@@ -5,7 +5,7 @@
 #include "app/win32/application.h"
 #include "app/win32/memo.h"
 #include "app/win32/unit1.h"
-#include "app/win32/utf16_text.h"
+#include "rtl/utf16_text.h"
 #include "recorded_boxes.h"
 
 #include <gtest/gtest.h>

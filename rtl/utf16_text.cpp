@@ -1,4 +1,4 @@
-#include "app/win32/utf16_text.h"
+#include "rtl/utf16_text.h"
 
 #include <windows.h>
 
@@ -6,7 +6,7 @@
 
 #include "rtl/exception.h"
 
-namespace bytesetasm::win32 {
+namespace bytesetasm {
 
 namespace {
 
@@ -42,4 +42,4 @@ std::string Utf8(std::wstring_view utf16) {
   return text;
 }
 
-} // namespace bytesetasm::win32
+} // namespace bytesetasm
