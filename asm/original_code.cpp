@@ -1,13 +1,12 @@
 #include "asm/original_code.h"
 
+#include "asm/decoded_lines.h"
 #include "asm/line_diff.h"
-#include "asm/string_hash.h"
 #include "core/listing.h"
 #include "rtl/exception.h"
 
 #include <algorithm>
 #include <bit>
-#include <unordered_map>
 
 namespace bytesetasm::assembler {
 
@@ -103,8 +102,7 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
   }
   FInstructions.reserve(bytes.size() / 3 + 1); // about 3.5 bytes an instruction
   std::size_t same = 0;                        // lines equal from the start
-  std::unordered_map<std::string_view, std::span<const std::uint8_t>, NameHash, std::equal_to<>>
-      decoded; // line -> the bytes it is the text of
+  DecodedLines decoded;
   std::string texts;
   std::vector<std::uint32_t> textEnds;
   std::size_t offset = 0;
@@ -113,12 +111,12 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
     const bool inStep = same == FInstructions.size() && same < lines.size();
     const std::string_view code = inStep ? ComparedPart(lines[same]) : std::string_view();
     if (inStep) {
-      const auto known = decoded.find(code);
-      if (known != decoded.end() && known->second.size() <= bytes.size() - offset &&
-          std::equal(known->second.begin(), known->second.end(), bytes.begin() + offset)) {
+      const std::span<const std::uint8_t> known = decoded.Find(code);
+      if (!known.empty() && known.size() <= bytes.size() - offset &&
+          std::equal(known.begin(), known.end(), bytes.begin() + offset)) {
         FInstructions.push_back(
-            {static_cast<std::uint32_t>(offset), static_cast<std::uint8_t>(known->second.size())});
-        offset += known->second.size();
+            {static_cast<std::uint32_t>(offset), static_cast<std::uint8_t>(known.size())});
+        offset += known.size();
         ++same;
         continue;
       }
@@ -136,8 +134,8 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
     FInstructions.push_back(instruction);
     offset += insn.size;
     if (inStep && IsListingLine(code, insn.mnemonic, insn.op_str)) {
-      if (!IsRelativeBranchId(insn.id) && decoded.size() < kMostDecodedLines) {
-        decoded.emplace(code, bytes.subspan(instruction.offset, instruction.size));
+      if (!IsRelativeBranchId(insn.id)) {
+        decoded.Keep(code, bytes.subspan(instruction.offset, instruction.size), kMostDecodedLines);
       }
       ++same;
       continue;
