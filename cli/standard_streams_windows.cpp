@@ -6,6 +6,8 @@
 // (WriteConsoleW, ReadConsoleW) made from and into UTF-8.
 #include "cli/standard_streams.h"
 
+#include "rtl/utf16_text.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -53,12 +55,7 @@ std::string SystemMessage(DWORD error) {
                               message.back() == L'.' || message.back() == L' ')) {
     message.pop_back();
   }
-  const int size = WideCharToMultiByte(CP_UTF8, 0, message.data(), static_cast<int>(message.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, message.data(), static_cast<int>(message.size()), utf8.data(),
-                      size, nullptr, nullptr);
-  return utf8;
+  return Utf8(message);
 }
 
 bool IsConsole(HANDLE handle) {
@@ -66,38 +63,28 @@ bool IsConsole(HANDLE handle) {
   return GetConsoleMode(handle, &mode) != 0;
 }
 
-std::wstring Utf16(std::string_view utf8) {
-  std::wstring text;
+std::optional<std::string> WriteConsole(HANDLE console, std::string_view utf8) {
   while (!utf8.empty()) {
-    // In pieces, so that no length overflows an int.
+    // In pieces that end on a character, so that no length overflows a DWORD.
     std::size_t piece = std::min<std::size_t>(utf8.size(), kWriteBlock);
     while (piece > 0 && piece < utf8.size() &&
            (static_cast<unsigned char>(utf8[piece]) & 0xC0) == 0x80) {
-      --piece; // not inside a UTF-8 sequence
+      --piece;
     }
     if (piece == 0) {
       piece = std::min<std::size_t>(utf8.size(), kWriteBlock);
     }
-    const int length = static_cast<int>(piece);
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
-    const std::size_t start = text.size();
-    text.resize(start + static_cast<std::size_t>(size));
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, text.data() + start, size);
-    utf8.remove_prefix(piece);
-  }
-  return text;
-}
-
-std::optional<std::string> WriteConsole(HANDLE console, std::string_view utf8) {
-  const std::wstring text = Utf16(utf8);
-  std::wstring_view rest = text;
-  while (!rest.empty()) {
-    DWORD written = 0;
-    const auto count = static_cast<DWORD>(std::min<std::size_t>(rest.size(), kWriteBlock));
-    if (!WriteConsoleW(console, rest.data(), count, &written, nullptr)) {
-      return SystemMessage(GetLastError());
+    const std::wstring text = Utf16(utf8.substr(0, piece));
+    std::wstring_view rest = text;
+    while (!rest.empty()) {
+      DWORD written = 0;
+      if (!WriteConsoleW(console, rest.data(), static_cast<DWORD>(rest.size()), &written,
+                         nullptr)) {
+        return SystemMessage(GetLastError());
+      }
+      rest.remove_prefix(written);
     }
-    rest.remove_prefix(written);
+    utf8.remove_prefix(piece);
   }
   return std::nullopt;
 }
@@ -176,15 +163,13 @@ std::optional<std::string> StandardInput::ReadAll() {
     filled += got;
   }
   if (console) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, typed.data(), static_cast<int>(typed.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    FBuffer = static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 1));
+    const std::string utf8 = Utf8(typed);
+    FBuffer = static_cast<char*>(std::malloc(utf8.size() + 1));
     if (FBuffer == nullptr) {
       throw std::bad_alloc();
     }
-    WideCharToMultiByte(CP_UTF8, 0, typed.data(), static_cast<int>(typed.size()), FBuffer, size,
-                        nullptr, nullptr);
-    filled = static_cast<std::size_t>(size);
+    std::memcpy(FBuffer, utf8.data(), utf8.size());
+    filled = utf8.size();
   }
   FText = std::string_view(FBuffer != nullptr ? FBuffer : "", filled);
   return std::nullopt;
