@@ -17,6 +17,7 @@
 
 #include "core/conversion.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,11 +35,24 @@ struct TFormBox {
   std::string text; // shown as it stands
 };
 
-// A button's outcome: each area's new text when the area changes, then the box
-// to show, after the areas have changed.
+enum class TFormArea { Upper, Lower };
+
+// A stretch of an area's text to select, in bytes of the UTF-8 text that the
+// area holds after the update (the text the command was given, when the
+// update leaves the area alone): the caret ends up at `caret` and the other
+// end of the selection at `anchor`, scrolled into view.
+struct TFormSelection {
+  TFormArea area = TFormArea::Lower;
+  std::size_t anchor = 0;
+  std::size_t caret = 0;
+};
+
+// A button's outcome: each area's new text when the area changes, then the
+// selection to make, then the box to show, after the areas have changed.
 struct TFormUpdate {
   std::optional<std::string> upperText;
   std::optional<std::string> lowerText;
+  std::optional<TFormSelection> selection;
   std::optional<TFormBox> box;
 };
 
