@@ -21,10 +21,21 @@ enum class AssemblyErrorReason {
   DeletedTarget, // detail: the target's address, "0x6"
   NoEncoding,
   LayoutUnstable,
+  // A target inside an original instruction whose line was deleted or
+  // rewritten. detail: the target's address and the instruction's, "0x7 0x6".
+  TargetInsideLostInstruction,
+  // The original does not belong to the text (line 0: not about one line).
+  // detail: "K N", K of its N instructions keep their line.
+  OriginalFewLinesInCommon,
+  // detail: "D", D branches in the places of the original's go elsewhere.
+  OriginalBranchesDisagree,
+  // A written branch, decoded again, does not reach the target the layout
+  // chose: a fault of the assembler, never written out.
+  BranchCheckFailed,
 };
 
 struct AssemblyError {
-  int line = 0;   // 1-based
+  int line = 0;   // 1-based; 0 when the error is about the whole text
   int column = 0; // 1-based, in characters (code points) of the line
   std::string lineText;
   AssemblyErrorReason reason = AssemblyErrorReason::NoEncoding;

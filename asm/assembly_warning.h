@@ -1,17 +1,42 @@
-// What an assembly tells about code it did produce: a numeric branch target
-// inside one of the assembled instructions, which is where the written
-// address pointed only if nothing before it changed length.
+// What an assembly tells about code it did produce where it had to choose:
+// the bytes are written, and the warning says which choice was made.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace bytesetasm::assembler {
 
+enum class AssemblyWarningKind : std::uint8_t {
+  // A numeric branch target inside one of the assembled instructions, which
+  // is where the written address pointed only if nothing before it changed
+  // length. targetLine: the instruction it is inside.
+  TargetInside,
+  // The original instruction at a branch target was rewritten in place: the
+  // branch goes to the line that took its place (targetLine).
+  TargetRewritten,
+  // A branch goes to a kept line (targetLine) whose text a new line repeats
+  // (otherLine).
+  TargetHasCopy,
+  // A target inside a kept instruction (targetLine) whose bytes changed.
+  TargetInsideChanged,
+  // A new line (line) says what a kept line (otherLine) says, but is
+  // assembled anew to other bytes than the original ones the kept line keeps.
+  CopyAssembledAnew,
+  // pusha, popa, pushf, popf, iret written by hand: assembled as the 16-bit
+  // forms, as the listing reads them; other assemblers take the 32-bit ones.
+  // text: the mnemonic as written.
+  OperandSizeMnemonic,
+};
+
 struct AssemblyWarning {
-  int line = 0; // 1-based: the branch
+  int line = 0; // 1-based: the branch, or the line the warning is about
   std::uint64_t target = 0;
-  int targetLine = 0; // 1-based: the instruction the target is inside
+  int targetLine = 0; // 1-based
+  AssemblyWarningKind kind = AssemblyWarningKind::TargetInside;
+  int otherLine = 0; // 1-based
+  std::string text;
 };
 
 // "warning: line L: branch target 0x6 is inside the instruction at line M; ..."
@@ -21,5 +46,9 @@ std::string ChineseMessage(const AssemblyWarning& warning);
 
 // "0x6": how messages write an address.
 std::string AddressText(std::uint64_t address);
+
+// The 32-bit spelling of an operand-size mnemonic that the listing reads as
+// the 16-bit form ("pushad" for "pusha"), or empty. `lowerName` in lower case.
+std::string_view ThirtyTwoBitSpelling(std::string_view lowerName);
 
 } // namespace bytesetasm::assembler

@@ -367,6 +367,25 @@ private:
         continue;
       }
       r.operands[0].imm.s = displacement;
+      // Left a choice, the library picks the form by the displacement: one
+      // counted from the end of the 8-bit probe can come out in the near
+      // form, 3 (jmp) or 4 (jcc) bytes short of the target. Count again from
+      // the end of the form it picks.
+      ByteString sized;
+      sized.size = sized.bytes.size();
+      if (!ZYAN_SUCCESS(ZydisEncoderEncodeInstruction(&r, sized.bytes.data(), &sized.size))) {
+        continue;
+      }
+      if (sized.size != probe.size) {
+        const std::uint64_t end = FAddress + FPrepend.size + sized.size;
+        r.operands[0].imm.s = SignExtend(target - end, width == ZYDIS_BRANCH_WIDTH_16 ? 16 : 32);
+        ByteString again;
+        again.size = again.bytes.size();
+        if (!ZYAN_SUCCESS(ZydisEncoderEncodeInstruction(&r, again.bytes.data(), &again.size)) ||
+            again.size != sized.size) {
+          continue;
+        }
+      }
       if (Encode(r)) {
         return EncodeResult::Taken;
       }

@@ -49,12 +49,16 @@ enum class Form : std::uint8_t { Original, Short, Near };
 
 struct Branch {
   std::uint32_t line = 0;
-  std::string_view label;            // a label target, resolved into targetLine
-  std::uint32_t targetLine = kNone;  // kNone: `target` is the address itself
-  std::int64_t target = 0;           // added to targetLine's address when there is one
-  bool numeric = false;              // the target is a written number
-  std::uint32_t original = kNone;    // of a kept line
-  std::uint8_t displacementSize = 0; // in the original bytes; 0 when not found
+  std::string_view label;           // a label target, resolved into targetLine
+  std::uint32_t targetLine = kNone; // kNone: `target` is the address itself
+  std::int64_t target = 0;          // added to targetLine's address when there is one
+  bool numeric = false;             // the target is a written number
+  std::uint64_t written = 0;        // that number
+  std::uint32_t numberOffset = 0;   // where it stands in the line
+  TargetKind bound = TargetKind::Absolute;
+  std::uint32_t boundInstruction = 0; // the original instruction it was bound to
+  std::uint32_t original = kNone;     // of a kept line
+  std::uint8_t displacementSize = 0;  // in the original bytes; 0 when not found
   Form form = Form::Short;
   std::uint8_t size = 0;
   // The bytes last made, valid while the address and target are these.
@@ -79,7 +83,8 @@ public:
   }
 
   std::optional<AssemblyError> Run(std::vector<std::uint8_t>& out,
-                                   std::vector<AssemblyWarning>& warnings) {
+                                   std::vector<AssemblyWarning>& warnings,
+                                   std::vector<LineRewrite>& rewrites) {
     Read();
     if (!ResolveLabels() || !Settle()) {
       return FError;
@@ -87,8 +92,12 @@ public:
     if (FReadError) {
       return FReadError;
     }
+    if (!CheckBranches()) {
+      return FError;
+    }
     Write(out);
     Warn(warnings);
+    Rewrite(rewrites);
     return std::nullopt;
   }
 
@@ -157,7 +166,8 @@ private:
     branch.haveBytes = true;
     branch.bytesAddress = FOriginal->AddressOf(kept);
     branch.bytesTarget = Wrapped(instruction.target);
-    if (!Bind(i, kNone, instruction.target, branch)) {
+    const std::string_view code = ComparedPart(FLines[i]);
+    if (!Bind(i, static_cast<std::uint32_t>(code.rfind(' ') + 1), instruction.target, branch)) {
       return;
     }
     AddBranch(i, branch);
@@ -189,28 +199,35 @@ private:
   }
 
   // A numeric target: bound to the line of the original instruction there,
-  // if any; false (and the error) when that instruction's line is gone.
-  // `offset` is the target's in the line; kNone for a kept line, where it is
-  // the last word.
+  // if any, at the same offset into it; false (and the error) when that
+  // instruction's line is gone. `offset` is the number's in the line.
   bool Bind(std::size_t i, std::uint32_t offset, std::uint64_t target, Branch& branch) {
     branch.numeric = true;
+    branch.written = target;
+    branch.numberOffset = offset;
     branch.target = static_cast<std::int64_t>(target);
     if (FOriginal == nullptr) {
       return true;
     }
-    std::uint32_t line = 0;
-    switch (FOriginal->Resolve(target, line)) {
+    const TargetBinding binding = FOriginal->Resolve(target);
+    branch.bound = binding.kind;
+    branch.boundInstruction = binding.instruction;
+    switch (binding.kind) {
     case TargetKind::Absolute:
       return true;
     case TargetKind::Line:
-      branch.targetLine = line;
-      branch.target = 0;
+    case TargetKind::Rewritten:
+    case TargetKind::Inside:
+      branch.targetLine = binding.line;
+      branch.target = binding.offset;
       return true;
     case TargetKind::Deleted:
-      if (offset == kNone) {
-        offset = static_cast<std::uint32_t>(ComparedPart(FLines[i]).rfind(' ') + 1);
-      }
       ReadFailed(i, offset, AssemblyErrorReason::DeletedTarget, AddressText(target));
+      return false;
+    case TargetKind::InsideLost:
+      ReadFailed(i, offset, AssemblyErrorReason::TargetInsideLostInstruction,
+                 AddressText(target) + " " +
+                     AddressText(FOriginal->AddressOf(binding.instruction)));
       return false;
     }
     return true;
@@ -247,6 +264,7 @@ private:
       return;
     }
     const Instruction& in = FStatement.instruction;
+    const bool warned = WarnOperandSize(i, in);
     if (IsRelativeBranch(in)) {
       ReadBranch(i, in, at);
       return;
@@ -262,9 +280,32 @@ private:
       return;
     }
     AddPool(i, encoded.View());
-    if (FStatement.labels.empty()) {
+    if (FStatement.labels.empty() && !warned) {
       FCache.Keep(line, encoded);
     }
+  }
+
+  // pusha and its kin as written by hand: the listing reads them as the
+  // 16-bit forms, other assemblers as the 32-bit ones.
+  bool WarnOperandSize(std::size_t i, const Instruction& in) {
+    char lower[8];
+    if (in.mnemonic.size() > sizeof lower) {
+      return false;
+    }
+    for (std::size_t k = 0; k < in.mnemonic.size(); ++k) {
+      const char c = in.mnemonic[k];
+      lower[k] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    const std::string_view name(lower, in.mnemonic.size());
+    if (ThirtyTwoBitSpelling(name).empty()) {
+      return false;
+    }
+    AssemblyWarning warning;
+    warning.line = static_cast<int>(i) + 1;
+    warning.kind = AssemblyWarningKind::OperandSizeMnemonic;
+    warning.text = std::string(name);
+    FWarnings.push_back(std::move(warning));
+    return true;
   }
 
   void AddPool(std::size_t i, std::span<const std::uint8_t> bytes) {
@@ -283,7 +324,8 @@ private:
     if (!target.label.name.empty()) {
       branch.label = target.label.name;
       branch.target = target.value;
-    } else if (!Bind(i, target.offset, static_cast<std::uint64_t>(target.value), branch)) {
+    } else if (!Bind(i, NumberOffset(i, target), static_cast<std::uint64_t>(target.value),
+                     branch)) {
       return;
     }
     const bool fixed = branch.label.empty() && branch.targetLine == kNone;
@@ -302,6 +344,21 @@ private:
     branch.bytesAddress = at;
     branch.bytesTarget = Wrapped(encodeTarget);
     AddBranch(i, branch);
+  }
+
+  // Where a target's number starts: after "short" or "near", if written.
+  std::uint32_t NumberOffset(std::size_t i, const Operand& target) const {
+    std::uint32_t offset = target.offset;
+    if (target.branchWidth != 0) {
+      const std::string_view line = FLines[i];
+      while (offset < line.size() && line[offset] != ' ' && line[offset] != '\t') {
+        ++offset;
+      }
+      while (offset < line.size() && (line[offset] == ' ' || line[offset] == '\t')) {
+        ++offset;
+      }
+    }
+    return offset;
   }
 
   static bool MayGrow(const Instruction& in) {
@@ -540,17 +597,8 @@ private:
       patched.bytes[original.size() - branch.displacementSize + k] =
           static_cast<std::uint8_t>(displacement >> (8 * k));
     }
-    if (!FDecoder) {
-      FDecoder.emplace();
-      if (OpenListingDecoder(*FDecoder, {}, ListingOptions{}) != CS_ERR_OK) {
-        throw Exception("Capstone cannot decode 32-bit x86");
-      }
-    }
-    FDecoder->SetCode(patched.bytes.data(), patched.size);
-    std::uint64_t next = Wrapped(address);
     std::uint64_t listed = 0;
-    if (!FDecoder->GetNext(next, FInsn) || FInsn.size != patched.size ||
-        !ReadListedNumber(FInsn.op_str, listed) || listed != target) {
+    if (!DecodeTarget(patched.View(), Wrapped(address), listed) || listed != target) {
       return false;
     }
     branch.bytes = patched;
@@ -621,35 +669,155 @@ private:
     std::copy_n(run, runSize, to);
   }
 
+  // ---- the check: every branch written reaches the target laid out
+
+  bool CheckBranches() {
+    for (const Branch& branch : FBranches) {
+      const std::uint64_t address = Wrapped(FAddresses[branch.line]);
+      const std::uint64_t target = TargetOf(branch);
+      std::uint64_t reached = 0;
+      if (!DecodeTarget(branch.bytes.View(), address, reached) || reached != target) {
+        FError =
+            MakeError(branch.line, 0, AssemblyErrorReason::BranchCheckFailed, AddressText(target));
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The target Capstone reads from a relative branch's bytes at `address`.
+  bool DecodeTarget(std::span<const std::uint8_t> bytes, std::uint64_t address,
+                    std::uint64_t& target) {
+    if (!FDecoder) {
+      FDecoder.emplace();
+      if (OpenListingDecoder(*FDecoder, {}, ListingOptions{}) != CS_ERR_OK) {
+        throw Exception("Capstone cannot decode 32-bit x86");
+      }
+    }
+    FDecoder->SetCode(bytes.data(), bytes.size());
+    std::uint64_t next = address;
+    return FDecoder->GetNext(next, FInsn) && FInsn.size == bytes.size() &&
+           ReadListedNumber(FInsn.op_str, target);
+  }
+
+  // ---- what the assembly tells
+
   void Warn(std::vector<AssemblyWarning>& warnings) const {
+    warnings = FWarnings;
     for (const Branch& branch : FBranches) {
       if (!branch.numeric) {
         continue;
       }
-      const std::uint64_t target = TargetOf(branch);
-      if (target <= FAddresses.front() || target >= FAddresses.back()) {
-        continue;
-      }
-      const auto after = std::upper_bound(FAddresses.begin(), FAddresses.end(), target);
-      const auto line = static_cast<std::size_t>(after - FAddresses.begin()) - 1;
-      if (FAddresses[line] != target && !KeptInPlace(line)) {
-        warnings.push_back({static_cast<int>(branch.line) + 1, target, static_cast<int>(line) + 1});
+      AssemblyWarning warning;
+      warning.line = static_cast<int>(branch.line) + 1;
+      warning.target = branch.written;
+      warning.targetLine = static_cast<int>(branch.targetLine) + 1;
+      switch (branch.bound) {
+      case TargetKind::Absolute:
+        if (const std::optional<std::size_t> line = LineInside(TargetOf(branch))) {
+          warning.target = TargetOf(branch);
+          warning.targetLine = static_cast<int>(*line) + 1;
+          warnings.push_back(std::move(warning));
+        }
+        break;
+      case TargetKind::Line:
+        warning.otherLine = static_cast<int>(FOriginal->CopyOf(branch.targetLine)) + 1;
+        if (warning.otherLine != 0) {
+          warning.kind = AssemblyWarningKind::TargetHasCopy;
+          warnings.push_back(std::move(warning));
+        }
+        break;
+      case TargetKind::Rewritten:
+        warning.kind = AssemblyWarningKind::TargetRewritten;
+        warnings.push_back(std::move(warning));
+        break;
+      case TargetKind::Inside:
+        if (!HasOriginalBytes(branch.targetLine)) {
+          warning.kind = AssemblyWarningKind::TargetInsideChanged;
+          warnings.push_back(std::move(warning));
+        }
+        break;
+      case TargetKind::Deleted:
+      case TargetKind::InsideLost:
+        break;
       }
     }
+    if (FOriginal != nullptr) {
+      for (std::size_t i = 0; i < FCount; ++i) {
+        const std::uint32_t copy = FOriginal->CopyOf(i);
+        if (copy != OriginalCode::kNone && FOriginal->KeptBy(i) == OriginalCode::kNone &&
+            !SameBytes(i, FOriginal->BytesOf(FOriginal->KeptBy(copy)))) {
+          AssemblyWarning warning;
+          warning.line = static_cast<int>(i) + 1;
+          warning.kind = AssemblyWarningKind::CopyAssembledAnew;
+          warning.otherLine = static_cast<int>(copy) + 1;
+          warnings.push_back(std::move(warning));
+        }
+      }
+    }
+    std::stable_sort(
+        warnings.begin(), warnings.end(),
+        [](const AssemblyWarning& a, const AssemblyWarning& b) { return a.line < b.line; });
   }
 
-  // A line with its original bytes at their original address: a target
-  // inside it reaches the byte it reached in the original.
-  bool KeptInPlace(std::size_t line) const {
-    if (FOriginal == nullptr) {
-      return false;
+  // The line whose instruction `target` is inside (not at its start).
+  std::optional<std::size_t> LineInside(std::uint64_t target) const {
+    if (target <= FAddresses.front() || target >= FAddresses.back()) {
+      return std::nullopt;
     }
-    const std::uint32_t kept = FOriginal->KeptBy(line);
-    if (kept == OriginalCode::kNone || FOriginal->AddressOf(kept) != FAddresses[line]) {
-      return false;
+    const auto after = std::upper_bound(FAddresses.begin(), FAddresses.end(), target);
+    const auto line = static_cast<std::size_t>(after - FAddresses.begin()) - 1;
+    if (FAddresses[line] == target) {
+      return std::nullopt;
     }
+    return line;
+  }
+
+  std::span<const std::uint8_t> BytesOfLine(std::size_t line) const {
     const LineItem& item = FItems[line];
-    return item.kind == LineKind::Original || FBranches[item.at].form == Form::Original;
+    switch (item.kind) {
+    case LineKind::Pool:
+      return std::span(FPool).subspan(item.at, item.size);
+    case LineKind::Original:
+      return FOriginal->BytesOf(item.at);
+    case LineKind::Branch:
+      return FBranches[item.at].bytes.View();
+    case LineKind::LabelUser:
+      return FLabelUsers[item.at].bytes.View();
+    case LineKind::Empty:
+      break;
+    }
+    return {};
+  }
+
+  bool SameBytes(std::size_t line, std::span<const std::uint8_t> bytes) const {
+    const std::span<const std::uint8_t> own = BytesOfLine(line);
+    return std::equal(own.begin(), own.end(), bytes.begin(), bytes.end());
+  }
+
+  bool HasOriginalBytes(std::size_t line) const {
+    const std::uint32_t kept = FOriginal->KeptBy(line);
+    return kept != OriginalCode::kNone && SameBytes(line, FOriginal->BytesOf(kept));
+  }
+
+  // Numbers bound to original instructions that now stand elsewhere.
+  void Rewrite(std::vector<LineRewrite>& rewrites) const {
+    for (const Branch& branch : FBranches) {
+      if (!branch.numeric || branch.targetLine == kNone) {
+        continue;
+      }
+      const std::uint64_t target = TargetOf(branch);
+      if (target == branch.written) {
+        continue;
+      }
+      const std::string_view code = ComparedPart(FLines[branch.line]);
+      const std::size_t start = branch.numberOffset;
+      std::size_t end = start;
+      while (end < code.size() && code[end] != ' ' && code[end] != '\t') {
+        ++end;
+      }
+      rewrites.push_back({branch.line, start, end - start, ListedNumber(target)});
+    }
   }
 
   std::span<const std::string_view> FLines;
@@ -668,16 +836,18 @@ private:
   EncodingCache FCache;
   Statement FStatement;
   LineFailure FFailure;
-  std::optional<TCapstone> FDecoder; // checks patched branches; opened when first needed
+  std::optional<TCapstone> FDecoder; // checks branches; opened when first needed
   TCsInsn FInsn;
+  std::vector<AssemblyWarning> FWarnings; // found while reading
 };
 
 } // namespace
 
 std::optional<AssemblyError> LayOut(std::span<const std::string_view> lines, std::uint64_t address,
                                     const OriginalCode* original, std::vector<std::uint8_t>& out,
-                                    std::vector<AssemblyWarning>& warnings) {
-  return Layout(lines, address, original).Run(out, warnings);
+                                    std::vector<AssemblyWarning>& warnings,
+                                    std::vector<LineRewrite>& rewrites) {
+  return Layout(lines, address, original).Run(out, warnings, rewrites);
 }
 
 } // namespace bytesetasm::assembler

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,8 +31,18 @@ namespace bytesetasm::assembler {
 // may be null. Returns the first error in line order; a numeric branch
 // target inside an assembled instruction is a warning, unless that
 // instruction is a kept line with its original bytes at its original address.
+// A number to rewrite in a line: bytes [offset, offset + length) of line
+// `line` become `number`.
+struct LineRewrite {
+  std::size_t line = 0;
+  std::size_t offset = 0;
+  std::size_t length = 0;
+  std::string number;
+};
+
 std::optional<AssemblyError> LayOut(std::span<const std::string_view> lines, std::uint64_t address,
                                     const OriginalCode* original, std::vector<std::uint8_t>& out,
-                                    std::vector<AssemblyWarning>& warnings);
+                                    std::vector<AssemblyWarning>& warnings,
+                                    std::vector<LineRewrite>& rewrites);
 
 } // namespace bytesetasm::assembler

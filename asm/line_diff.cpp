@@ -3,14 +3,11 @@
 #include "asm/string_hash.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace bytesetasm::assembler {
 
 namespace {
-
-// The trace of the search keeps (2d + 1) numbers for each d: a few megabytes
-// at this bound, far more differing lines than an edited listing has.
-constexpr std::int64_t kMaxDifferences = 2048;
 
 // A line in the search: the hash makes unequal lines cheap to tell apart.
 struct DiffLine {
@@ -30,93 +27,235 @@ std::vector<DiffLine> Hashed(std::span<const std::string_view> lines) {
   return hashed;
 }
 
-// Myers' greedy search for the shortest edit script between a and b, with
-// the furthest x on each diagonal k = x - y kept for every d, then walked
-// back from the end.
-void MiddleCommonLines(std::span<const DiffLine> a, std::span<const DiffLine> b,
-                       std::uint32_t aStart, std::uint32_t bStart, std::vector<LinePair>& out) {
-  const auto n = static_cast<std::int64_t>(a.size());
-  const auto m = static_cast<std::int64_t>(b.size());
-  const std::int64_t most = std::min(n + m, kMaxDifferences);
-  std::vector<std::int64_t> v(static_cast<std::size_t>(2 * most + 3), 0);
-  const std::int64_t center = most + 1;
-  std::vector<std::vector<std::int64_t>> trace;
-  std::int64_t found = -1;
-  for (std::int64_t d = 0; d <= most && found < 0; ++d) {
-    for (std::int64_t k = -d; k <= d; k += 2) {
-      std::int64_t x = k == -d || (k != d && v[center + k - 1] < v[center + k + 1])
-                           ? v[center + k + 1]
-                           : v[center + k - 1] + 1;
-      std::int64_t y = x - k;
-      while (x < n && y < m && Same(a[x], b[y])) {
-        ++x;
-        ++y;
+struct Range {
+  std::int64_t aLow, aHigh, bLow, bHigh;
+};
+
+class Matcher {
+public:
+  Matcher(std::span<const std::string_view> edited, std::span<const std::string_view> original)
+      : FA(Hashed(edited)), FB(Hashed(original)) {}
+
+  LineMatch Run() {
+    std::vector<LinePair> anchors;
+    FRanges.push_back(
+        {0, static_cast<std::int64_t>(FA.size()), 0, static_cast<std::int64_t>(FB.size())});
+    bool top = true;
+    while (!FRanges.empty()) {
+      Range range = FRanges.back();
+      FRanges.pop_back();
+      Strip(range);
+      if (range.aLow == range.aHigh || range.bLow == range.bHigh) {
+        top = false;
+        continue;
       }
-      v[center + k] = x;
-      if (x >= n && y >= m) {
-        found = d;
-        break;
+      const std::vector<LinePair> unique = UniqueInBoth(range);
+      if (top) {
+        anchors = unique;
+        top = false;
+      }
+      if (unique.empty()) {
+        Exact(range);
+        continue;
+      }
+      SplitAtAnchors(range, Increasing(unique));
+    }
+    LineMatch match;
+    std::sort(FPairs.begin(), FPairs.end(),
+              [](const LinePair& x, const LinePair& y) { return x.edited < y.edited; });
+    match.inOrder = std::move(FPairs);
+    std::vector<bool> editedMatched(FA.size());
+    std::vector<bool> originalMatched(FB.size());
+    for (const LinePair& pair : match.inOrder) {
+      editedMatched[pair.edited] = true;
+      originalMatched[pair.original] = true;
+    }
+    for (const LinePair& pair : anchors) {
+      if (!editedMatched[pair.edited] && !originalMatched[pair.original]) {
+        match.moved.push_back(pair);
       }
     }
-    trace.emplace_back(v.begin() + center - d, v.begin() + center + d + 1);
+    return match;
   }
-  if (found < 0) {
-    return;
+
+private:
+  void Add(std::int64_t a, std::int64_t b) {
+    FPairs.push_back({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)});
   }
-  std::vector<LinePair> reversed;
-  std::int64_t x = n;
-  std::int64_t y = m;
-  for (std::int64_t d = found; d > 0; --d) {
-    const std::vector<std::int64_t>& previous = trace[static_cast<std::size_t>(d - 1)];
-    const auto at = [&](std::int64_t k) { return previous[static_cast<std::size_t>(k + d - 1)]; };
-    const std::int64_t k = x - y;
-    const std::int64_t previousK = k == -d || (k != d && at(k - 1) < at(k + 1)) ? k + 1 : k - 1;
-    const std::int64_t previousX = at(previousK);
-    const std::int64_t previousY = previousX - previousK;
-    while (x > previousX && y > previousY) {
-      --x;
-      --y;
-      reversed.push_back(
-          {aStart + static_cast<std::uint32_t>(x), bStart + static_cast<std::uint32_t>(y)});
+
+  // Equal lines at both ends of a range are matched without a search.
+  void Strip(Range& r) {
+    while (r.aLow < r.aHigh && r.bLow < r.bHigh && Same(FA[r.aLow], FB[r.bLow])) {
+      Add(r.aLow++, r.bLow++);
     }
-    x = previousX;
-    y = previousY;
+    while (r.aLow < r.aHigh && r.bLow < r.bHigh && Same(FA[r.aHigh - 1], FB[r.bHigh - 1])) {
+      Add(--r.aHigh, --r.bHigh);
+    }
   }
-  while (x > 0 && y > 0) {
-    --x;
-    --y;
-    reversed.push_back(
-        {aStart + static_cast<std::uint32_t>(x), bStart + static_cast<std::uint32_t>(y)});
+
+  // The lines found exactly once in each side of the range, in edited order.
+  std::vector<LinePair> UniqueInBoth(const Range& r) const {
+    struct Count {
+      std::uint32_t inA = 0, inB = 0;
+      std::int64_t a = 0, b = 0;
+    };
+    std::unordered_map<std::string_view, Count, NameHash> counts;
+    counts.reserve(static_cast<std::size_t>(r.aHigh - r.aLow));
+    for (std::int64_t a = r.aLow; a < r.aHigh; ++a) {
+      Count& count = counts[FA[a].text];
+      ++count.inA;
+      count.a = a;
+    }
+    for (std::int64_t b = r.bLow; b < r.bHigh; ++b) {
+      const auto found = counts.find(FB[b].text);
+      if (found != counts.end()) {
+        ++found->second.inB;
+        found->second.b = b;
+      }
+    }
+    std::vector<LinePair> unique;
+    for (std::int64_t a = r.aLow; a < r.aHigh; ++a) {
+      const Count& count = counts.find(FA[a].text)->second;
+      if (count.inA == 1 && count.inB == 1) {
+        unique.push_back({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(count.b)});
+      }
+    }
+    return unique;
   }
-  out.insert(out.end(), reversed.rbegin(), reversed.rend());
-}
+
+  // The longest run of `pairs` (ascending on the edited side) that ascends on
+  // the original side too.
+  static std::vector<LinePair> Increasing(const std::vector<LinePair>& pairs) {
+    std::vector<std::size_t> tails; // index of the run's last pair, by length
+    std::vector<std::size_t> before(pairs.size(), SIZE_MAX); // the pair in front in its run
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      const auto at = std::lower_bound(
+          tails.begin(), tails.end(), pairs[i].original,
+          [&](std::size_t t, std::uint32_t original) { return pairs[t].original < original; });
+      if (at != tails.begin()) {
+        before[i] = *(at - 1);
+      }
+      if (at == tails.end()) {
+        tails.push_back(i);
+      } else {
+        *at = i;
+      }
+    }
+    std::vector<LinePair> run;
+    for (std::size_t i = tails.empty() ? SIZE_MAX : tails.back(); i != SIZE_MAX; i = before[i]) {
+      run.push_back(pairs[i]);
+    }
+    std::reverse(run.begin(), run.end());
+    return run;
+  }
+
+  void SplitAtAnchors(const Range& r, const std::vector<LinePair>& anchors) {
+    std::int64_t a = r.aLow;
+    std::int64_t b = r.bLow;
+    for (const LinePair& anchor : anchors) {
+      FRanges.push_back({a, anchor.edited, b, anchor.original});
+      Add(anchor.edited, anchor.original);
+      a = anchor.edited + 1;
+      b = anchor.original + 1;
+    }
+    FRanges.push_back({a, r.aHigh, b, r.bHigh});
+  }
+
+  // The longest common subsequence of a range (Myers' search for the middle
+  // snake, halving the range each time: linear memory).
+  void Exact(const Range& whole) {
+    std::vector<Range> pending{whole};
+    while (!pending.empty()) {
+      Range r = pending.back();
+      pending.pop_back();
+      Strip(r);
+      if (r.aLow == r.aHigh || r.bLow == r.bHigh) {
+        continue;
+      }
+      Range snake{};
+      if (!MiddleSnake(r, snake)) {
+        continue;
+      }
+      for (std::int64_t a = snake.aLow, b = snake.bLow; a < snake.aHigh; ++a, ++b) {
+        Add(a, b);
+      }
+      pending.push_back({r.aLow, snake.aLow, r.bLow, snake.bLow});
+      pending.push_back({snake.aHigh, r.aHigh, snake.bHigh, r.bHigh});
+    }
+  }
+
+  // Of a range that neither starts nor ends with equal lines: a middle snake
+  // of a shortest edit script, from (aLow, bLow) to (aHigh, bHigh) in
+  // `snake`. Both halves around it need fewer edits than the whole, so the
+  // halving ends.
+  bool MiddleSnake(const Range& r, Range& snake) {
+    const std::int64_t n = r.aHigh - r.aLow;
+    const std::int64_t m = r.bHigh - r.bLow;
+    const std::int64_t delta = n - m;
+    const std::int64_t most = (n + m + 1) / 2 + 1;
+    const std::int64_t center = most + 1;
+    FForward.assign(static_cast<std::size_t>(2 * most + 3), 0);
+    FBackward.assign(static_cast<std::size_t>(2 * most + 3), 0);
+    const auto a = [&](std::int64_t x) -> const DiffLine& { return FA[r.aLow + x]; };
+    const auto b = [&](std::int64_t y) -> const DiffLine& { return FB[r.bLow + y]; };
+    for (std::int64_t d = 0; d <= most; ++d) {
+      for (std::int64_t k = -d; k <= d; k += 2) {
+        std::int64_t x = k == -d || (k != d && FForward[center + k - 1] < FForward[center + k + 1])
+                             ? FForward[center + k + 1]
+                             : FForward[center + k - 1] + 1;
+        std::int64_t y = x - k;
+        const std::int64_t startX = x;
+        const std::int64_t startY = y;
+        while (x < n && y < m && Same(a(x), b(y))) {
+          ++x;
+          ++y;
+        }
+        FForward[center + k] = x;
+        const std::int64_t back = delta - k;
+        if (delta % 2 != 0 && back >= -(d - 1) && back <= d - 1 &&
+            x + FBackward[center + back] >= n) {
+          snake = {r.aLow + startX, r.aLow + x, r.bLow + startY, r.bLow + y};
+          return true;
+        }
+      }
+      for (std::int64_t k = -d; k <= d; k += 2) {
+        std::int64_t x =
+            k == -d || (k != d && FBackward[center + k - 1] < FBackward[center + k + 1])
+                ? FBackward[center + k + 1]
+                : FBackward[center + k - 1] + 1;
+        std::int64_t y = x - k;
+        const std::int64_t startX = x;
+        const std::int64_t startY = y;
+        while (x < n && y < m && Same(a(n - 1 - x), b(m - 1 - y))) {
+          ++x;
+          ++y;
+        }
+        FBackward[center + k] = x;
+        const std::int64_t forward = delta - k;
+        if (delta % 2 == 0 && forward >= -d && forward <= d &&
+            x + FForward[center + forward] >= n) {
+          snake = {r.aLow + n - x, r.aLow + n - startX, r.bLow + m - y, r.bLow + m - startY};
+          return true;
+        }
+      }
+    }
+    // Unreachable: the two searches meet by d = (n + m + 1) / 2.
+    return false;
+  }
+
+  std::vector<DiffLine> FA;
+  std::vector<DiffLine> FB;
+  std::vector<Range> FRanges;
+  std::vector<LinePair> FPairs;
+  std::vector<std::int64_t> FForward;
+  std::vector<std::int64_t> FBackward;
+};
 
 } // namespace
 
-// The lines equal at the start and at the end are paired without a search,
-// and only the lines between them are hashed.
-std::vector<LinePair> CommonLines(std::span<const std::string_view> edited,
-                                  std::span<const std::string_view> original) {
-  std::vector<LinePair> pairs;
-  pairs.reserve(std::min(edited.size(), original.size()));
-  std::size_t start = 0;
-  while (start < edited.size() && start < original.size() && edited[start] == original[start]) {
-    pairs.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(start)});
-    ++start;
-  }
-  std::size_t end = 0;
-  while (end < edited.size() - start && end < original.size() - start &&
-         edited[edited.size() - 1 - end] == original[original.size() - 1 - end]) {
-    ++end;
-  }
-  MiddleCommonLines(Hashed(edited.subspan(start, edited.size() - start - end)),
-                    Hashed(original.subspan(start, original.size() - start - end)),
-                    static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(start), pairs);
-  for (std::size_t i = end; i > 0; --i) {
-    pairs.push_back({static_cast<std::uint32_t>(edited.size() - i),
-                     static_cast<std::uint32_t>(original.size() - i)});
-  }
-  return pairs;
+LineMatch MatchLines(std::span<const std::string_view> edited,
+                     std::span<const std::string_view> original) {
+  return Matcher(edited, original).Run();
 }
 
 } // namespace bytesetasm::assembler

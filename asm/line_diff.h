@@ -1,6 +1,11 @@
-// The longest common subsequence of two sequences of lines (Myers' O(ND)
-// algorithm): which lines of an edited text are lines of the text it was
-// edited from.
+// Which lines of an edited text are lines of the text it was edited from.
+//
+// Lines found once in each text anchor the match (their longest increasing
+// run, as in patience diff); between two anchors, and where no line is found
+// once in each, the lines are matched exactly (the longest common
+// subsequence, Myers' linear-space search). The memory stays linear in the
+// number of lines whatever the number of edits. An anchor line that is not in
+// order with the others moved: it is matched as moved.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +18,16 @@ namespace bytesetasm::assembler {
 struct LinePair {
   std::uint32_t edited = 0;
   std::uint32_t original = 0;
+
+  friend bool operator==(const LinePair&, const LinePair&) = default;
 };
 
-// The pairs of equal lines of a longest common subsequence, in order. Past a
-// bound on the number of differing lines (kept to bound the memory) the
-// lines between the common start and the common end count as all changed.
-std::vector<LinePair> CommonLines(std::span<const std::string_view> edited,
-                                  std::span<const std::string_view> original);
+struct LineMatch {
+  std::vector<LinePair> inOrder; // ascending on both sides
+  std::vector<LinePair> moved;   // lines found once in each text, out of order
+};
+
+LineMatch MatchLines(std::span<const std::string_view> edited,
+                     std::span<const std::string_view> original);
 
 } // namespace bytesetasm::assembler

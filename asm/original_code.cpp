@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
+#include <unordered_map>
 
 namespace bytesetasm::assembler {
 
@@ -60,6 +62,15 @@ std::string_view ComparedPart(std::string_view line) {
   return TrimmedEnd(line.substr(0, line.find(';')));
 }
 
+std::string ListedNumber(std::uint64_t value) {
+  if (value < 10) {
+    return std::string(1, static_cast<char>('0' + value));
+  }
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
 bool ReadListedNumber(std::string_view text, std::uint64_t& value) {
   unsigned base = 10;
   if (text.starts_with("0x")) {
@@ -86,11 +97,11 @@ bool ReadListedNumber(std::string_view text, std::uint64_t& value) {
 
 // Lines are compared with the instructions as they are decoded, and only
 // from the first line that differs on are the listing's lines written out
-// and searched for a longest common subsequence: an unedited listing costs
-// at most one decoding and no copy of the text. While the lines are the
-// same, a line met again whose bytes are those it was decoded from before
-// is not decoded again: outside relative branches Capstone's text depends on
-// the bytes alone (see encoding_cache.h).
+// and matched (line_diff.h): an unedited listing costs at most one decoding
+// and no copy of the text. While the lines are the same, a line met again
+// whose bytes are those it was decoded from before is not decoded again:
+// outside relative branches Capstone's text depends on the bytes alone (see
+// encoding_cache.h).
 OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t address,
                            std::span<const std::string_view> lines)
     : FBytes(bytes), FAddress(address), FKept(lines.size(), kNone) {
@@ -155,9 +166,15 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
     count += static_cast<std::uint32_t>(std::popcount(FStarts[i]));
   }
   FLineOf.assign(FInstructions.size(), kNone);
+  FFate.assign(FInstructions.size(), LineFate::Gone);
   for (std::uint32_t i = 0; i < same; ++i) {
     FKept[i] = i;
     FLineOf[i] = i;
+    FFate[i] = LineFate::Kept;
+  }
+  FKeptCount = same;
+  if (same == lines.size() && same == FInstructions.size()) {
+    return; // unedited
   }
   std::vector<std::string_view> original(textEnds.size());
   std::uint32_t start = 0;
@@ -165,30 +182,63 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
     original[i] = std::string_view(texts.data() + start, textEnds[i] - start);
     start = textEnds[i];
   }
+  Match(lines, same, original);
+  FindCopies(lines);
+  JudgeFit(lines, same, original);
+}
+
+// Between two lines kept in order, the original lines that are gone are
+// replaced one by one by the new lines there, when both are few: a line or a
+// few rewritten in place. Past that the text there is other code, and a
+// branch into it is better an error than bound to a line by its position.
+void OriginalCode::Match(std::span<const std::string_view> lines, std::size_t same,
+                         const std::vector<std::string_view>& original) {
   std::vector<std::string_view> edited(lines.size() - same);
   for (std::size_t i = 0; i < edited.size(); ++i) {
     edited[i] = ComparedPart(lines[same + i]);
   }
-  // Between two kept lines, the original lines that are gone are replaced
-  // one by one by the new lines there, when both are few: a line or a few
-  // rewritten in place. Past that the text there is other code, and a branch
-  // into it is better an error than bound to a line by its position.
+  const LineMatch match = MatchLines(edited, original);
+  const auto keep = [&](const LinePair& pair, LineFate fate) {
+    const auto line = static_cast<std::uint32_t>(same + pair.edited);
+    const auto kept = static_cast<std::uint32_t>(same + pair.original);
+    FKept[line] = kept;
+    FLineOf[kept] = line;
+    FFate[kept] = fate;
+    ++FKeptCount;
+  };
+  for (const LinePair& pair : match.moved) {
+    keep(pair, LineFate::Moved);
+  }
   auto edit = static_cast<std::uint32_t>(same);
   auto gone = static_cast<std::uint32_t>(same);
+  std::vector<std::uint32_t> newLines;
+  std::vector<std::uint32_t> goneLines;
   const auto replace = [&](std::uint32_t editEnd, std::uint32_t goneEnd) {
-    if (editEnd - edit > kMostReplacedLines || goneEnd - gone > kMostReplacedLines) {
+    newLines.clear();
+    goneLines.clear();
+    for (; edit < editEnd; ++edit) {
+      if (FKept[edit] == kNone && !ComparedPart(lines[edit]).empty()) {
+        newLines.push_back(edit);
+      }
+    }
+    for (; gone < goneEnd; ++gone) {
+      if (FFate[gone] == LineFate::Gone) {
+        goneLines.push_back(gone);
+      }
+    }
+    if (newLines.size() > kMostReplacedLines || goneLines.size() > kMostReplacedLines) {
       return;
     }
-    for (; edit < editEnd && gone < goneEnd; ++edit, ++gone) {
-      FLineOf[gone] = edit;
+    for (std::size_t k = 0; k < newLines.size() && k < goneLines.size(); ++k) {
+      FLineOf[goneLines[k]] = newLines[k];
+      FFate[goneLines[k]] = LineFate::Replaced;
     }
   };
-  for (const LinePair& pair : CommonLines(edited, original)) {
+  for (const LinePair& pair : match.inOrder) {
     const auto line = static_cast<std::uint32_t>(same + pair.edited);
     const auto kept = static_cast<std::uint32_t>(same + pair.original);
     replace(line, kept);
-    FKept[line] = kept;
-    FLineOf[kept] = line;
+    keep(pair, LineFate::Kept);
     edit = line + 1;
     gone = kept + 1;
   }
@@ -196,19 +246,134 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
           static_cast<std::uint32_t>(FInstructions.size()));
 }
 
-TargetKind OriginalCode::Resolve(std::uint64_t target, std::uint32_t& line) const {
-  if (target < FAddress || target - FAddress >= FBytes.size()) {
-    return TargetKind::Absolute;
+// Lines that are not kept but say what a kept line says: which of them keeps
+// the original bytes, and which one a branch goes to, is a choice to tell.
+void OriginalCode::FindCopies(std::span<const std::string_view> lines) {
+  std::unordered_map<std::string_view, std::uint32_t, NameHash> added;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view code = ComparedPart(lines[i]);
+    if (FKept[i] == kNone && !code.empty()) {
+      added.emplace(code, static_cast<std::uint32_t>(i));
+    }
+  }
+  if (added.empty()) {
+    return;
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (FKept[i] == kNone) {
+      continue;
+    }
+    const auto found = added.find(ComparedPart(lines[i]));
+    if (found == added.end()) {
+      continue;
+    }
+    if (FCopy.empty()) {
+      FCopy.assign(lines.size(), kNone);
+    }
+    FCopy[i] = found->second;
+    if (FCopy[found->second] == kNone) {
+      FCopy[found->second] = static_cast<std::uint32_t>(i);
+    }
+  }
+}
+
+std::uint32_t OriginalCode::CopyOf(std::size_t line) const {
+  return FCopy.empty() ? kNone : FCopy[line];
+}
+
+namespace {
+
+// "jmp  0x1f" without its number, when the last word is one.
+bool SplitTarget(std::string_view code, std::string_view& head, std::uint64_t& target) {
+  const std::size_t blank = code.rfind(' ');
+  if (blank == std::string_view::npos) {
+    return false;
+  }
+  head = code.substr(0, blank);
+  return ReadListedNumber(code.substr(blank + 1), target);
+}
+
+} // namespace
+
+void OriginalCode::JudgeFit(std::span<const std::string_view> lines, std::size_t same,
+                            const std::vector<std::string_view>& original) {
+  std::size_t statements = 0;
+  for (const std::string_view line : lines) {
+    const std::string_view code = ComparedPart(line);
+    statements += code.find_first_not_of(" \t") != std::string_view::npos ? 1 : 0;
+  }
+  if (FKeptCount * 2 < FInstructions.size() || FKeptCount * 4 < statements) {
+    FFit = OriginalFit::FewLinesInCommon;
+    return;
+  }
+  std::size_t agree = 0;
+  std::size_t disagree = 0;
+  for (std::size_t i = 0; i < FInstructions.size(); ++i) {
+    if (!FInstructions[i].relativeBranch) {
+      continue;
+    }
+    if (FFate[i] == LineFate::Kept || FFate[i] == LineFate::Moved) {
+      ++agree;
+      continue;
+    }
+    if (FFate[i] != LineFate::Replaced || i < same) {
+      continue;
+    }
+    std::string_view writtenHead;
+    std::string_view originalHead;
+    std::uint64_t written = 0;
+    std::uint64_t listed = 0;
+    if (SplitTarget(ComparedPart(lines[FLineOf[i]]), writtenHead, written) &&
+        SplitTarget(original[i - same], originalHead, listed) && writtenHead == originalHead &&
+        written != listed) {
+      ++disagree;
+    }
+  }
+  FDisagreeing = disagree;
+  if (disagree >= 2 && disagree > agree) {
+    FFit = OriginalFit::BranchesDisagree;
+  }
+}
+
+TargetBinding OriginalCode::Resolve(std::uint64_t target) const {
+  TargetBinding binding;
+  if (target < FAddress || target - FAddress >= FBytes.size() || FInstructions.empty()) {
+    return binding;
   }
   const std::uint64_t offset = target - FAddress;
-  const std::uint64_t word = FStarts[offset / 64];
-  const std::uint64_t bit = std::uint64_t{1} << (offset % 64);
-  if ((word & bit) == 0) {
-    return TargetKind::Absolute;
+  // The instruction at or before the offset: the last start bit up to it.
+  std::size_t word = offset / 64;
+  std::uint64_t bits =
+      FStarts[word] &
+      (offset % 64 == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << (offset % 64)) - 1);
+  while (bits == 0 && word > 0) {
+    bits = FStarts[--word];
   }
-  const std::size_t index = FStartsBefore[offset / 64] + std::popcount(word & (bit - 1));
-  line = FLineOf[index];
-  return line == kNone ? TargetKind::Deleted : TargetKind::Line;
+  if (bits == 0) {
+    return binding; // before the first instruction: cannot happen, the first starts at 0
+  }
+  const unsigned bit = 63 - static_cast<unsigned>(std::countl_zero(bits));
+  const std::size_t index =
+      FStartsBefore[word] +
+      std::popcount(FStarts[word] &
+                    (bit == 63 ? ~std::uint64_t{0} >> 1 : (std::uint64_t{1} << bit) - 1));
+  const OriginalInstruction& instruction = FInstructions[index];
+  binding.instruction = static_cast<std::uint32_t>(index);
+  binding.offset = static_cast<std::uint32_t>(offset - instruction.offset);
+  if (binding.offset >= instruction.size) {
+    return TargetBinding{}; // past the bytes decoded
+  }
+  binding.line = FLineOf[index];
+  const LineFate fate = FFate[index];
+  const bool kept = fate == LineFate::Kept || fate == LineFate::Moved;
+  if (binding.offset != 0) {
+    binding.kind = kept ? TargetKind::Inside : TargetKind::InsideLost;
+  } else if (kept) {
+    binding.kind = TargetKind::Line;
+  } else {
+    binding.kind = fate == LineFate::Replaced ? TargetKind::Rewritten : TargetKind::Deleted;
+  }
+  return binding;
 }
 
 } // namespace bytesetasm::assembler

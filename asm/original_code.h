@@ -1,10 +1,19 @@
 // The bytes a text was listed from (the original), listed as the conversion
-// lists them and matched line by line against the text: a line equal to an
-// original line (comments and trailing blanks aside) is kept, and keeps that
-// instruction's bytes where they still list as the line; an original
-// instruction whose line gave way to other lines in the same place (a few
-// lines rewritten in place) is replaced by the line at its position there. A numeric branch target
-// that is an original instruction's address follows that instruction to its line.
+// lists them and matched line by line against the text (line_diff.h): a line
+// equal to an original line (comments and trailing blanks aside) is kept, in
+// order or moved, and keeps that instruction's bytes where they still list as
+// the line; an original instruction whose line gave way to other lines in the
+// same place (a few lines rewritten in place) is replaced by the line at its
+// position there. A numeric branch target in the original follows its
+// instruction to its line, and a target inside an instruction follows it
+// too, at the same offset.
+//
+// The original belongs to the text (Fit) when at least half of its
+// instructions keep their line, the kept lines make at least a quarter of the
+// text's statements, and the branches standing where the original's branches
+// stood do not mostly go elsewhere (two or more, and more than the kept
+// branches): otherwise the text was listed from other bytes or at another
+// address, and binding its numbers to this original would be a guess.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +31,34 @@ struct OriginalInstruction {
   std::uint64_t target = 0;    // of a relative branch, as listed
 };
 
+// What became of an original instruction's line.
+enum class LineFate : std::uint8_t {
+  Gone,     // deleted, or among many lines rewritten
+  Kept,     // the same text, in order
+  Moved,    // the same text, found once in each text, out of order
+  Replaced, // rewritten in place by the line at its position
+};
+
 enum class TargetKind {
-  Absolute, // not the start of an original instruction: the number stays
-  Line,     // the start of an instruction whose line is kept or replaced
-  Deleted,  // the start of an instruction whose line is gone
+  Absolute,   // outside the original: the number stays
+  Line,       // the start of an instruction whose line is kept
+  Rewritten,  // the start of an instruction whose line was rewritten in place
+  Inside,     // inside an instruction whose line is kept: it follows, same offset
+  Deleted,    // the start of an instruction whose line is gone
+  InsideLost, // inside an instruction whose line is gone or rewritten
+};
+
+struct TargetBinding {
+  TargetKind kind = TargetKind::Absolute;
+  std::uint32_t line = 0;        // Line, Rewritten, Inside: the text line it goes to
+  std::uint32_t offset = 0;      // Inside, InsideLost: bytes into the instruction
+  std::uint32_t instruction = 0; // the original instruction (not for Absolute)
+};
+
+enum class OriginalFit {
+  Belongs,
+  FewLinesInCommon,
+  BranchesDisagree,
 };
 
 class OriginalCode {
@@ -35,6 +68,11 @@ public:
   // `lines` are the text's lines without line ends.
   OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t address,
                std::span<const std::string_view> lines);
+
+  OriginalFit Fit() const { return FFit; }
+  std::size_t InstructionCount() const { return FInstructions.size(); }
+  std::size_t KeptCount() const { return FKeptCount; }
+  std::size_t DisagreeingBranches() const { return FDisagreeing; }
 
   // The original instruction line `line` keeps, or kNone.
   std::uint32_t KeptBy(std::size_t line) const { return FKept[line]; }
@@ -46,10 +84,21 @@ public:
     return FAddress + FInstructions[index].offset;
   }
 
-  // What a numeric branch target is; `line` is set for TargetKind::Line.
-  TargetKind Resolve(std::uint64_t target, std::uint32_t& line) const;
+  // What a numeric branch target is.
+  TargetBinding Resolve(std::uint64_t target) const;
+
+  // For a kept line, a line of the text that is not kept and has the same
+  // text (an inserted copy); for a line that is not kept, a kept line with the
+  // same text. kNone when there is none.
+  std::uint32_t CopyOf(std::size_t line) const;
 
 private:
+  void Match(std::span<const std::string_view> lines, std::size_t same,
+             const std::vector<std::string_view>& original);
+  void FindCopies(std::span<const std::string_view> lines);
+  void JudgeFit(std::span<const std::string_view> lines, std::size_t same,
+                const std::vector<std::string_view>& original);
+
   std::span<const std::uint8_t> FBytes;
   std::uint64_t FAddress;
   std::vector<OriginalInstruction> FInstructions;
@@ -59,6 +108,11 @@ private:
   std::vector<std::uint32_t> FStartsBefore;
   std::vector<std::uint32_t> FKept;   // by text line
   std::vector<std::uint32_t> FLineOf; // by original instruction: its text line, or kNone
+  std::vector<LineFate> FFate;        // by original instruction
+  std::vector<std::uint32_t> FCopy;   // by text line; empty when there are no copies
+  std::size_t FKeptCount = 0;
+  std::size_t FDisagreeing = 0;
+  OriginalFit FFit = OriginalFit::Belongs;
 };
 
 // The part of a line that is compared: without comment and trailing blanks.
@@ -66,5 +120,9 @@ std::string_view ComparedPart(std::string_view line);
 
 // A number as Capstone writes one: decimal, or hexadecimal after 0x.
 bool ReadListedNumber(std::string_view text, std::uint64_t& value);
+
+// A number as Capstone writes an address: 0 to 9 in decimal, others in
+// lower-case hexadecimal after 0x.
+std::string ListedNumber(std::uint64_t value);
 
 } // namespace bytesetasm::assembler

@@ -90,7 +90,10 @@ Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address
   }
   const std::string_view mnemonic = FDecodedInsn.mnemonic;
   const std::string_view operands = FDecodedInsn.op_str;
-  if (IsListingLine(FCode, mnemonic, operands)) {
+  // A line with a label, or a branch whose number the layout moved, says the
+  // value its label stands for, not the text written: only the instruction
+  // read back can tell that the bytes hold it.
+  if (!FWritten->HasLabel() && IsListingLine(FCode, mnemonic, operands)) {
     return Match::SameText;
   }
   FText.clear();

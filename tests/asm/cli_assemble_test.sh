@@ -31,7 +31,7 @@ printf '{ 235, 4, 141, 116, 38, 0, 195 }\r\n' >"$original"
 printf '{ 1, x }' >"$invalid"
 check original       'jmp  6\nlea  esi, [esi]\nret  \n' '{ 235, 4, 141, 116, 38, 0, 195 }\n' '' 0 --assemble --original "$original"
 check originalEdit   'jmp  6\nlea  esi, [esi]\ninc  eax\nret  \n' '{ 235, 5, 141, 116, 38, 0, 64, 195 }\n' '' 0 --assemble --original "$original"
-check deletedTarget  'jmp  6\nlea  esi, [esi]\n' '' 'line 1, column 6: the instruction at branch target 0x6 was deleted\njmp  6\n' 1 --assemble --original "$original"
+check deletedTarget  'jmp  6\nlea  esi, [esi]\n' '' 'line 1, column 6: the instruction at branch target 0x6 was deleted or moved\njmp  6\n' 1 --assemble --original "$original"
 check originalBad    'nop\n' '' "'x' is not a valid integer value.\n" 1 --assemble --original "$invalid"
 check originalNone   'nop\n' '' 'bytesetasm-cli: cannot read /nonexistent/original: No such file or directory\n' 2 --assemble --original /nonexistent/original
 check originalAlone  'nop\n' '' "bytesetasm-cli: --original goes with --assemble\nTry 'bytesetasm-cli --help'.\n" 2 --original "$original"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,10 +81,17 @@ std::vector<std::uint8_t> Routine() {
   return result.bytes;
 }
 
+std::string ToHex(std::uint64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
 struct EditRow {
   std::string what;
   std::function<void(EditedListing&)> edit;
-  std::size_t grows; // bytes the code grows by
+  std::ptrdiff_t grows;              // bytes the code grows by
+  std::vector<std::string> warnings; // English, without the "warning: " in front
 };
 
 TEST(Original, EditedListingKeepsBytesAndBranchTargets) {
@@ -93,14 +101,24 @@ TEST(Original, EditedListingKeepsBytesAndBranchTargets) {
   ASSERT_EQ(listed[5].text, "test  ecx, ecx");
   ASSERT_EQ(listed[9].text, "add  eax, ecx");
   const std::string longer = "mov  dword ptr [eax + 0x12345678], 0x12345678"; // 10 bytes
+  const std::string loopTarget = "0x" + ToHex(listed[5].address);
   const std::vector<EditRow> rows = {
-      {"nothing", [](EditedListing&) {}, 0},
+      {"nothing", [](EditedListing&) {}, 0, {}},
       {"a longer instruction inserted: both short branches grow",
-       [&](EditedListing& e) { e.Insert(9, longer); }, 10 + 4 + 3},
-      {"one deleted", [](EditedListing& e) { e.Delete(3); }, 0},
+       [&](EditedListing& e) { e.Insert(9, longer); },
+       10 + 4 + 3,
+       {}},
+      {"one deleted", [](EditedListing& e) { e.Delete(3); }, -2, {}},
       {"the padding replaced by a shorter instruction",
-       [](EditedListing& e) { e.Replace(4, "nop"); }, 0},
-      {"the loop's first line replaced", [](EditedListing& e) { e.Replace(5, "or  ecx, ecx"); }, 0},
+       [](EditedListing& e) { e.Replace(4, "nop"); },
+       -3,
+       {}},
+      {"the loop's first line replaced",
+       [](EditedListing& e) { e.Replace(5, "or  ecx, ecx"); },
+       0,
+       {"line 65: branch target " + loopTarget +
+        " was an instruction whose line was rewritten; the branch goes to line 6, which took "
+        "its place (use a label to choose another)"}},
       {"all at once",
        [&](EditedListing& e) {
          e.Replace(4, "nop");
@@ -108,7 +126,8 @@ TEST(Original, EditedListingKeepsBytesAndBranchTargets) {
          e.Insert(9, longer);
          e.Insert(0, "nop");
        },
-       1 + 10 + 4 + 3},
+       1 - 2 - 3 + 10 + 4 + 3,
+       {}},
   };
   for (const EditRow& row : rows) {
     SCOPED_TRACE(row.what);
@@ -118,11 +137,13 @@ TEST(Original, EditedListingKeepsBytesAndBranchTargets) {
         AssembleWithOriginal(edited.Text(), original, kAddress);
     ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
     edited.ExpectFollowed(listed, result.bytes, kAddress);
-    EXPECT_TRUE(result.warnings.empty());
-    if (row.what.find("deleted") == std::string::npos &&
-        row.what.find("replaced") == std::string::npos && row.what != "all at once") {
-      EXPECT_EQ(result.bytes.size(), original.size() + row.grows);
+    std::vector<std::string> warnings;
+    for (const assembler::AssemblyWarning& warning : result.warnings) {
+      warnings.push_back(assembler::EnglishMessage(warning).substr(9));
     }
+    EXPECT_EQ(warnings, row.warnings);
+    EXPECT_EQ(static_cast<std::ptrdiff_t>(result.bytes.size()),
+              static_cast<std::ptrdiff_t>(original.size()) + row.grows);
   }
 }
 
@@ -131,14 +152,15 @@ TEST(Original, BranchToADeletedLineIsAnError) {
   const assembler::AssemblyResult result = AssembleWithOriginal("jmp  2\nret  \n", original, 0);
   ASSERT_TRUE(result.error);
   EXPECT_EQ(assembler::EnglishMessage(*result.error),
-            "line 1, column 6: the instruction at branch target 0x2 was deleted\njmp  2");
+            "line 1, column 6: the instruction at branch target 0x2 was deleted or moved\njmp  2");
   EXPECT_EQ(assembler::ChineseMessage(*result.error),
-            "第 1 行，第 6 列：跳转目标 0x2 处的指令已被删除\njmp  2");
+            "第 1 行，第 6 列：跳转目标 0x2 处的指令已被删除或移动\njmp  2");
   EXPECT_TRUE(result.bytes.empty());
 }
 
-// A few lines rewritten in place take the place of the lines they replace;
-// many are other code, into which a branch is an error.
+// A few lines rewritten in place take the place of the lines they replace,
+// and the branch that went there says so; many are other code, into which a
+// branch is an error.
 TEST(Original, BranchIntoRewrittenLines) {
   for (const std::size_t count : {16u, 17u}) {
     SCOPED_TRACE(count);
@@ -148,14 +170,23 @@ TEST(Original, BranchIntoRewrittenLines) {
       original.push_back(0x90); // nop
       text += "inc  eax\n";
     }
+    for (std::size_t i = 0; i < 40; ++i) {
+      original.push_back(0xc3); // ret, kept
+      text += "ret  \n";
+    }
     const assembler::AssemblyResult result = AssembleWithOriginal(text, original, 0);
     if (count <= 16) {
       ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
       EXPECT_EQ(result.bytes[1], 0);
+      ASSERT_EQ(result.warnings.size(), 1u);
+      EXPECT_EQ(assembler::EnglishMessage(result.warnings[0]),
+                "warning: line 1: branch target 0x2 was an instruction whose line was rewritten; "
+                "the branch goes to line 2, which took its place (use a label to choose another)");
     } else {
       ASSERT_TRUE(result.error);
-      EXPECT_EQ(assembler::EnglishMessage(*result.error),
-                "line 1, column 6: the instruction at branch target 0x2 was deleted\njmp  2");
+      EXPECT_EQ(
+          assembler::EnglishMessage(*result.error),
+          "line 1, column 6: the instruction at branch target 0x2 was deleted or moved\njmp  2");
     }
   }
 }
@@ -197,8 +228,7 @@ TEST(Warnings, NumericTargetInsideAnAssembledInstruction) {
   const std::vector<std::uint8_t> original = {0xb8, 1, 0, 0, 0, 0xc3}; // mov  eax, 1; ret
   const std::vector<WarningRow> withOriginal = {
       {"mov  eax, 1\njmp  2\nret  \n", {}},
-      {"nop\nmov  eax, 1\njmp  3\nret  \n",
-       {"warning: line 3: branch target 0x3 is inside the instruction at line 2" + inside}},
+      {"nop\nmov  eax, 1\njmp  3\nret  \n", {}}, // follows the instruction: exact
   };
   for (const WarningRow& row : withOriginal) {
     SCOPED_TRACE(row.source);
@@ -206,7 +236,11 @@ TEST(Warnings, NumericTargetInsideAnAssembledInstruction) {
     ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
     EXPECT_EQ(Messages(result), row.warnings);
   }
-  EXPECT_EQ(assembler::ChineseMessage(assembler::AssemblyWarning{3, 6, 2}),
+  assembler::AssemblyWarning warning;
+  warning.line = 3;
+  warning.target = 6;
+  warning.targetLine = 2;
+  EXPECT_EQ(assembler::ChineseMessage(warning),
             "警告：第 3 行：跳转目标 0x6 位于第 2 行的指令内部；它之前的代码长度可能已改变"
             "（请给出原字节集，或使用标号）");
 }
