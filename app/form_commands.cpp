@@ -71,15 +71,36 @@ TFormUpdate AssemblyToByteSetCommand(std::string_view upperText, std::string_vie
   if (original) {
     assembly.original = std::span<const std::uint8_t>(*original);
   }
-  const assembler::AssemblyResult result =
-      assembler::Assemble(WithoutByteOrderMark(lowerText), assembly);
+  const std::string_view source = WithoutByteOrderMark(lowerText);
+  assembler::AssemblyResult result = assembler::Assemble(source, assembly);
+  // Bytes the listing was not made from are no original: the text is
+  // assembled without them, and the box says why.
+  std::string notice;
+  if (result.error && result.error->line == 0) {
+    notice = assembler::ChineseMessage(*result.error) + "，已不按原字节集汇编";
+    assembly.original.reset();
+    result = assembler::Assemble(source, assembly);
+  }
   if (result.error) {
     update.box = TFormBox{TFormBoxKind::Error, assembler::ChineseMessage(*result.error)};
     return update;
   }
   update.upperText = FormatByteSet(result.bytes) + "\r\n";
-  if (!result.warnings.empty()) {
-    update.box = TFormBox{TFormBoxKind::Warning, WarningBoxText(result.warnings)};
+  // The listing's numbers name the new bytes' addresses again, so that the
+  // next click takes the new literal as the original of the same listing.
+  if (!result.rewrites.empty()) {
+    update.lowerText = std::string(lowerText.substr(0, lowerText.size() - source.size())) +
+                       assembler::WithRewrites(source, result.rewrites);
+  }
+  if (!notice.empty() || !result.warnings.empty()) {
+    std::string text = notice;
+    if (!result.warnings.empty()) {
+      if (!text.empty()) {
+        text += '\n';
+      }
+      text += WarningBoxText(result.warnings);
+    }
+    update.box = TFormBox{TFormBoxKind::Warning, text};
   }
   return update;
 }

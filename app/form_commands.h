@@ -6,10 +6,12 @@
 //                 (cleared first; an invalid item: error box; Open fails:
 //                 "转换出错!")
 //   汇编转字节集: lower text --Assemble--> "{ 85, 139, 236 }" CR LF --> upper
-//                 (the upper area's bytes, when they read, are the original
-//                 the listing came from; an error changes neither area and
-//                 shows the error box; branch warnings follow in a warning
-//                 box)
+//                 (the upper area's bytes, when they read and belong to the
+//                 listing, are the original it came from, and the numeric
+//                 branch targets that moved are rewritten in the lower area;
+//                 bytes that do not belong are not used, and the box says
+//                 so; an error changes neither area and shows the error box;
+//                 warnings follow in a warning box)
 //
 // Texts are UTF-8 with CR LF line breaks, as the editors hold them; a byte
 // order mark at the start of the text read is dropped (WithoutByteOrderMark).

@@ -48,12 +48,19 @@ std::string EnglishMessage(const AssemblyWarning& w) {
     return head + "branch target " + AddressText(w.target) + " goes to line " + Line(w.targetLine) +
            ", which keeps the original instruction; line " + Line(w.otherLine) +
            " is the same text (use a label to choose it)";
+  case AssemblyWarningKind::TargetMoved:
+    return head + "branch target " + AddressText(w.target) + " follows its line to line " +
+           Line(w.targetLine) + ", found elsewhere in the text (moved there, or a copy)";
   case AssemblyWarningKind::TargetInsideChanged:
     return head + "branch target " + AddressText(w.target) + " is inside the instruction at line " +
            Line(w.targetLine) + ", whose bytes changed";
   case AssemblyWarningKind::CopyAssembledAnew:
     return head + "the same text as line " + Line(w.otherLine) +
-           ", which keeps the original bytes; this line is assembled anew to other bytes";
+           ", which keeps original bytes; this line is assembled anew, and which of the lines with "
+           "this text keeps which original bytes was a guess (their bytes differ)";
+  case AssemblyWarningKind::KeptAmongSameText:
+    return head + "keeps the bytes of one original instruction with this text; the one at " +
+           AddressText(w.target) + ", whose line is gone, had other bytes";
   case AssemblyWarningKind::OperandSizeMnemonic:
     return head + "'" + w.text + "' is assembled as the 16-bit form, as the listing reads it; " +
            "other assemblers read it as '" + std::string(ThirtyTwoBitSpelling(w.text)) +
@@ -76,12 +83,19 @@ std::string ChineseMessage(const AssemblyWarning& w) {
     return head + "跳转目标 " + AddressText(w.target) + " 指向保留原指令的第 " +
            Line(w.targetLine) + " 行；第 " + Line(w.otherLine) +
            " 行与它文字相同（如需跳到那里请使用标号）";
+  case AssemblyWarningKind::TargetMoved:
+    return head + "跳转目标 " + AddressText(w.target) + " 跟随它的行到了第 " + Line(w.targetLine) +
+           " 行，该行出现在文中别处（移动过去的，或是一份副本）";
   case AssemblyWarningKind::TargetInsideChanged:
     return head + "跳转目标 " + AddressText(w.target) + " 位于第 " + Line(w.targetLine) +
            " 行的指令内部，而该指令的字节已改变";
   case AssemblyWarningKind::CopyAssembledAnew:
-    return head + "与第 " + Line(w.otherLine) + " 行文字相同，第 " + Line(w.otherLine) +
-           " 行保留原字节，本行重新汇编为不同的字节";
+    return head + "与第 " + Line(w.otherLine) +
+           " 行文字相同；本行重新汇编，而文字相同的各行各保留哪条原指令的字节是推测的（它们的字节不"
+           "同）";
+  case AssemblyWarningKind::KeptAmongSameText:
+    return head + "保留了同样文字的一条原指令的字节；位于 " + AddressText(w.target) +
+           " 的另一条同样文字的原指令（其行已不在）字节不同";
   case AssemblyWarningKind::OperandSizeMnemonic:
     return head + "'" + w.text + "' 按反汇编的读法汇编为 16 位形式；其他汇编器将其视为 32 位的 '" +
            std::string(ThirtyTwoBitSpelling(w.text)) + "'";

@@ -19,11 +19,18 @@ enum class AssemblyWarningKind : std::uint8_t {
   // A branch goes to a kept line (targetLine) whose text a new line repeats
   // (otherLine).
   TargetHasCopy,
+  // A branch follows its target's line (targetLine), found elsewhere in the
+  // text: moved, or a copy standing where the line is gone.
+  TargetMoved,
   // A target inside a kept instruction (targetLine) whose bytes changed.
   TargetInsideChanged,
   // A new line (line) says what a kept line (otherLine) says, but is
   // assembled anew to other bytes than the original ones the kept line keeps.
   CopyAssembledAnew,
+  // A kept line (line) keeps the bytes of one original instruction, while
+  // another one with the same text and other bytes lost its line (target:
+  // that one's address).
+  KeptAmongSameText,
   // pusha, popa, pushf, popf, iret written by hand: assembled as the 16-bit
   // forms, as the listing reads them; other assemblers take the 32-bit ones.
   // text: the mnemonic as written.

@@ -56,6 +56,7 @@ struct Branch {
   std::uint64_t written = 0;        // that number
   std::uint32_t numberOffset = 0;   // where it stands in the line
   TargetKind bound = TargetKind::Absolute;
+  bool boundMoved = false;
   std::uint32_t boundInstruction = 0; // the original instruction it was bound to
   std::uint32_t original = kNone;     // of a kept line
   std::uint8_t displacementSize = 0;  // in the original bytes; 0 when not found
@@ -211,6 +212,7 @@ private:
     }
     const TargetBinding binding = FOriginal->Resolve(target);
     branch.bound = binding.kind;
+    branch.boundMoved = binding.moved;
     branch.boundInstruction = binding.instruction;
     switch (binding.kind) {
     case TargetKind::Absolute:
@@ -722,7 +724,11 @@ private:
         break;
       case TargetKind::Line:
         warning.otherLine = static_cast<int>(FOriginal->CopyOf(branch.targetLine)) + 1;
-        if (warning.otherLine != 0) {
+        if (branch.boundMoved) {
+          warning.kind = AssemblyWarningKind::TargetMoved;
+          warning.otherLine = 0;
+          warnings.push_back(std::move(warning));
+        } else if (warning.otherLine != 0) {
           warning.kind = AssemblyWarningKind::TargetHasCopy;
           warnings.push_back(std::move(warning));
         }
@@ -732,7 +738,10 @@ private:
         warnings.push_back(std::move(warning));
         break;
       case TargetKind::Inside:
-        if (!HasOriginalBytes(branch.targetLine)) {
+        if (branch.boundMoved) {
+          warning.kind = AssemblyWarningKind::TargetMoved;
+          warnings.push_back(std::move(warning));
+        } else if (!HasOriginalBytes(branch.targetLine)) {
           warning.kind = AssemblyWarningKind::TargetInsideChanged;
           warnings.push_back(std::move(warning));
         }
@@ -746,11 +755,20 @@ private:
       for (std::size_t i = 0; i < FCount; ++i) {
         const std::uint32_t copy = FOriginal->CopyOf(i);
         if (copy != OriginalCode::kNone && FOriginal->KeptBy(i) == OriginalCode::kNone &&
-            !SameBytes(i, FOriginal->BytesOf(FOriginal->KeptBy(copy)))) {
+            (FOriginal->CopyBytesVary(i) ||
+             !SameBytes(i, FOriginal->BytesOf(FOriginal->KeptBy(copy))))) {
           AssemblyWarning warning;
           warning.line = static_cast<int>(i) + 1;
           warning.kind = AssemblyWarningKind::CopyAssembledAnew;
           warning.otherLine = static_cast<int>(copy) + 1;
+          warnings.push_back(std::move(warning));
+        }
+        const std::uint32_t other = FOriginal->OtherBytesOf(i);
+        if (other != OriginalCode::kNone) {
+          AssemblyWarning warning;
+          warning.line = static_cast<int>(i) + 1;
+          warning.kind = AssemblyWarningKind::KeptAmongSameText;
+          warning.target = FOriginal->AddressOf(other);
           warnings.push_back(std::move(warning));
         }
       }

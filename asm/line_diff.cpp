@@ -63,6 +63,7 @@ public:
     LineMatch match;
     std::sort(FPairs.begin(), FPairs.end(),
               [](const LinePair& x, const LinePair& y) { return x.edited < y.edited; });
+    Align(FPairs);
     match.inOrder = std::move(FPairs);
     std::vector<bool> editedMatched(FA.size());
     std::vector<bool> originalMatched(FB.size());
@@ -79,6 +80,40 @@ public:
   }
 
 private:
+  // Where a matched line is one of a run of equal lines on one side, any of
+  // them makes a longest match: the one standing as far after the previous
+  // match as its partner does on the other side is taken, so that the lines
+  // left over on both sides stand face to face (a line rewritten in place is
+  // the line at its place, not the one next to it).
+  void Align(std::vector<LinePair>& pairs) const {
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      const std::int64_t previousA = i == 0 ? -1 : pairs[i - 1].edited;
+      const std::int64_t previousB = i == 0 ? -1 : pairs[i - 1].original;
+      const std::int64_t nextA =
+          i + 1 == pairs.size() ? static_cast<std::int64_t>(FA.size()) : pairs[i + 1].edited;
+      const std::int64_t nextB =
+          i + 1 == pairs.size() ? static_cast<std::int64_t>(FB.size()) : pairs[i + 1].original;
+      LinePair& pair = pairs[i];
+      pair.edited = static_cast<std::uint32_t>(
+          Slide(FA, pair.edited, previousA, nextA, previousA + (pair.original - previousB)));
+      pair.original = static_cast<std::uint32_t>(
+          Slide(FB, pair.original, previousB, nextB, previousB + (pair.edited - previousA)));
+    }
+  }
+
+  // `at` moved towards `wanted` over equal lines, staying between `low` and
+  // `high` (both excluded).
+  static std::int64_t Slide(const std::vector<DiffLine>& lines, std::int64_t at, std::int64_t low,
+                            std::int64_t high, std::int64_t wanted) {
+    while (at < wanted && at + 1 < high && Same(lines[at + 1], lines[at])) {
+      ++at;
+    }
+    while (at > wanted && at - 1 > low && Same(lines[at - 1], lines[at])) {
+      --at;
+    }
+    return at;
+  }
+
   void Add(std::int64_t a, std::int64_t b) {
     FPairs.push_back({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)});
   }

@@ -184,6 +184,7 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
   }
   Match(lines, same, original);
   FindCopies(lines);
+  FindOtherBytes(lines, same, original);
   JudgeFit(lines, same, original);
 }
 
@@ -249,11 +250,16 @@ void OriginalCode::Match(std::span<const std::string_view> lines, std::size_t sa
 // Lines that are not kept but say what a kept line says: which of them keeps
 // the original bytes, and which one a branch goes to, is a choice to tell.
 void OriginalCode::FindCopies(std::span<const std::string_view> lines) {
-  std::unordered_map<std::string_view, std::uint32_t, NameHash> added;
+  struct Added {
+    std::uint32_t line = kNone; // the first line that is not kept
+    std::uint32_t kept = kNone; // the first kept line
+    bool bytesVary = false;     // the kept lines' original bytes differ
+  };
+  std::unordered_map<std::string_view, Added, NameHash> added;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view code = ComparedPart(lines[i]);
     if (FKept[i] == kNone && !code.empty()) {
-      added.emplace(code, static_cast<std::uint32_t>(i));
+      added.emplace(code, Added{static_cast<std::uint32_t>(i)});
     }
   }
   if (added.empty()) {
@@ -267,14 +273,75 @@ void OriginalCode::FindCopies(std::span<const std::string_view> lines) {
     if (found == added.end()) {
       continue;
     }
+    Added& copy = found->second;
     if (FCopy.empty()) {
       FCopy.assign(lines.size(), kNone);
     }
-    FCopy[i] = found->second;
-    if (FCopy[found->second] == kNone) {
-      FCopy[found->second] = static_cast<std::uint32_t>(i);
+    FCopy[i] = copy.line;
+    if (copy.kept == kNone) {
+      copy.kept = static_cast<std::uint32_t>(i);
+    } else {
+      const std::span<const std::uint8_t> first = BytesOf(FKept[copy.kept]);
+      const std::span<const std::uint8_t> these = BytesOf(FKept[i]);
+      copy.bytesVary =
+          copy.bytesVary || !std::equal(first.begin(), first.end(), these.begin(), these.end());
     }
   }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (FKept[i] != kNone || FCopy.empty()) {
+      continue;
+    }
+    const auto found = added.find(ComparedPart(lines[i]));
+    if (found != added.end() && found->second.kept != kNone) {
+      FCopy[i] = found->second.kept;
+      if (found->second.bytesVary) {
+        if (FCopyBytesVary.empty()) {
+          FCopyBytesVary.assign(lines.size(), false);
+        }
+        FCopyBytesVary[i] = true;
+      }
+    }
+  }
+}
+
+bool OriginalCode::CopyBytesVary(std::size_t line) const {
+  return !FCopyBytesVary.empty() && FCopyBytesVary[line];
+}
+
+// A kept line whose text an original instruction that lost its line has too,
+// with other bytes: which of the two the line keeps was the match's choice.
+void OriginalCode::FindOtherBytes(std::span<const std::string_view> lines, std::size_t same,
+                                  const std::vector<std::string_view>& original) {
+  std::unordered_map<std::string_view, std::uint32_t, NameHash> lost;
+  for (std::size_t i = same; i < FInstructions.size(); ++i) {
+    if (FFate[i] == LineFate::Gone || FFate[i] == LineFate::Replaced) {
+      lost.emplace(original[i - same], static_cast<std::uint32_t>(i));
+    }
+  }
+  if (lost.empty()) {
+    return;
+  }
+  for (std::size_t i = same; i < lines.size(); ++i) {
+    if (FKept[i] == kNone) {
+      continue;
+    }
+    const auto found = lost.find(ComparedPart(lines[i]));
+    if (found == lost.end()) {
+      continue;
+    }
+    const std::span<const std::uint8_t> kept = BytesOf(FKept[i]);
+    const std::span<const std::uint8_t> other = BytesOf(found->second);
+    if (!std::equal(kept.begin(), kept.end(), other.begin(), other.end())) {
+      if (FOtherBytes.empty()) {
+        FOtherBytes.assign(lines.size(), kNone);
+      }
+      FOtherBytes[i] = found->second;
+    }
+  }
+}
+
+std::uint32_t OriginalCode::OtherBytesOf(std::size_t line) const {
+  return FOtherBytes.empty() ? kNone : FOtherBytes[line];
 }
 
 std::uint32_t OriginalCode::CopyOf(std::size_t line) const {
@@ -302,7 +369,9 @@ void OriginalCode::JudgeFit(std::span<const std::string_view> lines, std::size_t
     const std::string_view code = ComparedPart(line);
     statements += code.find_first_not_of(" \t") != std::string_view::npos ? 1 : 0;
   }
-  if (FKeptCount * 2 < FInstructions.size() || FKeptCount * 4 < statements) {
+  // No bytes bind nothing: an empty original is as good as none.
+  if (!FInstructions.empty() &&
+      (FKeptCount * 2 < FInstructions.size() || FKeptCount * 4 < statements)) {
     FFit = OriginalFit::FewLinesInCommon;
     return;
   }
@@ -366,6 +435,7 @@ TargetBinding OriginalCode::Resolve(std::uint64_t target) const {
   binding.line = FLineOf[index];
   const LineFate fate = FFate[index];
   const bool kept = fate == LineFate::Kept || fate == LineFate::Moved;
+  binding.moved = fate == LineFate::Moved;
   if (binding.offset != 0) {
     binding.kind = kept ? TargetKind::Inside : TargetKind::InsideLost;
   } else if (kept) {

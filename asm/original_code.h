@@ -53,6 +53,7 @@ struct TargetBinding {
   std::uint32_t line = 0;        // Line, Rewritten, Inside: the text line it goes to
   std::uint32_t offset = 0;      // Inside, InsideLost: bytes into the instruction
   std::uint32_t instruction = 0; // the original instruction (not for Absolute)
+  bool moved = false;            // Line, Inside: the line was matched as moved
 };
 
 enum class OriginalFit {
@@ -91,11 +92,21 @@ public:
   // text (an inserted copy); for a line that is not kept, a kept line with the
   // same text. kNone when there is none.
   std::uint32_t CopyOf(std::size_t line) const;
+  // For a line that is not kept: the kept lines with its text keep original
+  // bytes that differ among them.
+  bool CopyBytesVary(std::size_t line) const;
+
+  // For a kept line, an original instruction with the same text and other
+  // bytes whose line is gone or rewritten (the line might have been its), or
+  // kNone.
+  std::uint32_t OtherBytesOf(std::size_t line) const;
 
 private:
   void Match(std::span<const std::string_view> lines, std::size_t same,
              const std::vector<std::string_view>& original);
   void FindCopies(std::span<const std::string_view> lines);
+  void FindOtherBytes(std::span<const std::string_view> lines, std::size_t same,
+                      const std::vector<std::string_view>& original);
   void JudgeFit(std::span<const std::string_view> lines, std::size_t same,
                 const std::vector<std::string_view>& original);
 
@@ -106,10 +117,12 @@ private:
   // before each 64 bytes: an address gives its instruction at once.
   std::vector<std::uint64_t> FStarts;
   std::vector<std::uint32_t> FStartsBefore;
-  std::vector<std::uint32_t> FKept;   // by text line
-  std::vector<std::uint32_t> FLineOf; // by original instruction: its text line, or kNone
-  std::vector<LineFate> FFate;        // by original instruction
-  std::vector<std::uint32_t> FCopy;   // by text line; empty when there are no copies
+  std::vector<std::uint32_t> FKept;       // by text line
+  std::vector<std::uint32_t> FLineOf;     // by original instruction: its text line, or kNone
+  std::vector<LineFate> FFate;            // by original instruction
+  std::vector<std::uint32_t> FCopy;       // by text line; empty when there are no copies
+  std::vector<std::uint32_t> FOtherBytes; // by text line; empty when there are none
+  std::vector<bool> FCopyBytesVary;       // by text line; empty when none vary
   std::size_t FKeptCount = 0;
   std::size_t FDisagreeing = 0;
   OriginalFit FFit = OriginalFit::Belongs;

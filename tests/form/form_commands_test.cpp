@@ -81,6 +81,38 @@ INSTANTIATE_TEST_SUITE_P(Rows, FormCommands, ::testing::ValuesIn(kRows), [](cons
   return name;
 });
 
+// 汇编转字节集 twice with an edit between: the first click rewrites the
+// listing's moved targets, so the second takes the new literal as the
+// original of the same listing and the jump still reaches ret.
+TEST(FormCommandsAssembly, SecondClickAfterAnEditKeepsTheBranches) {
+  const TFormUpdate first =
+      ToByteSet("{ 235, 4, 141, 116, 38, 0, 195 }\r\n",
+                "jmp  6 ; over the padding\r\nlea  esi, [esi]\r\ninc  eax\r\nret  \r\n");
+  ASSERT_EQ(first.upperText, "{ 235, 5, 141, 116, 38, 0, 64, 195 }\r\n");
+  ASSERT_EQ(first.lowerText,
+            "jmp  7 ; over the padding\r\nlea  esi, [esi]\r\ninc  eax\r\nret  \r\n");
+  EXPECT_FALSE(first.box);
+  const std::string& listing = *first.lowerText;
+  const std::size_t at = listing.find("inc  eax");
+  const std::string edited = listing.substr(0, at) + "inc  ecx" + listing.substr(at + 8);
+  const TFormUpdate second = ToByteSet(*first.upperText, edited);
+  EXPECT_EQ(second.upperText, "{ 235, 5, 141, 116, 38, 0, 65, 195 }\r\n");
+  EXPECT_FALSE(second.lowerText); // nothing moved
+  EXPECT_FALSE(second.box);
+}
+
+// Bytes the listing was not made from: assembled without them, and told.
+TEST(FormCommandsAssembly, UpperAreaThatIsNoOriginalIsNotUsed) {
+  const TFormUpdate update =
+      ToByteSet("{ 49, 192, 64, 64, 64, 64, 195 }\r\n", "push  ebp\r\nmov  ebp, esp\r\nret  \r\n");
+  EXPECT_EQ(update.upperText, "{ 85, 137, 229, 195 }\r\n");
+  ASSERT_TRUE(update.box);
+  EXPECT_EQ(update.box->kind, TFormBoxKind::Warning);
+  EXPECT_EQ(update.box->text,
+            "上方的字节集不是这段汇编的原字节集：其 6 条指令中只有 1 条的行保留在汇编中，"
+            "已不按原字节集汇编");
+}
+
 // A library that refuses the configuration: the plain box, the lower area empty.
 TEST(FormCommandsOpenFailure, ShowsConversionErrorMessage) {
   ListingOptions options;
