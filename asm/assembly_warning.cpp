@@ -58,9 +58,9 @@ std::string EnglishMessage(const AssemblyWarning& w) {
     return head + "the same text as line " + Line(w.otherLine) +
            ", which keeps original bytes; this line is assembled anew, and which of the lines with "
            "this text keeps which original bytes was a guess (their bytes differ)";
-  case AssemblyWarningKind::KeptAmongSameText:
-    return head + "keeps the bytes of one original instruction with this text; the one at " +
-           AddressText(w.target) + ", whose line is gone, had other bytes";
+  case AssemblyWarningKind::SameTextOtherBytes:
+    return head + "the original has this text at " + AddressText(w.target) +
+           " with other bytes, and that line is gone; this line's bytes are not those";
   case AssemblyWarningKind::OperandSizeMnemonic:
     return head + "'" + w.text + "' is assembled as the 16-bit form, as the listing reads it; " +
            "other assemblers read it as '" + std::string(ThirtyTwoBitSpelling(w.text)) +
@@ -93,9 +93,9 @@ std::string ChineseMessage(const AssemblyWarning& w) {
     return head + "与第 " + Line(w.otherLine) +
            " 行文字相同；本行重新汇编，而文字相同的各行各保留哪条原指令的字节是推测的（它们的字节不"
            "同）";
-  case AssemblyWarningKind::KeptAmongSameText:
-    return head + "保留了同样文字的一条原指令的字节；位于 " + AddressText(w.target) +
-           " 的另一条同样文字的原指令（其行已不在）字节不同";
+  case AssemblyWarningKind::SameTextOtherBytes:
+    return head + "原字节集在 " + AddressText(w.target) +
+           " 处有同样文字但字节不同的指令，而那一行已不在；本行的字节与它不同";
   case AssemblyWarningKind::OperandSizeMnemonic:
     return head + "'" + w.text + "' 按反汇编的读法汇编为 16 位形式；其他汇编器将其视为 32 位的 '" +
            std::string(ThirtyTwoBitSpelling(w.text)) + "'";

@@ -27,10 +27,10 @@ enum class AssemblyWarningKind : std::uint8_t {
   // A new line (line) says what a kept line (otherLine) says, but is
   // assembled anew to other bytes than the original ones the kept line keeps.
   CopyAssembledAnew,
-  // A kept line (line) keeps the bytes of one original instruction, while
-  // another one with the same text and other bytes lost its line (target:
-  // that one's address).
-  KeptAmongSameText,
+  // A line (line) has other bytes than an original instruction with its
+  // text whose line is gone (target: that one's address): the line may be
+  // that instruction, moved or copied.
+  SameTextOtherBytes,
   // pusha, popa, pushf, popf, iret written by hand: assembled as the 16-bit
   // forms, as the listing reads them; other assemblers take the 32-bit ones.
   // text: the mnemonic as written.

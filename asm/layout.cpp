@@ -763,11 +763,13 @@ private:
           warning.otherLine = static_cast<int>(copy) + 1;
           warnings.push_back(std::move(warning));
         }
-        const std::uint32_t other = FOriginal->OtherBytesOf(i);
-        if (other != OriginalCode::kNone) {
+        const std::uint32_t other = FOriginal->LostWithTextOf(i);
+        // A branch's bytes depend on where it stands: only other lines tell.
+        if (other != OriginalCode::kNone && FItems[i].kind != LineKind::Branch &&
+            !SameBytes(i, FOriginal->BytesOf(other))) {
           AssemblyWarning warning;
           warning.line = static_cast<int>(i) + 1;
-          warning.kind = AssemblyWarningKind::KeptAmongSameText;
+          warning.kind = AssemblyWarningKind::SameTextOtherBytes;
           warning.target = FOriginal->AddressOf(other);
           warnings.push_back(std::move(warning));
         }

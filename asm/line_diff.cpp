@@ -9,6 +9,12 @@ namespace bytesetasm::assembler {
 
 namespace {
 
+// Ranges of at most this many lines (both sides) are matched exactly at
+// once: a unique line that moved would otherwise anchor the match and push
+// the lines around it out of it. The exact search costs at most this number
+// squared.
+constexpr std::int64_t kExactLines = 4096;
+
 // A line in the search: the hash makes unequal lines cheap to tell apart.
 struct DiffLine {
   std::size_t hash = 0;
@@ -49,12 +55,17 @@ public:
         top = false;
         continue;
       }
+      const bool small = (range.aHigh - range.aLow) + (range.bHigh - range.bLow) <= kExactLines;
+      if (small && !top) {
+        Exact(range);
+        continue;
+      }
       const std::vector<LinePair> unique = UniqueInBoth(range);
       if (top) {
         anchors = unique;
         top = false;
       }
-      if (unique.empty()) {
+      if (unique.empty() || small) {
         Exact(range);
         continue;
       }

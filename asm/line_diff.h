@@ -1,11 +1,11 @@
 // Which lines of an edited text are lines of the text it was edited from.
 //
-// Lines found once in each text anchor the match (their longest increasing
-// run, as in patience diff); between two anchors, and where no line is found
-// once in each, the lines are matched exactly (the longest common
-// subsequence, Myers' linear-space search). The memory stays linear in the
-// number of lines whatever the number of edits. An anchor line that is not in
-// order with the others moved: it is matched as moved.
+// A few thousand lines are matched exactly (the longest common subsequence,
+// Myers' linear-space search). In longer texts, lines found once in each text
+// anchor the match (their longest increasing run, as in patience diff), and
+// the lines between two anchors are matched the same way. The memory stays
+// linear in the number of lines whatever the number of edits. A line found
+// once in each text that the match leaves out moved: it is matched as moved.
 #pragma once
 
 #include <cstdint>

@@ -308,8 +308,9 @@ bool OriginalCode::CopyBytesVary(std::size_t line) const {
   return !FCopyBytesVary.empty() && FCopyBytesVary[line];
 }
 
-// A kept line whose text an original instruction that lost its line has too,
-// with other bytes: which of the two the line keeps was the match's choice.
+// A line whose text an original instruction that lost its line has too: the
+// line may be that instruction, moved or copied, and if its bytes are other
+// ones, the match chose.
 void OriginalCode::FindOtherBytes(std::span<const std::string_view> lines, std::size_t same,
                                   const std::vector<std::string_view>& original) {
   std::unordered_map<std::string_view, std::uint32_t, NameHash> lost;
@@ -322,25 +323,18 @@ void OriginalCode::FindOtherBytes(std::span<const std::string_view> lines, std::
     return;
   }
   for (std::size_t i = same; i < lines.size(); ++i) {
-    if (FKept[i] == kNone) {
-      continue;
-    }
     const auto found = lost.find(ComparedPart(lines[i]));
     if (found == lost.end()) {
       continue;
     }
-    const std::span<const std::uint8_t> kept = BytesOf(FKept[i]);
-    const std::span<const std::uint8_t> other = BytesOf(found->second);
-    if (!std::equal(kept.begin(), kept.end(), other.begin(), other.end())) {
-      if (FOtherBytes.empty()) {
-        FOtherBytes.assign(lines.size(), kNone);
-      }
-      FOtherBytes[i] = found->second;
+    if (FOtherBytes.empty()) {
+      FOtherBytes.assign(lines.size(), kNone);
     }
+    FOtherBytes[i] = found->second;
   }
 }
 
-std::uint32_t OriginalCode::OtherBytesOf(std::size_t line) const {
+std::uint32_t OriginalCode::LostWithTextOf(std::size_t line) const {
   return FOtherBytes.empty() ? kNone : FOtherBytes[line];
 }
 

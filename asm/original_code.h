@@ -96,10 +96,9 @@ public:
   // bytes that differ among them.
   bool CopyBytesVary(std::size_t line) const;
 
-  // For a kept line, an original instruction with the same text and other
-  // bytes whose line is gone or rewritten (the line might have been its), or
-  // kNone.
-  std::uint32_t OtherBytesOf(std::size_t line) const;
+  // An original instruction with the line's text whose line is gone or
+  // rewritten (the line might be it), or kNone.
+  std::uint32_t LostWithTextOf(std::size_t line) const;
 
 private:
   void Match(std::span<const std::string_view> lines, std::size_t same,

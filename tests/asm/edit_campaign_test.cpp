@@ -201,7 +201,7 @@ void Check(const Scenario& s, std::span<const std::uint8_t> code, std::uint64_t 
   std::set<std::string> guessed;
   for (const assembler::AssemblyWarning& warning : result.warnings) {
     if (warning.kind == assembler::AssemblyWarningKind::CopyAssembledAnew ||
-        warning.kind == assembler::AssemblyWarningKind::KeptAmongSameText) {
+        warning.kind == assembler::AssemblyWarningKind::SameTextOtherBytes) {
       guessed.insert(s.lines[static_cast<std::size_t>(warning.line - 1)].text);
     }
   }
@@ -213,6 +213,8 @@ void Check(const Scenario& s, std::span<const std::uint8_t> code, std::uint64_t 
     for (const assembler::AssemblyWarning& warning : result.warnings) {
       std::printf("%s\n", assembler::EnglishMessage(warning).c_str());
     }
+    std::printf("literal %s at %llu\n", FormatByteSet(code).c_str(),
+                static_cast<unsigned long long>(address));
     for (std::size_t i = 0; i < s.original.size(); ++i) {
       std::printf("original %3zu %llx %s\n", i,
                   static_cast<unsigned long long>(s.original[i].address),
@@ -285,6 +287,18 @@ void Check(const Scenario& s, std::span<const std::uint8_t> code, std::uint64_t 
       EXPECT_EQ(listed[k].target, *target) << "a target outside stays";
       continue;
     }
+    // Lines of equal text cannot tell which is which (two of them swapped
+    // is no edit): any of them will do.
+    const auto sameText = [&](const Line& l) { return l.text == goal.text; };
+    if (std::count_if(s.lines.begin(), s.lines.end(), sameText) > 1) {
+      const auto reached =
+          std::find_if(listed.begin(), listed.end(), [&](const ListedInstruction& i) {
+            return ((i.address + inside) & 0xFFFFFFFFu) == (listed[k].target & 0xFFFFFFFFu);
+          });
+      EXPECT_TRUE(reached != listed.end() && s.lines[reached - listed.begin()].text == goal.text)
+          << "the branch misses every " << goal.text;
+      continue;
+    }
     const auto moved = now.find(start->second);
     if (twice.contains(start->second)) {
       continue; // duplicated: the assembler's choice is told by a warning or fine
@@ -293,9 +307,11 @@ void Check(const Scenario& s, std::span<const std::uint8_t> code, std::uint64_t 
       // The instruction's own line is gone: a line with its text may stand
       // for it (the diff cannot tell a rewritten line from a moved one).
       const auto reached =
-          std::find_if(listed.begin(), listed.end(),
-                       [&](const ListedInstruction& i) { return i.address == listed[k].target; });
-      ASSERT_TRUE(inside == 0 && reached != listed.end() && reached->text == goal.text)
+          std::find_if(listed.begin(), listed.end(), [&](const ListedInstruction& i) {
+            return (i.address & 0xFFFFFFFFu) == (listed[k].target & 0xFFFFFFFFu);
+          });
+      ASSERT_TRUE(inside == 0 && reached != listed.end() &&
+                  s.lines[reached - listed.begin()].text == goal.text)
           << "the target's line is gone, but no error or warning said so";
       continue;
     }
@@ -352,6 +368,8 @@ TEST(EditCampaign, RandomEditsOfRealCodeAreExactOrTold) {
       ++skipped;
       continue;
     }
+    std::printf("literal %s at %llu\n", FormatByteSet(code).c_str(),
+                static_cast<unsigned long long>(address));
     for (std::size_t i = 0; i < s.original.size(); ++i) {
       s.lines.push_back({s.original[i].text, static_cast<int>(i)});
     }
