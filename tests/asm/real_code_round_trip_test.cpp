@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
@@ -152,6 +153,15 @@ TEST(RealCode, EditedMebibyteListingKeepsItsBranchTargets) {
     const std::vector<ListedInstruction> listed = Listed(text->bytes, text->address);
     EditedListing edited(listed);
     Edit(listed, edited);
+    if (const char* dump = std::getenv("REAL_CODE_DUMP")) {
+      std::FILE* out = std::fopen((std::string(dump) + "/" + library + ".asm").c_str(), "w");
+      std::fputs(edited.Text().c_str(), out);
+      std::fclose(out);
+      out = std::fopen((std::string(dump) + "/" + library + ".lit").c_str(), "w");
+      std::fputs(FormatByteSet(text->bytes).c_str(), out);
+      std::fprintf(out, "\n");
+      std::fclose(out);
+    }
     const assembler::AssemblyResult result =
         AssembleWithOriginal(edited.Text(), text->bytes, text->address);
     ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);

@@ -83,16 +83,20 @@ public:
 
   // The assembled code lists as one instruction a line; each line from the
   // original has its text, the bytes of a line that is no branch are the
-  // original ones, and a branch to an original instruction reaches that
-  // instruction's line (any other target stays).
+  // original ones, and a branch to an original instruction, or into one,
+  // reaches that instruction's line at the same offset (a target outside the
+  // original stays).
   void ExpectFollowed(const std::vector<ListedInstruction>& original,
                       std::span<const std::uint8_t> assembled, std::uint64_t address) const {
     const std::vector<ListedInstruction> result = Listed(assembled, address);
     ASSERT_EQ(result.size(), FLines.size()) << "the code lists as other lines";
     std::map<std::uint64_t, std::uint64_t> moved; // original address -> new one
+    std::map<std::uint64_t, std::size_t> startOf; // original address -> size, of lines kept
     for (std::size_t k = 0; k < FLines.size(); ++k) {
       if (FLines[k].from >= 0) {
-        moved[original[static_cast<std::size_t>(FLines[k].from)].address] = result[k].address;
+        const ListedInstruction& from = original[static_cast<std::size_t>(FLines[k].from)];
+        moved[from.address] = result[k].address;
+        startOf[from.address] = FLines[k].replaced ? 1 : from.bytes.size();
       }
     }
     std::size_t branches = 0;
@@ -109,9 +113,20 @@ public:
         continue;
       }
       ++branches;
-      const auto to = moved.find(was.target);
+      // The instruction the target is at or inside: the target follows it,
+      // at the same offset; outside the original it stays.
+      auto to = moved.upper_bound(was.target);
+      std::uint64_t expected = was.target;
+      if (to != moved.begin()) {
+        --to;
+        const std::uint64_t inside = was.target - to->first;
+        const auto instruction = startOf.find(to->first);
+        if (instruction != startOf.end() && inside < instruction->second) {
+          expected = to->second + inside;
+        }
+      }
       ASSERT_TRUE(is.relativeBranch) << is.text;
-      EXPECT_EQ(is.target, to == moved.end() ? was.target : to->second);
+      EXPECT_EQ(is.target, expected);
       EXPECT_GE(is.bytes.size(), was.bytes.size()) << "branches only grow";
     }
     ::testing::Test::RecordProperty("branches", static_cast<int>(branches));
