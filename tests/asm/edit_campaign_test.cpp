@@ -35,7 +35,12 @@ struct Line {
 };
 
 // The number a relative branch's line names, if it is one.
-std::optional<std::uint64_t> WrittenTarget(const std::string& text) {
+std::optional<std::uint64_t> WrittenTarget(std::string text) {
+  for (const std::string prefix : {"bnd ", "notrack "}) {
+    if (text.starts_with(prefix)) {
+      text = text.substr(prefix.size());
+    }
+  }
   if (!(text.starts_with("j") || text.starts_with("call") || text.starts_with("loop") ||
         text.starts_with("xbegin"))) {
     return std::nullopt;
@@ -308,10 +313,10 @@ void Check(const Scenario& s, std::span<const std::uint8_t> code, std::uint64_t 
       // for it (the diff cannot tell a rewritten line from a moved one).
       const auto reached =
           std::find_if(listed.begin(), listed.end(), [&](const ListedInstruction& i) {
-            return (i.address & 0xFFFFFFFFu) == (listed[k].target & 0xFFFFFFFFu);
+            return ((i.address + inside) & 0xFFFFFFFFu) == (listed[k].target & 0xFFFFFFFFu);
           });
-      ASSERT_TRUE(inside == 0 && reached != listed.end() &&
-                  s.lines[reached - listed.begin()].text == goal.text)
+      ASSERT_TRUE(reached != listed.end() && s.lines[reached - listed.begin()].text == goal.text &&
+                  (goal.relativeBranch || reached->bytes == goal.bytes))
           << "the target's line is gone, but no error or warning said so";
       continue;
     }

@@ -43,7 +43,9 @@ inline std::vector<ListedInstruction> Listed(std::span<const std::uint8_t> code,
     instruction.address = static_cast<std::uint64_t>(insn.address);
     instruction.bytes.assign(insn.bytes.begin(), insn.bytes.begin() + insn.size);
     AppendListingLine(instruction.text, insn.mnemonic, insn.op_str);
-    instruction.relativeBranch = kBranches.contains(insn.mnemonic) && !insn.op_str.empty() &&
+    // The mnemonic after any prefix word, such as bnd.
+    const std::string mnemonic = insn.mnemonic.substr(insn.mnemonic.rfind(' ') + 1);
+    instruction.relativeBranch = kBranches.contains(mnemonic) && !insn.op_str.empty() &&
                                  insn.op_str[0] >= '0' && insn.op_str[0] <= '9';
     if (instruction.relativeBranch) {
       instruction.target = std::stoull(insn.op_str, nullptr, 0);
