@@ -49,6 +49,11 @@ bool IsRelativeBranchId(std::uint32_t id) {
 constexpr std::size_t kMostDecodedLines = 1 << 17;
 constexpr std::uint32_t kMostReplacedLines = 16;
 
+// Past the first edit, the lines this far from where the next instruction's
+// line is expected are tried for its text: a few lines inserted in front of
+// it do not make it decoded again.
+constexpr std::size_t kLookAhead = 4;
+
 std::string_view TrimmedEnd(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
     text.remove_suffix(1);
@@ -96,12 +101,13 @@ bool ReadListedNumber(std::string_view text, std::uint64_t& value) {
 }
 
 // Lines are compared with the instructions as they are decoded, and only
-// from the first line that differs on are the listing's lines written out
-// and matched (line_diff.h): an unedited listing costs at most one decoding
-// and no copy of the text. While the lines are the same, a line met again
-// whose bytes are those it was decoded from before is not decoded again:
-// outside relative branches Capstone's text depends on the bytes alone (see
-// encoding_cache.h).
+// from the first line that differs on are the listing's lines matched
+// (line_diff.h): an unedited listing costs at most one decoding and no copy
+// of the text. A line near where the instruction's line is expected whose
+// bytes, decoded before, stand at the instruction is its text without
+// decoding it again: outside relative branches Capstone's text depends on
+// the bytes alone, and the bytes of a whole instruction decode the same
+// whatever follows them (see encoding_cache.h).
 OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t address,
                            std::span<const std::string_view> lines)
     : FBytes(bytes), FAddress(address), FKept(lines.size(), kNone) {
@@ -113,24 +119,49 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
   }
   FInstructions.reserve(bytes.size() / 3 + 1); // about 3.5 bytes an instruction
   std::size_t same = 0;                        // lines equal from the start
+  std::size_t cursor = 0; // the text line the next instruction is looked for at
   DecodedLines decoded;
+  // The texts of the instructions past the lines equal from the start: a
+  // line's own text where one near the cursor lists the instruction, else
+  // the text decoded into `texts`.
+  struct Text {
+    const char* line = nullptr;
+    std::uint32_t start = 0;
+    std::uint32_t size = 0;
+  };
+  std::vector<Text> originalTexts;
   std::string texts;
-  std::vector<std::uint32_t> textEnds;
   std::size_t offset = 0;
   TCsInsn insn;
-  while (offset < bytes.size()) {
-    const bool inStep = same == FInstructions.size() && same < lines.size();
-    const std::string_view code = inStep ? ComparedPart(lines[same]) : std::string_view();
+  const auto take = [&](std::size_t line, std::size_t size) {
+    const bool inStep = same == FInstructions.size();
+    FInstructions.back().size = static_cast<std::uint8_t>(size);
+    const std::string_view code = ComparedPart(lines[line]);
     if (inStep) {
-      const std::span<const std::uint8_t> known = decoded.Find(code);
-      if (!known.empty() && known.size() <= bytes.size() - offset &&
-          std::equal(known.begin(), known.end(), bytes.begin() + offset)) {
-        FInstructions.push_back(
-            {static_cast<std::uint32_t>(offset), static_cast<std::uint8_t>(known.size())});
-        offset += known.size();
-        ++same;
-        continue;
+      ++same;
+    } else {
+      originalTexts.push_back({code.data(), 0, static_cast<std::uint32_t>(code.size())});
+    }
+    cursor = line + 1;
+  };
+  while (offset < bytes.size()) {
+    const bool inStep = same == FInstructions.size();
+    const std::size_t lookAhead = std::min(lines.size(), cursor + (inStep ? 1 : kLookAhead));
+    // A line near the cursor whose bytes, met before, stand here: it lists
+    // them without decoding them again.
+    bool known = false;
+    for (std::size_t line = cursor; line < lookAhead && !known; ++line) {
+      const std::span<const std::uint8_t> seen = decoded.Find(ComparedPart(lines[line]));
+      if (!seen.empty() && seen.size() <= bytes.size() - offset &&
+          std::equal(seen.begin(), seen.end(), bytes.begin() + offset)) {
+        FInstructions.push_back({static_cast<std::uint32_t>(offset), 0});
+        take(line, seen.size());
+        offset += seen.size();
+        known = true;
       }
+    }
+    if (known) {
+      continue;
     }
     decoder.SetCode(bytes.data() + offset, bytes.size() - offset);
     std::uint64_t next = address + offset;
@@ -144,16 +175,26 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
         IsRelativeBranchId(insn.id) && ReadListedNumber(insn.op_str, instruction.target);
     FInstructions.push_back(instruction);
     offset += insn.size;
-    if (inStep && IsListingLine(code, insn.mnemonic, insn.op_str)) {
-      if (!IsRelativeBranchId(insn.id)) {
-        decoded.Keep(code, bytes.subspan(instruction.offset, instruction.size), kMostDecodedLines);
+    bool listed = false;
+    for (std::size_t line = cursor; line < lookAhead && !listed; ++line) {
+      const std::string_view code = ComparedPart(lines[line]);
+      if (IsListingLine(code, insn.mnemonic, insn.op_str)) {
+        // A byte that is no instruction lists as data only where nothing
+        // decodes: elsewhere the same byte starts an instruction.
+        if (!IsRelativeBranchId(insn.id) && !code.starts_with(".byte")) {
+          decoded.Keep(code, bytes.subspan(instruction.offset, instruction.size),
+                       kMostDecodedLines);
+        }
+        take(line, insn.size);
+        listed = true;
       }
-      ++same;
-      continue;
     }
-    AppendListingLine(texts, insn.mnemonic, insn.op_str);
-    texts.resize(TrimmedEnd(texts).size());
-    textEnds.push_back(static_cast<std::uint32_t>(texts.size()));
+    if (!listed) {
+      const auto start = static_cast<std::uint32_t>(texts.size());
+      AppendListingLine(texts, insn.mnemonic, insn.op_str);
+      texts.resize(TrimmedEnd(texts).size());
+      originalTexts.push_back({nullptr, start, static_cast<std::uint32_t>(texts.size() - start)});
+    }
   }
   FStarts.assign((bytes.size() + 63) / 64, 0);
   for (const OriginalInstruction& instruction : FInstructions) {
@@ -176,11 +217,11 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
   if (same == lines.size() && same == FInstructions.size()) {
     return; // unedited
   }
-  std::vector<std::string_view> original(textEnds.size());
-  std::uint32_t start = 0;
+  std::vector<std::string_view> original(originalTexts.size());
   for (std::size_t i = 0; i < original.size(); ++i) {
-    original[i] = std::string_view(texts.data() + start, textEnds[i] - start);
-    start = textEnds[i];
+    const Text& text = originalTexts[i];
+    original[i] =
+        std::string_view(text.line != nullptr ? text.line : texts.data() + text.start, text.size);
   }
   Match(lines, same, original);
   FindCopies(lines);

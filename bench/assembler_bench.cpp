@@ -2,8 +2,8 @@
 // of Debian's i386 libstdc++ (package lib32stdc++6), about 300,000 lines,
 // assembled whole with every instruction checked by decoding it again, and
 // assembled with its original (the bytes it was listed from), which keeps
-// the lines' original bytes. The disassembly of the same bytes into the same
-// listing is the baseline measured in the same run; both assembly rates are
+// the lines' original bytes, unedited and with 10,000 scattered edits. The disassembly of the same
+// bytes into the same listing is the baseline measured in the same run; both assembly rates are
 // also given as ratios to it.
 #include "asm/assembler.h"
 #include "bench/fastest_run.h"
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -26,7 +27,38 @@ struct Input {
   std::vector<std::uint8_t> code;
   std::string listing;
   double lines = 0;
+  // The listing with kEdits scattered edits: every 30th line that is no
+  // branch in turn gets a line inserted in front or is replaced by another
+  // instruction.
+  std::string edited;
 };
+
+constexpr std::size_t kEdits = 10000;
+
+std::string Edited(const std::string& listing) {
+  std::string edited;
+  edited.reserve(listing.size() + kEdits * 8);
+  std::size_t start = 0;
+  std::size_t line = 0;
+  std::size_t edits = 0;
+  while (start < listing.size()) {
+    const std::size_t end = listing.find('\n', start) + 1;
+    const std::string_view text(listing.data() + start, end - start);
+    if (line % 30 == 29 && edits < kEdits && !text.starts_with("j") && !text.starts_with("call")) {
+      if (edits++ % 2 == 0) {
+        edited += "mov  dword ptr [ebx + 0x12345678], 0x12345678\n";
+        edited += text;
+      } else {
+        edited += "add  eax, 0x4d2\n";
+      }
+    } else {
+      edited += text;
+    }
+    start = end;
+    ++line;
+  }
+  return edited;
+}
 
 const Input& TheInput() {
   static const Input input = [] {
@@ -45,6 +77,7 @@ const Input& TheInput() {
     for (const char c : in.listing) {
       in.lines += c == '\n' ? 1 : 0;
     }
+    in.edited = Edited(in.listing);
     return in;
   }();
   return input;
@@ -103,9 +136,28 @@ void BM_AssembleWithOriginal(benchmark::State& state) {
   SetLineRate(state);
 }
 
+// The same with kEdits scattered edits: branches across them follow.
+void BM_AssembleEditedWithOriginal(benchmark::State& state) {
+  const Input& in = TheInput();
+  bytesetasm::assembler::AssemblyOptions options;
+  options.address = in.address;
+  options.original = in.code;
+  for (auto _ : state) {
+    const bytesetasm::assembler::AssemblyResult result =
+        bytesetasm::assembler::Assemble(in.edited, options);
+    if (result.error) {
+      state.SkipWithError(bytesetasm::assembler::EnglishMessage(*result.error).c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(result.bytes.data());
+  }
+  SetLineRate(state);
+}
+
 BENCHMARK(BM_Disassemble)->Apply(bytesetasm::bench::FastestOfRepetitions);
 BENCHMARK(BM_Assemble)->Apply(bytesetasm::bench::FastestOfRepetitions);
 BENCHMARK(BM_AssembleWithOriginal)->Apply(bytesetasm::bench::FastestOfRepetitions);
+BENCHMARK(BM_AssembleEditedWithOriginal)->Apply(bytesetasm::bench::FastestOfRepetitions);
 
 } // namespace
 
@@ -118,11 +170,16 @@ int main(int argc, char** argv) {
   const double disassembly = reporter.Seconds("BM_Disassemble");
   const double assembly = reporter.Seconds("BM_Assemble");
   const double withOriginal = reporter.Seconds("BM_AssembleWithOriginal");
+  const double edited = reporter.Seconds("BM_AssembleEditedWithOriginal");
   if (disassembly > 0 && assembly > 0 && withOriginal > 0) {
     std::printf("disassembly: %.0f lines/s, assembly: %.0f lines/s (rate %.3f of disassembly), "
                 "assembly with the original: %.0f lines/s (rate %.3f of disassembly)\n",
                 in.lines / disassembly, in.lines / assembly, disassembly / assembly,
                 in.lines / withOriginal, disassembly / withOriginal);
+  }
+  if (withOriginal > 0 && edited > 0) {
+    std::printf("with the original and %zu edits: %.3f times the time of the unedited listing\n",
+                kEdits, edited / withOriginal);
   }
   benchmark::Shutdown();
   return 0;
