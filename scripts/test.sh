@@ -35,6 +35,12 @@ for target in build-san/bin/fuzz_*; do
   rm -rf "$corpus" "$corpus.log"
 done
 
+echo "-- random edits of real code, assembled with the original"
+seed=${EDIT_CAMPAIGN_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
+echo "edit campaign seed $seed"
+EDIT_CAMPAIGN_SEED=$seed EDIT_CAMPAIGN_SCENARIOS=${EDIT_CAMPAIGN_SCENARIOS:-20000} \
+  build/bin/asm_edit_campaign_tests --gtest_brief=1
+
 echo "== Windows programs (MinGW-w64 cross build, tests under Wine)"
 bash scripts/windows.sh
 echo "all test stages passed"
