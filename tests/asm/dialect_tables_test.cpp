@@ -1,0 +1,263 @@
+// Tables of (bytes, text) rows from other tools' real output: GNU objdump's
+// Intel syntax (kept in binutils' gas testsuite, and of that testsuite's
+// sources assembled with `as --32`) and NASM's ndisasm. For every row whose
+// bytes Capstone decodes, the text assembles to the same bytes or to an
+// encoding of the same instruction (checked by decoding both with Zydis),
+// never to another instruction; the tool's own listing of those bytes
+// assembles back without refusal. The rates are written as test properties;
+// BYTESETASM_DIALECT_REPORT=FILE lists the rows that miss.
+#include "asm/assembler.h"
+#include "core/listing.h"
+
+#include <Zydis/Zydis.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace bytesetasm::testing {
+namespace {
+
+struct Row {
+  std::uint64_t address = 0;
+  std::vector<std::uint8_t> bytes;
+  std::string text;
+};
+
+std::vector<Row> ReadTable(const std::string& name) {
+  std::ifstream in(std::string(BYTESETASM_DIALECT_DIR) + "/" + name);
+  EXPECT_TRUE(in) << name;
+  std::vector<Row> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string address;
+    std::string hex;
+    Row row;
+    std::getline(fields, address, '\t');
+    std::getline(fields, hex, '\t');
+    std::getline(fields, row.text);
+    row.address = std::stoull(address, nullptr, 16);
+    std::istringstream bytes(hex);
+    std::string byte;
+    while (bytes >> byte) {
+      row.bytes.push_back(static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16)));
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// Capstone's listing line of the bytes when they are one whole instruction.
+std::optional<std::string> ListingOf(const std::vector<std::uint8_t>& bytes,
+                                     std::uint64_t address) {
+  TCapstone decoder;
+  ListingOptions options;
+  options.address = address;
+  if (OpenListingDecoder(decoder, bytes, options) != CS_ERR_OK) {
+    return std::nullopt;
+  }
+  TCsInsn insn;
+  if (!decoder.GetNext(address, insn) || insn.size != bytes.size()) {
+    return std::nullopt;
+  }
+  std::string line;
+  AppendListingLine(line, insn.mnemonic, insn.op_str);
+  return line;
+}
+
+struct Decoded {
+  ZydisDecodedInstruction insn;
+  ZydisDecodedOperand operands[ZYDIS_MAX_OPERAND_COUNT];
+};
+
+std::optional<Decoded> Decode(const std::vector<std::uint8_t>& bytes) {
+  ZydisDecoder decoder;
+  ZydisDecoderInit(&decoder, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
+  Decoded d{};
+  if (!ZYAN_SUCCESS(
+          ZydisDecoderDecodeFull(&decoder, bytes.data(), bytes.size(), &d.insn, d.operands)) ||
+      d.insn.length != bytes.size()) {
+    return std::nullopt;
+  }
+  return d;
+}
+
+bool SameOperand(const Decoded& a, const ZydisDecodedOperand& x, std::uint64_t addressA,
+                 const Decoded& b, const ZydisDecodedOperand& y, std::uint64_t addressB) {
+  if (x.type != y.type || x.size != y.size) {
+    return false;
+  }
+  switch (x.type) {
+  case ZYDIS_OPERAND_TYPE_REGISTER:
+    return x.reg.value == y.reg.value;
+  case ZYDIS_OPERAND_TYPE_MEMORY:
+    return x.mem.type == y.mem.type && x.mem.segment == y.mem.segment &&
+           x.mem.base == y.mem.base && x.mem.index == y.mem.index &&
+           (x.mem.index == ZYDIS_REGISTER_NONE || x.mem.scale == y.mem.scale) &&
+           static_cast<std::uint32_t>(x.mem.disp.value) ==
+               static_cast<std::uint32_t>(y.mem.disp.value);
+  case ZYDIS_OPERAND_TYPE_POINTER:
+    return x.ptr.segment == y.ptr.segment && x.ptr.offset == y.ptr.offset;
+  case ZYDIS_OPERAND_TYPE_IMMEDIATE: {
+    ZyanU64 targetA = 0;
+    ZyanU64 targetB = 0;
+    if (x.imm.is_relative || y.imm.is_relative) {
+      return x.imm.is_relative == y.imm.is_relative &&
+             ZYAN_SUCCESS(ZydisCalcAbsoluteAddress(&a.insn, &x, addressA, &targetA)) &&
+             ZYAN_SUCCESS(ZydisCalcAbsoluteAddress(&b.insn, &y, addressB, &targetB)) &&
+             static_cast<std::uint32_t>(targetA) == static_cast<std::uint32_t>(targetB);
+    }
+    const unsigned bits = x.size == 0 || x.size > 64 ? 64 : x.size;
+    const std::uint64_t mask = bits == 64 ? ~0ull : (1ull << bits) - 1;
+    return (x.imm.value.u & mask) == (y.imm.value.u & mask);
+  }
+  default:
+    return true;
+  }
+}
+
+// The same instruction: mnemonic, prefixes that change it, the AVX-512
+// decorations and the explicit operands (xchg's in either order).
+bool SameInstruction(const std::vector<std::uint8_t>& a, std::uint64_t addressA,
+                     const std::vector<std::uint8_t>& b, std::uint64_t addressB) {
+  const auto x = Decode(a);
+  const auto y = Decode(b);
+  constexpr ZydisInstructionAttributes kMeaning =
+      ZYDIS_ATTRIB_HAS_LOCK | ZYDIS_ATTRIB_HAS_REP | ZYDIS_ATTRIB_HAS_REPE |
+      ZYDIS_ATTRIB_HAS_REPNE | ZYDIS_ATTRIB_HAS_BND | ZYDIS_ATTRIB_HAS_XACQUIRE |
+      ZYDIS_ATTRIB_HAS_XRELEASE;
+  if (!x || !y || x->insn.mnemonic != y->insn.mnemonic ||
+      (x->insn.attributes & kMeaning) != (y->insn.attributes & kMeaning) ||
+      x->insn.operand_count_visible != y->insn.operand_count_visible ||
+      x->insn.avx.broadcast.mode != y->insn.avx.broadcast.mode ||
+      x->insn.avx.rounding.mode != y->insn.avx.rounding.mode ||
+      x->insn.avx.has_sae != y->insn.avx.has_sae ||
+      x->insn.avx.mask.mode != y->insn.avx.mask.mode) {
+    return false;
+  }
+  const std::size_t n = x->insn.operand_count_visible;
+  bool same = true;
+  for (std::size_t i = 0; i < n && same; ++i) {
+    same = SameOperand(*x, x->operands[i], addressA, *y, y->operands[i], addressB);
+  }
+  if (!same && n == 2 && x->insn.mnemonic == ZYDIS_MNEMONIC_XCHG) {
+    same = SameOperand(*x, x->operands[0], addressA, *y, y->operands[1], addressB) &&
+           SameOperand(*x, x->operands[1], addressA, *y, y->operands[0], addressB);
+  }
+  return same;
+}
+
+enum class Outcome { SameBytes, Equivalent, Refused, Different };
+
+Outcome AssembleRow(const std::string& text, const Row& row, std::string& detail) {
+  const assembler::AssemblyResult result = assembler::Assemble(text, row.address);
+  if (result.error) {
+    detail = assembler::EnglishReason(*result.error);
+    return Outcome::Refused;
+  }
+  if (result.bytes == row.bytes) {
+    return Outcome::SameBytes;
+  }
+  detail = FormatByteSet(result.bytes);
+  return SameInstruction(result.bytes, row.address, row.bytes, row.address) ? Outcome::Equivalent
+                                                                            : Outcome::Different;
+}
+
+struct Tally {
+  int rows = 0;
+  int same = 0;
+  int equivalent = 0;
+  int refused = 0;
+  int different = 0;
+  void Add(Outcome o) {
+    ++rows;
+    same += o == Outcome::SameBytes;
+    equivalent += o == Outcome::Equivalent;
+    refused += o == Outcome::Refused;
+    different += o == Outcome::Different;
+  }
+  double Rate() const { return rows == 0 ? 1.0 : double(same + equivalent) / rows; }
+};
+
+const char* Name(Outcome o) {
+  switch (o) {
+  case Outcome::SameBytes:
+    return "same";
+  case Outcome::Equivalent:
+    return "equivalent";
+  case Outcome::Refused:
+    return "refused";
+  case Outcome::Different:
+    return "DIFFERENT";
+  }
+  return "";
+}
+
+struct TableCase {
+  const char* file;
+  double minimumRate; // of the other tool's texts
+};
+
+class DialectTable : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(DialectTable, TextsAssembleToTheirInstructions) {
+  const std::vector<Row> rows = ReadTable(GetParam().file);
+  ASSERT_FALSE(rows.empty());
+  const char* reportPath = std::getenv("BYTESETASM_DIALECT_REPORT");
+  std::ofstream report;
+  if (reportPath != nullptr) {
+    report.open(reportPath, std::ios::app);
+  }
+  Tally theirs;
+  Tally listing;
+  int skipped = 0;
+  for (const Row& row : rows) {
+    const std::optional<std::string> listed = ListingOf(row.bytes, row.address);
+    if (!listed) {
+      ++skipped;
+      continue;
+    }
+    std::string detail;
+    const Outcome o = AssembleRow(row.text, row, detail);
+    theirs.Add(o);
+    if (report.is_open() && (o == Outcome::Refused || o == Outcome::Different)) {
+      report << GetParam().file << "\t" << Name(o) << "\t" << row.text << "\t" << detail << "\t"
+             << *listed << "\n";
+    }
+    EXPECT_NE(o, Outcome::Different) << row.text << " became " << detail;
+    const Outcome l = AssembleRow(*listed, row, detail);
+    listing.Add(l);
+    if (report.is_open() && (l == Outcome::Refused || l == Outcome::Different)) {
+      report << "listing\t" << Name(l) << "\t" << *listed << "\t" << detail << "\n";
+    }
+    EXPECT_NE(l, Outcome::Refused) << *listed << ": " << detail;
+    EXPECT_NE(l, Outcome::Different) << *listed << " became " << detail;
+  }
+  const auto percent = [](double rate) { return static_cast<int>(rate * 1000) / 10.0; };
+  std::cout << GetParam().file << ": " << theirs.rows << " rows (" << skipped
+            << " Capstone does not decode): " << theirs.same << " same bytes, "
+            << theirs.equivalent << " equivalent, " << theirs.refused << " refused, "
+            << theirs.different << " different, " << percent(theirs.Rate())
+            << " %; listing: " << listing.same << " same bytes, " << listing.equivalent
+            << " equivalent, " << listing.refused << " refused\n";
+  RecordProperty("rate_per_mille", static_cast<int>(theirs.Rate() * 1000));
+  EXPECT_GE(theirs.Rate(), GetParam().minimumRate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, DialectTable,
+                         ::testing::Values(TableCase{"gas_d.tsv", 0.99},
+                                           TableCase{"objdump.tsv", 0.99},
+                                           TableCase{"ndisasm.tsv", 0.99}),
+                         [](const auto& info) {
+                           std::string name = info.param.file;
+                           return name.substr(0, name.find('.'));
+                         });
+
+} // namespace
+} // namespace bytesetasm::testing
