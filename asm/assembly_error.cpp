@@ -45,6 +45,9 @@ std::string EnglishReason(const AssemblyError& error) {
     return "no encoding of this instruction gives back the written text";
   case AssemblyErrorReason::LayoutUnstable:
     return "the branch layout does not settle";
+  case AssemblyErrorReason::SegmentWithoutBrackets:
+    return "a segment without brackets is read as an absolute address (ds:0x10); write the "
+           "registers in brackets (ds:[eax])";
   }
   return "unknown error";
 }
@@ -79,6 +82,8 @@ std::string ChineseReason(const AssemblyError& error) {
     return "该指令无法按所写的形式编码";
   case AssemblyErrorReason::LayoutUnstable:
     return "跳转布局无法确定";
+  case AssemblyErrorReason::SegmentWithoutBrackets:
+    return "不带方括号的段前缀后应为绝对地址（ds:0x10）；寄存器请写在方括号中（ds:[eax]）";
   }
   return "未知错误";
 }

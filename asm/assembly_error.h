@@ -21,6 +21,8 @@ enum class AssemblyErrorReason {
   DeletedTarget, // detail: the target's address, "0x6"
   NoEncoding,
   LayoutUnstable,
+  // A segment and a colon before something that is no address (ds:eax).
+  SegmentWithoutBrackets,
 };
 
 struct AssemblyError {

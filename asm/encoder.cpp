@@ -1,6 +1,7 @@
 #include "asm/encoder.h"
 
 #include "asm/encoder_request.h"
+#include "asm/encoding_choices.h"
 #include "asm/hand_encodings.h"
 #include "asm/names.h"
 
@@ -42,15 +43,50 @@ public:
       FRequest.operands[0].reg.value = ZYDIS_REGISTER_DS;
       FPatch = {kMoveToSegment, 3, 1};
     }
-    const EncodeResult result = EncodeAll();
+    // Prefixes written as words of their own go in front as they stand.
+    std::copy_n(FIn.rawPrefixes.begin(), FIn.rawPrefixCount, FPrepend.bytes.begin());
+    FPrepend.size = FIn.rawPrefixCount;
+    if ((FIn.choices & kChooseEvex) != 0) {
+      FRequest.allowed_encodings = ZYDIS_ENCODABLE_ENCODING_EVEX;
+    } else if ((FIn.choices & (kChooseVex | kChooseVex3)) != 0) {
+      FRequest.allowed_encodings = ZYDIS_ENCODABLE_ENCODING_VEX;
+    }
+    const EncodeResult result = EncodeBroadcasts();
     // Once more with the prefixes the library may have refused written by hand.
     if (result != EncodeResult::NotTaken || !TakeRefusedPrefixes()) {
       return result;
     }
-    return EncodeAll();
+    return EncodeBroadcasts();
   }
 
 private:
+  // A broadcast written without its count (DWORD BCST): each count in turn.
+  EncodeResult EncodeBroadcasts() {
+    if (FBuilt.memoryIndex < 0 || FIn.operands[MemoryOperand()].broadcast != kAnyBroadcast) {
+      return EncodeAll();
+    }
+    static constexpr ZydisBroadcastMode kModes[] = {
+        ZYDIS_BROADCAST_MODE_1_TO_16, ZYDIS_BROADCAST_MODE_1_TO_8, ZYDIS_BROADCAST_MODE_1_TO_4,
+        ZYDIS_BROADCAST_MODE_1_TO_2,  ZYDIS_BROADCAST_MODE_1_TO_32};
+    for (const ZydisBroadcastMode mode : kModes) {
+      FRequest.evex.broadcast = mode;
+      const EncodeResult result = EncodeAll();
+      if (result != EncodeResult::NotTaken) {
+        return result;
+      }
+    }
+    return EncodeResult::NotTaken;
+  }
+
+  std::size_t MemoryOperand() const {
+    for (std::size_t i = 0; i < FIn.operandCount; ++i) {
+      if (FIn.operands[i].kind == OperandKind::Memory) {
+        return i;
+      }
+    }
+    return 0;
+  }
+
   EncodeResult EncodeAll() {
     if ((FIn.info->flags & kBranch) != 0 && FIn.operandCount == 1 &&
         FIn.operands[0].kind == OperandKind::Immediate) {
@@ -59,10 +95,52 @@ private:
     if (TrySwapped() || Encode(FRequest)) {
       return EncodeResult::Taken;
     }
-    if (TryHand() || TryStackForms() || TryVariations()) {
+    if (TryHand() || TryStackForms() || TryVariations() || TryEvex()) {
       return EncodeResult::Taken;
     }
     return EncodeResult::NotTaken;
+  }
+
+  // The EVEX form of an instruction the library writes with VEX first:
+  // Capstone 4 prints some EVEX forms with other size words (vmovq xmm4,
+  // xmmword ptr [ecx]).
+  bool TryEvex() {
+    if (FRequest.allowed_encodings != ZYDIS_ENCODABLE_ENCODING_DEFAULT || !Vector()) {
+      return false;
+    }
+    ZydisEncoderRequest r = FRequest;
+    r.allowed_encodings = ZYDIS_ENCODABLE_ENCODING_EVEX;
+    static constexpr std::uint16_t kSizes[] = {16, 8, 4, 32, 64};
+    for (int mask = 0; mask < (Maskable() ? 2 : 1); ++mask) {
+      if (mask == 1) {
+        AddMaskK0(r);
+      }
+      if (Encode(r)) {
+        return true;
+      }
+      // The mask goes after the destination and moves a later memory operand.
+      const int memory = FBuilt.memoryIndex + (mask == 1 && FBuilt.memoryIndex > 0 ? 1 : 0);
+      for (const std::uint16_t size : kSizes) {
+        if (FBuilt.memoryIndex >= 0 && r.operands[memory].mem.size != size) {
+          ZydisEncoderRequest sized = r;
+          sized.operands[memory].mem.size = size;
+          if (Encode(sized)) {
+            return true;
+          }
+        }
+      }
+    }
+    return false;
+  }
+
+  bool Vector() const {
+    for (std::size_t i = 0; i < FRequest.operand_count; ++i) {
+      const ZydisEncoderOperand& op = FRequest.operands[i];
+      if (op.type == ZYDIS_OPERAND_TYPE_REGISTER && IsVectorRegister(op.reg.value)) {
+        return true;
+      }
+    }
+    return false;
   }
 
   // A memory operand without a size word that nothing else sizes: the
@@ -124,6 +202,7 @@ private:
   // (lock with a register destination, bnd on retf, a segment on lea): they
   // are taken out of the request and written in front by hand.
   bool TakeRefusedPrefixes() {
+    const std::size_t before = FPrepend.size;
     static constexpr std::pair<ZydisInstructionAttributes, std::uint8_t> kPrefixes[] = {
         {ZYDIS_ATTRIB_HAS_LOCK, 0xF0},       {ZYDIS_ATTRIB_HAS_BND, 0xF2},
         {ZYDIS_ATTRIB_HAS_SEGMENT_ES, 0x26}, {ZYDIS_ATTRIB_HAS_SEGMENT_CS, 0x2E},
@@ -136,7 +215,7 @@ private:
         FPrepend.bytes[FPrepend.size++] = byte;
       }
     }
-    return FPrepend.size != 0;
+    return FPrepend.size != before;
   }
 
   // Encodes and offers `request` (left unchanged), with the fixes Capstone
@@ -160,6 +239,12 @@ private:
           encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.size + FPrepend.size));
       std::copy_n(FPrepend.bytes.begin(), FPrepend.size, encoded.bytes.begin());
       encoded.size += FPrepend.size;
+    }
+    if ((FIn.choices & ~(kChooseVex | kChooseEvex)) != 0) {
+      ByteString chosen;
+      if (ApplyEncodingChoices(encoded.View(), FIn.choices, chosen)) {
+        encoded = chosen;
+      }
     }
     ByteString canonical;
     if (FIn.info->zydis == ZYDIS_MNEMONIC_NOP && CanonicalNop(encoded.View(), canonical) &&
@@ -209,7 +294,15 @@ private:
       } while (std::next_permutation(first, last));
     }
     ByteString wide;
-    return WidenImmediate(encoded.View(), wide) && FSink.Offer(wide.View());
+    if (WidenImmediate(encoded.View(), wide) && FSink.Offer(wide.View())) {
+      return true;
+    }
+    // Capstone 4 scales some compressed EVEX displacements wrongly; the
+    // 32-bit displacement it reads as written.
+    const std::size_t at = LegacyPrefixCount(encoded.View());
+    ByteString full;
+    return at < encoded.size && encoded.bytes[at] == 0x62 && (FIn.choices & kChooseDisp8) == 0 &&
+           ApplyEncodingChoices(encoded.View(), kChooseDisp32, full) && FSink.Offer(full.View());
   }
 
   bool TryHand() {

@@ -236,7 +236,7 @@ private:
       }
       r.prefixes |= SegmentAttribute(in.segment);
       FOut.memoryIndex = r.operand_count - 1;
-      if (in.broadcast != 0) {
+      if (in.broadcast != 0 && in.broadcast != kAnyBroadcast) {
         r.evex.broadcast = BroadcastMode(in.broadcast);
       }
       break;

@@ -41,8 +41,10 @@ unsigned ImmediateBits(const Instruction& decoded) {
 }
 
 bool SameOperand(const Operand& w, const Operand& d, unsigned immediateBits) {
-  if (w.kind != d.kind || w.mask != d.mask || w.zeroing != d.zeroing ||
-      w.broadcast != d.broadcast || w.rounding != d.rounding || w.sae != d.sae) {
+  const bool sameBroadcast =
+      w.broadcast == d.broadcast || (w.broadcast == kAnyBroadcast && d.broadcast != 0);
+  if (w.kind != d.kind || w.mask != d.mask || w.zeroing != d.zeroing || !sameBroadcast ||
+      w.rounding != d.rounding || w.sae != d.sae) {
     return false;
   }
   switch (w.kind) {

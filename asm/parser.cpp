@@ -118,32 +118,36 @@ private:
 
   bool Instruction(assembler::Instruction& out) {
     out.prefixes = 0;
+    out.choices = 0;
+    out.rawPrefixCount = 0;
     out.operandCount = 0;
     out.rounding = ZYDIS_ROUNDING_MODE_INVALID;
     out.sae = false;
     out.offset = Peek().offset;
     char buffer[32];
-    while (Peek().kind == TokenKind::Word && Peek(1).kind == TokenKind::Word) {
-      const std::uint16_t bits = PrefixWordBits(ToLower(Peek().text, buffer));
-      if (bits == 0) {
-        break;
-      }
-      out.prefixes |= bits;
-      ++FPos;
+    while (PrefixWord(out)) {
     }
     const Token& mnemonic = Peek();
     if (mnemonic.kind != TokenKind::Word) {
       return Fail(mnemonic);
     }
     out.mnemonic = mnemonic.text;
-    out.info = mnemonic.text.size() < sizeof buffer ? FindMnemonic(ToLower(mnemonic.text, buffer))
-                                                    : nullptr;
+    out.info = nullptr;
+    if (mnemonic.text.size() < sizeof buffer) {
+      const std::string_view name = ToLower(mnemonic.text, buffer);
+      out.info = FindMnemonic(name);
+      if (out.info == nullptr && name.size() > 2 && name.ends_with(".s")) {
+        // GNU as' suffix for the other of two encodings (mov.s eax, ecx).
+        out.info = FindMnemonic(name.substr(0, name.size() - 2));
+        out.choices |= kChooseSwapped;
+      }
+    }
     if (out.info == nullptr) {
       return Fail(mnemonic, AssemblyErrorReason::UnknownMnemonic);
     }
     ++FPos;
     if (Peek().kind == TokenKind::End) {
-      return true;
+      return ImpliedOperands(out);
     }
     while (true) {
       if (Peek().kind == TokenKind::LeftBrace) {
@@ -165,12 +169,86 @@ private:
         ++out.operandCount;
       }
       if (Peek().kind == TokenKind::End) {
-        return true;
+        DropPredicateWord(out);
+        return ImpliedOperands(out);
       }
       if (!Expect(TokenKind::Comma)) {
         return false;
       }
     }
+  }
+
+  // One prefix word, pseudo-prefix in braces or prefix byte written as a
+  // word in front of the mnemonic; false when there is none.
+  bool PrefixWord(assembler::Instruction& out) {
+    char buffer[32];
+    if (Peek().kind == TokenKind::LeftBrace && Peek(1).kind == TokenKind::Word &&
+        Peek(2).kind == TokenKind::RightBrace) {
+      const std::uint8_t bits = EncodingChoiceBits(ToLower(Peek(1).text, buffer));
+      if (bits == 0) {
+        return false;
+      }
+      out.choices |= bits;
+      FPos += 3;
+      return true;
+    }
+    if (Peek().kind != TokenKind::Word ||
+        (Peek(1).kind != TokenKind::Word && Peek(1).kind != TokenKind::LeftBrace)) {
+      return false;
+    }
+    const std::string_view word = ToLower(Peek().text, buffer);
+    if (const std::uint16_t bits = PrefixWordBits(word)) {
+      out.prefixes |= bits;
+      ++FPos;
+      return true;
+    }
+    const std::optional<std::uint8_t> byte = RawPrefixByte(word);
+    if (!byte || out.rawPrefixCount == out.rawPrefixes.size()) {
+      return false;
+    }
+    out.rawPrefixes[out.rawPrefixCount++] = *byte;
+    ++FPos;
+    return true;
+  }
+
+  // Capstone 4 repeats the predicate of some compares as a last operand:
+  // vcmpeqpd k2, zmm2, zmmword ptr [edx], eq. It says nothing more.
+  static void DropPredicateWord(assembler::Instruction& out) {
+    if (out.info->predicate < 0 || out.operandCount == 0) {
+      return;
+    }
+    const Operand& last = out.operands[out.operandCount - 1];
+    if (last.kind != OperandKind::Immediate || last.label.name.empty() || last.value != 0 ||
+        last.label.name.size() >= 32 || out.mnemonic.size() >= 32) {
+      return;
+    }
+    char nameBuffer[32];
+    char wordBuffer[32];
+    const std::string_view name = ToLower(out.mnemonic, nameBuffer);
+    const std::string_view word = ToLower(last.label.name, wordBuffer);
+    const std::size_t at = name.find("cmp");
+    if (at != std::string_view::npos && name.size() == at + 3 + word.size() + 2 &&
+        name.substr(at + 3, word.size()) == word) {
+      --out.operandCount;
+    }
+  }
+
+  // Operands other assemblers let the text leave out: the count 1 of shifts
+  // and rotates.
+  static bool ImpliedOperands(assembler::Instruction& out) {
+    const ZydisMnemonic m = out.info->zydis;
+    const bool shift = m == ZYDIS_MNEMONIC_ROL || m == ZYDIS_MNEMONIC_ROR ||
+                       m == ZYDIS_MNEMONIC_RCL || m == ZYDIS_MNEMONIC_RCR ||
+                       m == ZYDIS_MNEMONIC_SHL || m == ZYDIS_MNEMONIC_SHR ||
+                       m == ZYDIS_MNEMONIC_SAR;
+    if (shift && out.operandCount == 1) {
+      Operand& count = out.operands[out.operandCount++];
+      count = Operand{};
+      count.kind = OperandKind::Immediate;
+      count.value = 1;
+      count.offset = out.operands[0].offset;
+    }
+    return true;
   }
 
   // A register name, with st(i) and st written as x87 registers.
@@ -207,14 +285,25 @@ private:
         ++FPos;
       }
     }
+    if (Peek().kind == TokenKind::Word && Peek().text.size() < sizeof buffer &&
+        ToLower(Peek().text, buffer) == "strict") {
+      ++FPos; // NASM: the size as written, which is what is encoded anyway
+    }
     if (Peek().kind == TokenKind::Word && Peek().text.size() < sizeof buffer) {
       const std::string_view word = ToLower(Peek().text, buffer);
       if (const auto bytes = SizeWordBytes(word)) {
         op.size = *bytes;
         sized = true;
         ++FPos;
-        if (Peek().kind == TokenKind::Word && ToLower(Peek().text, buffer) == "ptr") {
-          ++FPos;
+        if (Peek().kind == TokenKind::Word && Peek().text.size() < sizeof buffer) {
+          const std::string_view next = ToLower(Peek().text, buffer);
+          if (next == "ptr") {
+            ++FPos;
+          } else if (next == "bcst") {
+            // GNU objdump's DWORD BCST [eax]: a broadcast element.
+            op.broadcast = kAnyBroadcast;
+            ++FPos;
+          }
         }
       } else if (word == "ptr") {
         sized = true;
@@ -239,6 +328,14 @@ private:
     }
     if (Peek().kind == TokenKind::LeftBracket) {
       return Memory(op);
+    }
+    if (sized && op.broadcast == 0 &&
+        (Peek().kind == TokenKind::Number || Peek().kind == TokenKind::Plus ||
+         Peek().kind == TokenKind::Minus)) {
+      // NASM's byte 0x64, dword 5: an immediate's size, which its value and
+      // the other operand already fix.
+      op.size = 0;
+      sized = false;
     }
     if (sized) {
       return Fail(Peek(), AssemblyErrorReason::InvalidMemoryOperand);
@@ -269,6 +366,20 @@ private:
       return true;
     }
     op.kind = OperandKind::Immediate;
+    if ((Peek().kind == TokenKind::Word || Peek().kind == TokenKind::Number) &&
+        Peek(1).kind == TokenKind::Annotation) {
+      // GNU objdump's "jmp 1f <top+0x1f>": an address in hex without 0x.
+      std::uint64_t address = 0;
+      bool overflow = false;
+      const std::string hex = "0x" + std::string(Peek().text);
+      if (!ParseNumber(hex, address, overflow)) {
+        return Fail(Peek(), overflow ? AssemblyErrorReason::NumberOutOfRange
+                                     : AssemblyErrorReason::InvalidNumber);
+      }
+      op.value = static_cast<std::int64_t>(address);
+      FPos += 2;
+      return true;
+    }
     if (Peek().kind == TokenKind::Word) {
       op.label = {Peek().text, Peek().offset};
       ++FPos;
@@ -292,8 +403,19 @@ private:
   // '[' terms ']' with the segment, if any, already read.
   bool Memory(Operand& op) {
     op.kind = OperandKind::Memory;
+    if (op.segment != ZYDIS_REGISTER_NONE && Peek().kind != TokenKind::LeftBracket) {
+      return BareDisplacement(op);
+    }
     if (!Expect(TokenKind::LeftBracket)) {
       return false;
+    }
+    char buffer[32];
+    if (Peek().kind == TokenKind::Word && Peek().text.size() < sizeof buffer &&
+        Peek(1).kind != TokenKind::Colon) {
+      const std::string_view word = ToLower(Peek().text, buffer);
+      if (word == "byte" || word == "word" || word == "dword") {
+        ++FPos; // NASM's [dword 0x10]: the displacement's size
+      }
     }
     std::size_t length = 0;
     if (op.segment == ZYDIS_REGISTER_NONE && Peek(1).kind == TokenKind::Colon) {
@@ -367,6 +489,25 @@ private:
     }
   }
 
+  // GNU objdump's gs:0x8 and ds:0x1cf01cf0: an absolute address after the
+  // segment, without brackets.
+  bool BareDisplacement(Operand& op) {
+    if (Peek().kind != TokenKind::Number && Peek().kind != TokenKind::Minus) {
+      return Fail(Peek(), AssemblyErrorReason::SegmentWithoutBrackets);
+    }
+    while (true) {
+      std::int64_t term = 0;
+      if (!SignedNumber(term)) {
+        return false;
+      }
+      op.value = static_cast<std::int64_t>(static_cast<std::uint64_t>(op.value) +
+                                           static_cast<std::uint64_t>(term));
+      if (Peek().kind != TokenKind::Plus && Peek().kind != TokenKind::Minus) {
+        return Decorations(op);
+      }
+    }
+  }
+
   // A register without a scale is the base if there is none yet; a scaled
   // one is the index, and so is a second register.
   bool AddRegister(Operand& op, ZydisRegister reg, std::optional<std::uint64_t> scale,
@@ -387,6 +528,9 @@ private:
   }
 
   bool Decorations(Operand& op) {
+    if (Peek().kind == TokenKind::Annotation) {
+      ++FPos; // GNU objdump's symbol for an address
+    }
     while (Peek().kind == TokenKind::LeftBrace) {
       if (!Decoration(op, false)) {
         return false;
@@ -462,17 +606,30 @@ bool ParseNumber(std::string_view text, std::uint64_t& value, bool& overflow) {
   overflow = false;
   value = 0;
   int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  } else if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H')) {
+  const auto suffix = [&](char lower) {
+    return text.size() > 1 && (text.back() == lower || text.back() == lower - 'a' + 'A');
+  };
+  if (suffix('h')) { // 1Fh, 0b1h
     base = 16;
     text.remove_suffix(1);
+  } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  } else if (text.size() > 1 && text[0] == '$') { // $1F
+    base = 16;
+    text.remove_prefix(1);
+  } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B')) {
+    base = 2; // 0b101
+    text.remove_prefix(2);
+  } else if (suffix('b') && text.find_first_not_of("01_", 0) == text.size() - 1) {
+    base = 2; // 101b, as NASM reads it
+    text.remove_suffix(1);
   }
-  if (text.empty()) {
-    return false;
-  }
+  bool digits = false;
   for (const char c : text) {
+    if (c == '_' && digits) {
+      continue; // 1_000: a separator between digits
+    }
     const int digit = HexDigitValue(c);
     if (digit < 0 || digit >= base) {
       return false;
@@ -482,8 +639,9 @@ bool ParseNumber(std::string_view text, std::uint64_t& value, bool& overflow) {
       return false;
     }
     value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+    digits = true;
   }
-  return true;
+  return digits;
 }
 
 bool ParseStatement(std::string_view line, Statement& out, LineFailure& failure) {

@@ -113,7 +113,6 @@ bool Verifier::MayDiffer(std::string_view decodedText) const {
   if (!Tokenize(FCode, written, failure) || !Tokenize(decodedText, decoded, failure)) {
     return false;
   }
-  bool differs = false;
   std::size_t w = 0;
   std::size_t d = 0;
   while (w < written.count && d < decoded.count) {
@@ -124,7 +123,6 @@ bool Verifier::MayDiffer(std::string_view decodedText) const {
         if (IsCapstoneNumber(writtenNumber)) {
           return false;
         }
-        differs = true;
       }
       w += writtenNumber.front() == '-' ? 2 : 1;
       d += decodedNumber.front() == '-' ? 2 : 1;
@@ -136,7 +134,9 @@ bool Verifier::MayDiffer(std::string_view decodedText) const {
       return false;
     }
   }
-  return differs && w == written.count && d == decoded.count;
+  // Numbers spelled otherwise, or only the blanks between the tokens
+  // (objdump's "subss  xmm6,xmm7").
+  return w == written.count && d == decoded.count;
 }
 
 } // namespace bytesetasm::assembler

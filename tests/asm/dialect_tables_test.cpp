@@ -12,6 +12,7 @@
 #include <Zydis/Zydis.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -90,7 +91,8 @@ std::optional<Decoded> Decode(const std::vector<std::uint8_t>& bytes) {
 
 bool SameOperand(const Decoded& a, const ZydisDecodedOperand& x, std::uint64_t addressA,
                  const Decoded& b, const ZydisDecodedOperand& y, std::uint64_t addressB) {
-  if (x.type != y.type || x.size != y.size) {
+  if (x.type != y.type ||
+      (x.type != ZYDIS_OPERAND_TYPE_IMMEDIATE && x.size != y.size)) {
     return false;
   }
   switch (x.type) {
@@ -113,7 +115,10 @@ bool SameOperand(const Decoded& a, const ZydisDecodedOperand& x, std::uint64_t a
              ZYAN_SUCCESS(ZydisCalcAbsoluteAddress(&b.insn, &y, addressB, &targetB)) &&
              static_cast<std::uint32_t>(targetA) == static_cast<std::uint32_t>(targetB);
     }
-    const unsigned bits = x.size == 0 || x.size > 64 ? 64 : x.size;
+    // 6B and 69 differ in the immediate's width, not in its value at the
+    // operation's width.
+    const unsigned width = std::max(a.insn.operand_width, b.insn.operand_width);
+    const unsigned bits = width == 0 || width > 64 ? 64 : width;
     const std::uint64_t mask = bits == 64 ? ~0ull : (1ull << bits) - 1;
     return (x.imm.value.u & mask) == (y.imm.value.u & mask);
   }
@@ -154,6 +159,22 @@ bool SameInstruction(const std::vector<std::uint8_t>& a, std::uint64_t addressA,
 }
 
 enum class Outcome { SameBytes, Equivalent, Refused, Different };
+
+// The tool's own listing of the row's bytes: the text, read back, must list
+// the same way (Capstone 4 leaves some prefixes out of its text, and such
+// bytes cannot come back).
+Outcome AssembleListing(const std::string& text, const Row& row, std::string& detail) {
+  const assembler::AssemblyResult result = assembler::Assemble(text, row.address);
+  if (result.error) {
+    detail = assembler::EnglishReason(*result.error);
+    return Outcome::Refused;
+  }
+  if (result.bytes == row.bytes) {
+    return Outcome::SameBytes;
+  }
+  detail = FormatByteSet(result.bytes);
+  return ListingOf(result.bytes, row.address) == text ? Outcome::Equivalent : Outcome::Different;
+}
 
 Outcome AssembleRow(const std::string& text, const Row& row, std::string& detail) {
   const assembler::AssemblyResult result = assembler::Assemble(text, row.address);
@@ -228,13 +249,14 @@ TEST_P(DialectTable, TextsAssembleToTheirInstructions) {
     theirs.Add(o);
     if (report.is_open() && (o == Outcome::Refused || o == Outcome::Different)) {
       report << GetParam().file << "\t" << Name(o) << "\t" << row.text << "\t" << detail << "\t"
-             << *listed << "\n";
+             << *listed << "\t" << FormatByteSet(row.bytes) << "\n";
     }
     EXPECT_NE(o, Outcome::Different) << row.text << " became " << detail;
-    const Outcome l = AssembleRow(*listed, row, detail);
+    const Outcome l = AssembleListing(*listed, row, detail);
     listing.Add(l);
     if (report.is_open() && (l == Outcome::Refused || l == Outcome::Different)) {
-      report << "listing\t" << Name(l) << "\t" << *listed << "\t" << detail << "\n";
+      report << "listing\t" << Name(l) << "\t" << *listed << "\t" << detail << "\t"
+             << FormatByteSet(row.bytes) << "\n";
     }
     EXPECT_NE(l, Outcome::Refused) << *listed << ": " << detail;
     EXPECT_NE(l, Outcome::Different) << *listed << " became " << detail;

@@ -47,6 +47,7 @@ def write(path, rows):
 
 
 UNESCAPE = re.compile(r"\\(.)")
+BRANCH = re.compile(r"^((bnd|notrack|data16|addr16)\s+)*(j\w+|call|loop\w*|xbegin)\s+(0x)?[0-9a-f]+$")
 
 
 def from_d_files(tests):
@@ -55,20 +56,24 @@ def from_d_files(tests):
         if not name.endswith(".d") or "x86-64" in name:
             continue
         lines = open(os.path.join(tests, name), errors="replace").read().splitlines()
-        header = [l for l in lines if l.startswith("#")]
-        options = " ".join(header)
-        if "intel" not in options.lower() or "--64" in options or "x32" in options:
+        objdump = " ".join(l for l in lines if l.startswith("#objdump:"))
+        assembler = " ".join(l for l in lines if l.startswith("#as:"))
+        if (not re.search(r"-\w*M *(\S*,)?intel", objdump) or "i8086" in objdump
+                or "64" in assembler or "x32" in assembler):
             continue
         address = 0
+        known = False  # the rows' addresses are counted from a symbol's
         previous = None
         for line in lines:
             m = re.match(r"^0+([0-9a-f]*) <", line)
             if m:
                 address = int(m.group(1) or "0", 16)
+                known = True
                 previous = None
                 continue
             m = re.match(r"^\[ \t\]\*\[a-f0-9\]\+:\t([0-9a-f]{2}(?: [0-9a-f]{2})*) *(.*)$", line)
             if not m:
+                known = known and not line.strip().startswith("[")
                 previous = None
                 continue
             data, rest = m.group(1), m.group(2)
@@ -85,6 +90,10 @@ def from_d_files(tests):
                 address += len(data.split())
                 continue
             text = UNESCAPE.sub(r"\1", rest).strip()
+            if not known and BRANCH.match(text):
+                previous = None
+                address += len(data.split())
+                continue
             rows.append((address, data, text))
             previous = len(rows) - 1
             address += len(data.split())
@@ -110,8 +119,8 @@ def from_objdump(objects):
         for line in out.splitlines():
             m = ROW.match(line)
             if m and m.group(3).strip() and not m.group(3).startswith("(bad)"):
-                text = re.sub(r"\s+<[^>]*>$", "", m.group(3).strip())
-                text = re.sub(r"\s+#.*$", "", text)
+                # The symbol after a branch target stays: it says the target is hex.
+                text = re.sub(r"\s+#.*$", "", m.group(3).strip())
                 rows.append((int(m.group(1), 16), m.group(2), text))
     return rows
 
