@@ -95,7 +95,7 @@ private:
     if (TrySwapped() || Encode(FRequest)) {
       return EncodeResult::Taken;
     }
-    if (TryHand() || TryStackForms() || TryVariations() || TryEvex()) {
+    if (TryHand() || TryStackForms() || TryVariations() || TryEvex() || TryVectorIndex()) {
       return EncodeResult::Taken;
     }
     return EncodeResult::NotTaken;
@@ -128,6 +128,28 @@ private:
             return true;
           }
         }
+      }
+    }
+    return false;
+  }
+
+  // Capstone 4 prints the vector index of some gathers and scatters as the
+  // general register of the same number: [ebp + edi*8] for [ebp + zmm7*8].
+  bool TryVectorIndex() {
+    if (FBuilt.memoryIndex < 0) {
+      return false;
+    }
+    const ZydisRegister index = FRequest.operands[FBuilt.memoryIndex].mem.index;
+    if (ZydisRegisterGetClass(index) != ZYDIS_REGCLASS_GPR32) {
+      return false;
+    }
+    const int number = ZydisRegisterGetId(index);
+    for (const ZydisRegisterClass vectorClass :
+         {ZYDIS_REGCLASS_ZMM, ZYDIS_REGCLASS_YMM, ZYDIS_REGCLASS_XMM}) {
+      ZydisEncoderRequest r = FRequest;
+      r.operands[FBuilt.memoryIndex].mem.index = ZydisRegisterEncode(vectorClass, static_cast<ZyanU8>(number));
+      if (Encode(r)) {
+        return true;
       }
     }
     return false;

@@ -192,7 +192,9 @@ private:
   // in the immediate's high half: the fourth operand, or the third when the
   // fourth is in memory. The library needs to be told which.
   bool IsRegisterInImmediate(std::size_t i) const {
-    if (FIn.operandCount != 4 || i < 2) {
+    // vpermil2ps has a fifth operand, an immediate in the low half.
+    const bool fifth = FIn.operandCount == 5 && FIn.operands[4].kind == OperandKind::Immediate;
+    if ((FIn.operandCount != 4 && !fifth) || i < 2) {
       return false;
     }
     const Operand& op = FIn.operands[i];
@@ -252,6 +254,9 @@ private:
       break;
     case OperandKind::FarPointer:
       r.branch_type = ZYDIS_BRANCH_TYPE_FAR; // jmp 0x10:0x20 is ljmp 0x10:0x20
+      if (in.size == 2) {
+        r.operand_size_hint = ZYDIS_OPERAND_SIZE_HINT_16; // NASM's jmp word 0x10:0x20
+      }
       op.type = ZYDIS_OPERAND_TYPE_POINTER;
       op.ptr.segment = in.farSegment;
       op.ptr.offset = static_cast<std::uint32_t>(in.value);

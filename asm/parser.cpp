@@ -310,6 +310,24 @@ private:
         ++FPos;
       }
     }
+    if (Peek().kind == TokenKind::LeftBrace && Peek(3).kind == TokenKind::Comma && !sized) {
+      // Capstone's vgatherpf0dpd {k1}, dword ptr [...]: the mask of the
+      // memory operand after it.
+      if (!Decoration(op, false) || op.mask == ZYDIS_REGISTER_NONE) {
+        return false;
+      }
+      const ZydisRegister mask = op.mask;
+      ++FPos;
+      const Token& memory = Peek();
+      if (!OperandAt(op)) {
+        return false;
+      }
+      if (op.kind != OperandKind::Memory || op.mask != ZYDIS_REGISTER_NONE) {
+        return Fail(memory, AssemblyErrorReason::InvalidMemoryOperand);
+      }
+      op.mask = mask;
+      return true;
+    }
     std::size_t length = 0;
     const ZydisRegister reg = RegisterAt(length);
     if (reg != ZYDIS_REGISTER_NONE) {
@@ -333,9 +351,11 @@ private:
         (Peek().kind == TokenKind::Number || Peek().kind == TokenKind::Plus ||
          Peek().kind == TokenKind::Minus)) {
       // NASM's byte 0x64, dword 5: an immediate's size, which its value and
-      // the other operand already fix.
-      op.size = 0;
+      // the other operand already fix; NASM's call word 0x10:0x20 (kept).
       sized = false;
+      if (Peek(1).kind != TokenKind::Colon) {
+        op.size = 0;
+      }
     }
     if (sized) {
       return Fail(Peek(), AssemblyErrorReason::InvalidMemoryOperand);
@@ -494,6 +514,10 @@ private:
   bool BareDisplacement(Operand& op) {
     if (Peek().kind != TokenKind::Number && Peek().kind != TokenKind::Minus) {
       return Fail(Peek(), AssemblyErrorReason::SegmentWithoutBrackets);
+    }
+    if (op.segment == ZYDIS_REGISTER_DS) {
+      // objdump writes ds: in front of every such address; no prefix is meant.
+      op.segment = ZYDIS_REGISTER_NONE;
     }
     while (true) {
       std::int64_t term = 0;
