@@ -208,7 +208,8 @@ private:
     // AVX-512 integer compares: vpcmpltd k1, zmm0, zmm1 is vpcmpd with 1. The
     // names with eq would clash with the older vpcmpeqd and its kin.
     static constexpr std::pair<std::string_view, std::int16_t> kIntegerPredicates[] = {
-        {"lt", 1}, {"le", 2}, {"false", 3}, {"neq", 4}, {"nlt", 5}, {"nle", 6}, {"true", 7}};
+        {"lt", 1},  {"le", 2},  {"false", 3}, {"neq", 4},
+        {"nlt", 5}, {"ge", 5}, {"nle", 6},   {"true", 7}};
     static constexpr std::pair<std::string_view, ZydisMnemonic> kIntegerCompares[] = {
         {"b", ZYDIS_MNEMONIC_VPCMPB},   {"w", ZYDIS_MNEMONIC_VPCMPW},
         {"d", ZYDIS_MNEMONIC_VPCMPD},   {"q", ZYDIS_MNEMONIC_VPCMPQ},
@@ -221,10 +222,11 @@ private:
             {mnemonic, 0, imm, HandForm::None});
       }
     }
-    // vpcmpequd is no older instruction's name.
+    // vpcmpequd and vpcmpgtuq (NASM's) are no older instruction's names.
     for (const auto& [suffix, mnemonic] : kIntegerCompares) {
       if (suffix.front() == 'u') {
         Add("vpcmpeq" + std::string(suffix), {mnemonic, 0, 0, HandForm::None});
+        Add("vpcmpgt" + std::string(suffix), {mnemonic, 0, 6, HandForm::None});
       }
     }
     // XOP: vpcomltb xmm0, xmm1, xmm2 is vpcomb with 0.

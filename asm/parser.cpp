@@ -4,7 +4,10 @@
 #include "asm/tokenizer.h"
 #include "rtl/hex_digit.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <string>
 
 namespace bytesetasm::assembler {
 
@@ -28,6 +31,10 @@ public:
     Labels(out);
     if (Peek().kind == TokenKind::End) {
       return true;
+    }
+    if (Peek().kind == TokenKind::LeftBrace) {
+      out.kind = StatementKind::Instruction; // a pseudo-prefix: {evex} vmovd ...
+      return Instruction(out.instruction);
     }
     if (Peek().kind != TokenKind::Word) {
       return Fail(Peek());
@@ -136,6 +143,14 @@ private:
     if (mnemonic.text.size() < sizeof buffer) {
       const std::string_view name = ToLower(mnemonic.text, buffer);
       out.info = FindMnemonic(name);
+      FGenericString = out.info == nullptr && IsGenericStringName(name);
+      if (FGenericString) {
+        // objdump's and the manual's lods eax, dword ptr [esi]: the size
+        // comes from the operands (see SizedString).
+        std::string suffixed(name);
+        suffixed += 'b';
+        out.info = FindMnemonic(suffixed);
+      }
       if (out.info == nullptr && name.size() > 2 && name.ends_with(".s")) {
         // GNU as' suffix for the other of two encodings (mov.s eax, ecx).
         out.info = FindMnemonic(name.substr(0, name.size() - 2));
@@ -147,9 +162,16 @@ private:
     }
     ++FPos;
     if (Peek().kind == TokenKind::End) {
-      return ImpliedOperands(out);
+      return SizedString(out) && ImpliedOperands(out);
     }
+    bool toForm = false;
     while (true) {
+      if (Peek().kind == TokenKind::Word && Peek(1).kind == TokenKind::Word &&
+          Peek().text.size() == 2 && ToLower(Peek().text, buffer) == "to") {
+        // NASM's fadd to st3: st3 is the destination, st0 the source.
+        toForm = true;
+        ++FPos;
+      }
       if (Peek().kind == TokenKind::LeftBrace) {
         // {sae} or {rn-sae} on its own after the operands.
         Operand scratch;
@@ -167,10 +189,17 @@ private:
           return false;
         }
         ++out.operandCount;
+        LiftSae(out, out.operands[out.operandCount - 1]);
       }
       if (Peek().kind == TokenKind::End) {
+        if (toForm && out.operandCount == 1) {
+          Operand& top = out.operands[out.operandCount++];
+          top = Operand{};
+          top.reg = ZYDIS_REGISTER_ST0;
+          top.offset = out.operands[0].offset;
+        }
         DropPredicateWord(out);
-        return ImpliedOperands(out);
+        return SizedString(out) && ImpliedOperands(out);
       }
       if (!Expect(TokenKind::Comma)) {
         return false;
@@ -211,6 +240,61 @@ private:
     return true;
   }
 
+  static bool IsGenericStringName(std::string_view name) {
+    static constexpr std::string_view kNames[] = {"movs", "cmps", "stos", "lods",
+                                                  "scas", "ins",  "outs"};
+    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+  }
+
+  // The sized name of a string instruction written by its generic name
+  // (movs byte ptr es:[edi], byte ptr [esi]); an explicit ds: on the source
+  // is the default segment and needs no prefix.
+  bool SizedString(assembler::Instruction& out) {
+    if (!FGenericString) {
+      return true;
+    }
+    unsigned bytes = 0;
+    for (std::size_t i = 0; i < out.operandCount; ++i) {
+      Operand& op = out.operands[i];
+      if (op.kind == OperandKind::Memory) {
+        bytes = bytes == 0 ? op.size : bytes;
+        if (op.segment == ZYDIS_REGISTER_DS &&
+            (op.base == ZYDIS_REGISTER_ESI || op.base == ZYDIS_REGISTER_SI)) {
+          op.segment = ZYDIS_REGISTER_NONE;
+        }
+      } else if (op.kind == OperandKind::Register && op.reg != ZYDIS_REGISTER_DX && bytes == 0) {
+        bytes = RegisterBits(op.reg) / 8;
+      }
+    }
+    if (bytes != 1 && bytes != 2 && bytes != 4) {
+      FFailure = {out.offset, AssemblyErrorReason::AmbiguousMemorySize, {}};
+      return false;
+    }
+    char buffer[32];
+    std::string name(ToLower(out.mnemonic, buffer));
+    name += bytes == 1 ? 'b' : bytes == 2 ? 'w' : 'd';
+    out.info = FindMnemonic(name);
+    if (out.info == nullptr) {
+      FFailure = {out.offset, AssemblyErrorReason::UnknownMnemonic, out.mnemonic};
+      return false;
+    }
+    return true;
+  }
+
+  // {sae} and a rounding mode belong to the instruction wherever they are
+  // written: GNU objdump puts them on the last register, Capstone on the
+  // first.
+  static void LiftSae(assembler::Instruction& out, Operand& op) {
+    if (op.sae) {
+      out.sae = true;
+      op.sae = false;
+    }
+    if (op.rounding != ZYDIS_ROUNDING_MODE_INVALID) {
+      out.rounding = op.rounding;
+      op.rounding = ZYDIS_ROUNDING_MODE_INVALID;
+    }
+  }
+
   // Capstone 4 repeats the predicate of some compares as a last operand:
   // vcmpeqpd k2, zmm2, zmmword ptr [edx], eq. It says nothing more.
   static void DropPredicateWord(assembler::Instruction& out) {
@@ -233,10 +317,26 @@ private:
     }
   }
 
-  // Operands other assemblers let the text leave out: the count 1 of shifts
-  // and rotates.
+  // Operands other assemblers let the text leave out, or write where
+  // Capstone leaves them out: the count 1 of shifts and rotates, the
+  // implicit xmm0 of the SSE blends and sha256rnds2, the eax of vmload,
+  // vmsave, vmrun and skinit.
   static bool ImpliedOperands(assembler::Instruction& out) {
     const ZydisMnemonic m = out.info->zydis;
+    const bool blend = m == ZYDIS_MNEMONIC_PBLENDVB || m == ZYDIS_MNEMONIC_BLENDVPS ||
+                       m == ZYDIS_MNEMONIC_BLENDVPD || m == ZYDIS_MNEMONIC_SHA256RNDS2;
+    if (blend && out.operandCount == 3 && out.operands[2].kind == OperandKind::Register &&
+        out.operands[2].reg == ZYDIS_REGISTER_XMM0) {
+      --out.operandCount;
+    }
+    const bool svm = m == ZYDIS_MNEMONIC_VMLOAD || m == ZYDIS_MNEMONIC_VMSAVE ||
+                     m == ZYDIS_MNEMONIC_VMRUN || m == ZYDIS_MNEMONIC_SKINIT;
+    if (svm && out.operandCount == 0) {
+      Operand& eax = out.operands[out.operandCount++];
+      eax = Operand{};
+      eax.reg = ZYDIS_REGISTER_EAX;
+      eax.offset = out.offset;
+    }
     const bool shift = m == ZYDIS_MNEMONIC_ROL || m == ZYDIS_MNEMONIC_ROR ||
                        m == ZYDIS_MNEMONIC_RCL || m == ZYDIS_MNEMONIC_RCR ||
                        m == ZYDIS_MNEMONIC_SHL || m == ZYDIS_MNEMONIC_SHR ||
@@ -622,6 +722,7 @@ private:
   const TokenLine& FTokens;
   LineFailure& FFailure;
   std::size_t FPos = 0;
+  bool FGenericString = false; // the mnemonic is movs, lods, ... without a size
 };
 
 } // namespace
