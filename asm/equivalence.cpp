@@ -40,7 +40,11 @@ unsigned ImmediateBits(const Instruction& decoded) {
   return bits == 0 || bits > 32 ? 32 : bits;
 }
 
-bool SameOperand(const Operand& w, const Operand& d, unsigned immediateBits) {
+// `realSize`: the bytes the encoding's memory operand really reads (0 when
+// unknown); a size word may say that where Capstone 4 prints another
+// (vcomisd xmm1, qword ptr [edx], which it prints with xmmword).
+bool SameOperand(const Operand& w, const Operand& d, unsigned immediateBits,
+                 std::uint16_t realSize) {
   const bool sameBroadcast =
       w.broadcast == d.broadcast || (w.broadcast == kAnyBroadcast && d.broadcast != 0);
   if (w.kind != d.kind || w.mask != d.mask || w.zeroing != d.zeroing || !sameBroadcast ||
@@ -51,7 +55,8 @@ bool SameOperand(const Operand& w, const Operand& d, unsigned immediateBits) {
   case OperandKind::Register:
     return w.reg == d.reg;
   case OperandKind::Memory:
-    return (w.size == 0 || w.size == d.size) && w.segment == d.segment && w.base == d.base &&
+    return (w.size == 0 || w.size == d.size || w.size == realSize) && w.segment == d.segment &&
+           w.base == d.base &&
            w.index == d.index && (w.index == ZYDIS_REGISTER_NONE || w.scale == d.scale) &&
            Fits(w.value, 32) && SameModulo(w.value, d.value, 32);
   case OperandKind::Immediate:
@@ -82,7 +87,8 @@ bool SamePrefixes(const Instruction& written, const Instruction& decoded) {
 
 } // namespace
 
-bool SameInstruction(const Instruction& written, const Instruction& decoded) {
+bool SameInstruction(const Instruction& written, const Instruction& decoded,
+                     std::uint16_t realSize) {
   if (!SamePrefixes(written, decoded) || written.rounding != decoded.rounding ||
       written.sae != decoded.sae) {
     return false;
@@ -97,7 +103,14 @@ bool SameInstruction(const Instruction& written, const Instruction& decoded) {
   const bool farNamed = (decoded.info->flags & kFar) != 0 &&
                         written.info->zydis == decoded.info->zydis && w.size() == 1 &&
                         w.front().kind == OperandKind::FarPointer;
-  if (written.info != decoded.info && !predicateNamed && !farNamed) {
+  // pclmullqhqdq is printed pclmulqdq ..., 0x10; vcmpneq_uqsd is printed
+  // vcmpneqsd: names for the same predicate.
+  const bool writtenNamed = written.info->predicate >= 0 &&
+                            written.info->zydis == decoded.info->zydis &&
+                            decoded.info->hand == HandForm::None &&
+                            (decoded.info->predicate < 0 ||
+                             decoded.info->predicate == written.info->predicate);
+  if (written.info != decoded.info && !predicateNamed && !farNamed && !writtenNamed) {
     return false;
   }
   std::array<Operand, Instruction::kMaxOperands + 1> withPredicate{};
@@ -107,6 +120,14 @@ bool SameInstruction(const Instruction& written, const Instruction& decoded) {
     predicate.kind = OperandKind::Immediate;
     predicate.value = decoded.info->predicate;
     d = std::span<const Operand>(withPredicate.data(), d.size() + 1);
+  }
+  std::array<Operand, Instruction::kMaxOperands + 1> writtenPredicate{};
+  if (writtenNamed && decoded.info->predicate < 0) {
+    std::copy(w.begin(), w.end(), writtenPredicate.begin());
+    Operand& predicate = writtenPredicate[w.size()];
+    predicate.kind = OperandKind::Immediate;
+    predicate.value = written.info->predicate;
+    w = std::span<const Operand>(writtenPredicate.data(), w.size() + 1);
   }
   if (w.empty() && (written.info->flags & kStringOp) != 0) {
     return true; // stosd for stosd dword ptr es:[edi], eax
@@ -130,12 +151,15 @@ bool SameInstruction(const Instruction& written, const Instruction& decoded) {
     return false;
   }
   const unsigned bits = ImmediateBits(decoded);
-  for (std::size_t i = 0; i < w.size(); ++i) {
-    if (!SameOperand(w[i], d[i], bits)) {
-      return false;
-    }
+  bool same = true;
+  for (std::size_t i = 0; i < w.size() && same; ++i) {
+    same = SameOperand(w[i], d[i], bits, realSize);
   }
-  return true;
+  if (!same && (written.info->flags & kCommutes) != 0 && w.size() == 2) {
+    // xchg al, [ecx] is printed xchg byte ptr [ecx], al.
+    same = SameOperand(w[0], d[1], bits, realSize) && SameOperand(w[1], d[0], bits, realSize);
+  }
+  return same;
 }
 
 } // namespace bytesetasm::assembler

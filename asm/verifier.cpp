@@ -1,6 +1,7 @@
 #include "asm/verifier.h"
 
 #include "asm/equivalence.h"
+#include "asm/memory_size.h"
 #include "asm/parser.h"
 #include "asm/tokenizer.h"
 #include "core/listing.h"
@@ -78,8 +79,15 @@ void Verifier::Begin(std::string_view line, const Instruction& written) {
   const std::string_view rest = FCode.substr(mnemonicEnd);
   // Without operands a line can only be short of the operands Capstone adds
   // (stosd), which says the same.
+  // Capstone writes a blank after every comma; objdump, which also pads
+  // mnemonics with blanks, writes none.
+  bool commasAsCapstone = true;
+  for (std::size_t i = rest.find(','); i != std::string_view::npos; i = rest.find(',', i + 1)) {
+    commasAsCapstone = commasAsCapstone && i + 1 < rest.size() && rest[i + 1] == ' ';
+  }
   FCapstoneForm =
-      rest.size() > 2 && rest.substr(0, 2) == "  " && rest[2] != ' ' && !written.HasLabel() &&
+      rest.size() > 2 && rest.substr(0, 2) == "  " && rest[2] != ' ' && commasAsCapstone &&
+      !written.HasLabel() &&
       std::none_of(FCode.begin(), FCode.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
@@ -97,7 +105,8 @@ Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address
   AppendListingLine(FText, mnemonic, operands);
   LineFailure failure;
   if (!ParseStatement(FText, FDecoded, failure) || FDecoded.kind != StatementKind::Instruction ||
-      !SameInstruction(*FWritten, FDecoded.instruction)) {
+      (!SameInstruction(*FWritten, FDecoded.instruction) &&
+       !SameInstruction(*FWritten, FDecoded.instruction, MemoryOperandSize(bytes)))) {
     return Match::None;
   }
   if (FCapstoneForm && !MayDiffer(FText)) {
