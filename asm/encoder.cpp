@@ -221,12 +221,16 @@ private:
   }
 
   // Capstone prints prefixes the library refuses to put on some instructions
-  // (lock with a register destination, bnd on retf, a segment on lea): they
+  // (lock with a register destination, bnd on retf, a segment on lea), and
+  // other tools print rep and repne where they do nothing (rep ret): they
   // are taken out of the request and written in front by hand.
   bool TakeRefusedPrefixes() {
     const std::size_t before = FPrepend.size;
     static constexpr std::pair<ZydisInstructionAttributes, std::uint8_t> kPrefixes[] = {
         {ZYDIS_ATTRIB_HAS_LOCK, 0xF0},       {ZYDIS_ATTRIB_HAS_BND, 0xF2},
+        {ZYDIS_ATTRIB_HAS_REP, 0xF3},        {ZYDIS_ATTRIB_HAS_REPE, 0xF3},
+        {ZYDIS_ATTRIB_HAS_REPNE, 0xF2},      {ZYDIS_ATTRIB_HAS_XRELEASE, 0xF3},
+        {ZYDIS_ATTRIB_HAS_XACQUIRE, 0xF2},   {ZYDIS_ATTRIB_HAS_NOTRACK, 0x3E},
         {ZYDIS_ATTRIB_HAS_SEGMENT_ES, 0x26}, {ZYDIS_ATTRIB_HAS_SEGMENT_CS, 0x2E},
         {ZYDIS_ATTRIB_HAS_SEGMENT_SS, 0x36}, {ZYDIS_ATTRIB_HAS_SEGMENT_DS, 0x3E},
         {ZYDIS_ATTRIB_HAS_SEGMENT_FS, 0x64}, {ZYDIS_ATTRIB_HAS_SEGMENT_GS, 0x65},
@@ -253,8 +257,13 @@ private:
       return false;
     }
     if (FPrepend.size != 0) {
-      if (FPrepend.size + encoded.size > encoded.bytes.size()) {
-        return false;
+      const bool vexLike = encoded.bytes[0] == 0xC4 || encoded.bytes[0] == 0xC5 ||
+                           encoded.bytes[0] == 0x62 || encoded.bytes[0] == 0x8F;
+      const bool legacyInFront =
+          std::any_of(FPrepend.bytes.begin(), FPrepend.bytes.begin() + FPrepend.size,
+                      [](std::uint8_t b) { return b == 0x66 || b == 0xF2 || b == 0xF3; });
+      if (FPrepend.size + encoded.size > encoded.bytes.size() || (vexLike && legacyInFront)) {
+        return false; // 66, F2 and F3 before VEX, EVEX or XOP do not decode
       }
       std::copy_backward(
           encoded.bytes.begin(), encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.size),

@@ -90,8 +90,16 @@ private:
     ZydisEncoderRequest& r = FOut.request;
     r.machine_mode = ZYDIS_MACHINE_MODE_LEGACY_32;
     r.mnemonic = FIn.info->zydis;
-    if ((FIn.info->flags & kFar) != 0) {
+    const bool farMemory =
+        (FIn.info->zydis == ZYDIS_MNEMONIC_JMP || FIn.info->zydis == ZYDIS_MNEMONIC_CALL) &&
+        FIn.operandCount == 1 && FIn.operands[0].kind == OperandKind::Memory &&
+        FIn.operands[0].size == kFarPointerBytes;
+    if ((FIn.info->flags & kFar) != 0 || farMemory) {
+      // ljmp [eax], and objdump's jmp fword ptr [eax]
       r.branch_type = ZYDIS_BRANCH_TYPE_FAR;
+    }
+    if (FIn.operandBits == 16) {
+      r.operand_size_hint = ZYDIS_OPERAND_SIZE_HINT_16;
     }
     r.address_size_hint = ZYDIS_ADDRESS_SIZE_HINT_32;
     const bool stringForm =

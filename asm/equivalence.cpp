@@ -43,8 +43,17 @@ unsigned ImmediateBits(const Instruction& decoded) {
 // `realSize`: the bytes the encoding's memory operand really reads (0 when
 // unknown); a size word may say that where Capstone 4 prints another
 // (vcomisd xmm1, qword ptr [edx], which it prints with xmmword).
+// Capstone 4 prints the vector index of some gathers and scatters as the
+// general register of the same number (edi for zmm7).
+bool SameIndex(ZydisRegister written, ZydisRegister decoded) {
+  return written == decoded ||
+         (IsVectorRegister(written) &&
+          ZydisRegisterGetClass(decoded) == ZYDIS_REGCLASS_GPR32 &&
+          ZydisRegisterGetId(written) == ZydisRegisterGetId(decoded));
+}
+
 bool SameOperand(const Operand& w, const Operand& d, unsigned immediateBits,
-                 std::uint16_t realSize) {
+                 std::uint16_t realSize, bool notrack) {
   const bool sameBroadcast =
       w.broadcast == d.broadcast || (w.broadcast == kAnyBroadcast && d.broadcast != 0);
   if (w.kind != d.kind || w.mask != d.mask || w.zeroing != d.zeroing || !sameBroadcast ||
@@ -55,9 +64,11 @@ bool SameOperand(const Operand& w, const Operand& d, unsigned immediateBits,
   case OperandKind::Register:
     return w.reg == d.reg;
   case OperandKind::Memory:
-    return (w.size == 0 || w.size == d.size || w.size == realSize) && w.segment == d.segment &&
-           w.base == d.base &&
-           w.index == d.index && (w.index == ZYDIS_REGISTER_NONE || w.scale == d.scale) &&
+    return (w.size == 0 || w.size == d.size || w.size == realSize) &&
+           (w.segment == d.segment ||
+            (notrack && w.segment == ZYDIS_REGISTER_NONE && d.segment == ZYDIS_REGISTER_DS)) &&
+           w.base == d.base && SameIndex(w.index, d.index) &&
+           (w.index == ZYDIS_REGISTER_NONE || w.scale == d.scale) &&
            Fits(w.value, 32) && SameModulo(w.value, d.value, 32);
   case OperandKind::Immediate:
     return Fits(w.value, immediateBits) && SameModulo(w.value, d.value, immediateBits);
@@ -65,6 +76,10 @@ bool SameOperand(const Operand& w, const Operand& d, unsigned immediateBits,
     return w.farSegment == d.farSegment && SameModulo(w.value, d.value, 32);
   }
   return false;
+}
+
+bool IsFarMemory(const Operand& op) {
+  return op.kind == OperandKind::Memory && op.size == kFarPointerBytes;
 }
 
 bool IsTopOfStack(const Operand& op) {
@@ -77,12 +92,25 @@ bool IsConditionalJump(const MnemonicInfo& info) {
 }
 
 // Capstone 4 prints bnd in front of a short conditional jump but not in front
-// of a near one (F2 0F 8x).
+// of a near one (F2 0F 8x). It leaves out rep and repne where they do
+// nothing (rep ret), xacquire and xrelease on some moves, and notrack, which
+// it prints as ds: on the memory operand (see SameOperand); the encoder
+// writes every prefix word, so a written one Capstone does not print is
+// there. F2 is repne or bnd.
 bool SamePrefixes(const Instruction& written, const Instruction& decoded) {
   if (written.prefixes == decoded.prefixes) {
     return true;
   }
-  return IsConditionalJump(*written.info) && (written.prefixes & ~kPrefixBnd) == decoded.prefixes;
+  if (IsConditionalJump(*written.info) && (written.prefixes & ~kPrefixBnd) == decoded.prefixes) {
+    return true;
+  }
+  constexpr std::uint16_t kUnprinted =
+      kPrefixRep | kPrefixRepne | kPrefixXacquire | kPrefixXrelease | kPrefixNotrack;
+  std::uint16_t w = written.prefixes;
+  if ((w & kPrefixRepne) != 0 && (decoded.prefixes & kPrefixBnd) != 0) {
+    w = static_cast<std::uint16_t>((w & ~kPrefixRepne) | kPrefixBnd);
+  }
+  return (decoded.prefixes & ~w) == 0 && ((w & ~decoded.prefixes) & ~kUnprinted) == 0;
 }
 
 } // namespace
@@ -99,10 +127,10 @@ bool SameInstruction(const Instruction& written, const Instruction& decoded,
   // name is the written immediate.
   const bool predicateNamed = written.info->predicate < 0 && decoded.info->predicate >= 0 &&
                               written.info->zydis == decoded.info->zydis;
-  // jmp 0x10:0x20 is printed ljmp 0x10:0x20.
+  // jmp 0x10:0x20 is printed ljmp 0x10:0x20, call fword ptr [eax] lcall [eax].
   const bool farNamed = (decoded.info->flags & kFar) != 0 &&
                         written.info->zydis == decoded.info->zydis && w.size() == 1 &&
-                        w.front().kind == OperandKind::FarPointer;
+                        (w.front().kind == OperandKind::FarPointer || IsFarMemory(w.front()));
   // pclmullqhqdq is printed pclmulqdq ..., 0x10; vcmpneq_uqsd is printed
   // vcmpneqsd: names for the same predicate.
   const bool writtenNamed = written.info->predicate >= 0 &&
@@ -151,13 +179,19 @@ bool SameInstruction(const Instruction& written, const Instruction& decoded,
     return false;
   }
   const unsigned bits = ImmediateBits(decoded);
+  const bool notrack = (written.prefixes & kPrefixNotrack) != 0;
   bool same = true;
   for (std::size_t i = 0; i < w.size() && same; ++i) {
-    same = SameOperand(w[i], d[i], bits, realSize);
+    // enter's frame size is 16 bits, its level 8 (objdump writes 0xf3 where
+    // Capstone writes -0xd).
+    const unsigned width =
+        written.info->zydis == ZYDIS_MNEMONIC_ENTER ? (i == 0 ? 16u : 8u) : bits;
+    same = SameOperand(w[i], d[i], width, realSize, notrack);
   }
   if (!same && (written.info->flags & kCommutes) != 0 && w.size() == 2) {
     // xchg al, [ecx] is printed xchg byte ptr [ecx], al.
-    same = SameOperand(w[0], d[1], bits, realSize) && SameOperand(w[1], d[0], bits, realSize);
+    same = SameOperand(w[0], d[1], bits, realSize, notrack) &&
+           SameOperand(w[1], d[0], bits, realSize, notrack);
   }
   return same;
 }

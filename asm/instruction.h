@@ -45,6 +45,9 @@ enum EncodingChoiceBits : std::uint8_t {
 // written, the count follows from the instruction.
 inline constexpr std::uint8_t kAnyBroadcast = 0xFF;
 
+// fword: the 16:32 far pointer of jmp, call, lds, ...
+inline constexpr std::uint16_t kFarPointerBytes = 6;
+
 struct LabelRef {
   std::string_view name; // empty: no label
   std::uint32_t offset = 0;
@@ -80,6 +83,9 @@ struct Instruction {
   std::uint32_t offset = 0; // byte offset of the first prefix or the mnemonic
   std::uint16_t prefixes = 0;
   std::uint8_t choices = 0; // EncodingChoiceBits
+  // 16 for objdump's pushw, callw, iretw, ...: the operand size the suffix
+  // gives; 0 when none is written.
+  std::uint8_t operandBits = 0;
   // Prefixes written as words of their own that the operands do not imply
   // (ds jz, addr16, o16 as NASM and objdump print them): written as they stand
   // in front of the encoding.

@@ -46,6 +46,16 @@ public:
       ++FPos;
       return DataList(out.data);
     }
+    if (Peek(1).kind == TokenKind::End) {
+      // A prefix on a line of its own, as ndisasm prints one that nothing
+      // follows: its byte.
+      if (const std::optional<std::uint8_t> byte = LonePrefixByte(word)) {
+        out.kind = StatementKind::Data;
+        out.data.push_back(*byte);
+        ++FPos;
+        return true;
+      }
+    }
     out.kind = StatementKind::Instruction;
     return Instruction(out.instruction);
   }
@@ -54,6 +64,22 @@ private:
   const Token& Peek(std::size_t ahead = 0) const {
     const std::size_t at = FPos + ahead;
     return FTokens.tokens[at < FTokens.count ? at : FTokens.count];
+  }
+
+  static std::optional<std::uint8_t> LonePrefixByte(std::string_view word) {
+    if (const std::optional<std::uint8_t> byte = RawPrefixByte(word)) {
+      return byte;
+    }
+    switch (PrefixWordBits(word)) {
+    case kPrefixLock:
+      return 0xF0;
+    case kPrefixRep:
+      return 0xF3;
+    case kPrefixRepne:
+      return 0xF2;
+    default:
+      return std::nullopt;
+    }
   }
 
   bool Fail(const Token& token, AssemblyErrorReason reason = AssemblyErrorReason::UnexpectedToken) {
@@ -126,6 +152,7 @@ private:
   bool Instruction(assembler::Instruction& out) {
     out.prefixes = 0;
     out.choices = 0;
+    out.operandBits = 0;
     out.rawPrefixCount = 0;
     out.operandCount = 0;
     out.rounding = ZYDIS_ROUNDING_MODE_INVALID;
@@ -155,6 +182,11 @@ private:
         // GNU as' suffix for the other of two encodings (mov.s eax, ecx).
         out.info = FindMnemonic(name.substr(0, name.size() - 2));
         out.choices |= kChooseSwapped;
+      }
+      if (out.info == nullptr && name.size() > 3 && (name.back() == 'w' || name.back() == 'd')) {
+        // objdump's pushw, callw, iretw, lidtd: the operand size as a suffix.
+        out.info = FindMnemonic(name.substr(0, name.size() - 1));
+        out.operandBits = name.back() == 'w' ? 16 : 32;
       }
     }
     if (out.info == nullptr) {
@@ -199,6 +231,14 @@ private:
           top.offset = out.operands[0].offset;
         }
         DropPredicateWord(out);
+        if (out.operandBits != 0 &&
+            std::any_of(out.operands.begin(), out.operands.begin() + out.operandCount,
+                        [](const Operand& op) { return op.kind == OperandKind::Memory; })) {
+          // fldenvw [eax]: the size of what is in memory, which Capstone does
+          // not print and so cannot be checked.
+          FFailure = {out.offset, AssemblyErrorReason::UnknownMnemonic, out.mnemonic};
+          return false;
+        }
         return SizedString(out) && ImpliedOperands(out);
       }
       if (!Expect(TokenKind::Comma)) {
@@ -383,6 +423,14 @@ private:
       if (word == "short" || word == "near") {
         op.branchWidth = word == "short" ? 8 : 32;
         ++FPos;
+      } else if (word == "far" && Peek(1).kind == TokenKind::LeftBracket) {
+        // NASM's call far [eax]: a 16:32 pointer in memory.
+        ++FPos;
+        if (!Memory(op)) {
+          return false;
+        }
+        op.size = kFarPointerBytes;
+        return true;
       }
     }
     if (Peek().kind == TokenKind::Word && Peek().text.size() < sizeof buffer &&

@@ -80,13 +80,14 @@ void Verifier::Begin(std::string_view line, const Instruction& written) {
   // Without operands a line can only be short of the operands Capstone adds
   // (stosd), which says the same.
   // Capstone writes a blank after every comma; objdump, which also pads
-  // mnemonics with blanks, writes none.
+  // mnemonics with blanks, writes none, and <symbols> after addresses.
   bool commasAsCapstone = true;
   for (std::size_t i = rest.find(','); i != std::string_view::npos; i = rest.find(',', i + 1)) {
     commasAsCapstone = commasAsCapstone && i + 1 < rest.size() && rest[i + 1] == ' ';
   }
   FCapstoneForm =
       rest.size() > 2 && rest.substr(0, 2) == "  " && rest[2] != ' ' && commasAsCapstone &&
+      rest.find('<') == std::string_view::npos &&
       !written.HasLabel() &&
       std::none_of(FCode.begin(), FCode.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }

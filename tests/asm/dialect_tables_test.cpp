@@ -93,7 +93,9 @@ bool SameOperand(const Decoded& a, const ZydisDecodedOperand& x, std::uint64_t a
                  const Decoded& b, const ZydisDecodedOperand& y, std::uint64_t addressB) {
   // A register is itself at any width the table gives it (FMA4's two forms
   // read the scalar from another position).
-  if (x.type != y.type || (x.type == ZYDIS_OPERAND_TYPE_MEMORY && x.size != y.size)) {
+  // The hint nops 0F 18 to 0F 1F give their memory operands other sizes.
+  const bool nop = a.insn.mnemonic == ZYDIS_MNEMONIC_NOP;
+  if (x.type != y.type || (x.type == ZYDIS_OPERAND_TYPE_MEMORY && x.size != y.size && !nop)) {
     return false;
   }
   switch (x.type) {
@@ -199,15 +201,18 @@ bool SameInstruction(const std::vector<std::uint8_t>& a, std::uint64_t addressA,
   const ZydisMnemonic my = CompareName(*y, dropY);
   const std::size_t nx = x->insn.operand_count_visible - (dropX >= 0 ? 1 : 0);
   const std::size_t ny = y->insn.operand_count_visible - (dropY >= 0 ? 1 : 0);
+  // Zydis gives the hint nops 0F 19 to 0F 1F the ModRM register as a second
+  // operand that 0F 18 does not have.
+  const bool nop = mx == ZYDIS_MNEMONIC_NOP && my == ZYDIS_MNEMONIC_NOP && nx >= 1 && ny >= 1;
   if (mx != my || (x->insn.attributes & kMeaning) != (y->insn.attributes & kMeaning) ||
-      nx != ny ||
+      (nx != ny && !nop) ||
       x->insn.avx.broadcast.mode != y->insn.avx.broadcast.mode ||
       x->insn.avx.rounding.mode != y->insn.avx.rounding.mode ||
       x->insn.avx.has_sae != y->insn.avx.has_sae ||
       x->insn.avx.mask.mode != y->insn.avx.mask.mode) {
     return false;
   }
-  const std::size_t n = nx;
+  const std::size_t n = nop ? 1 : nx;
   bool same = true;
   for (std::size_t i = 0; i < n && same; ++i) {
     same = SameOperand(*x, x->operands[i], addressA, *y, y->operands[i], addressB);

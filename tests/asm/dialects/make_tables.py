@@ -29,10 +29,15 @@ def shape(text):
     return re.sub(r"\s+", " ", t).strip()
 
 
+WIDE = re.compile(r"\br(ax|bx|cx|dx|si|di|sp|bp|ip|\d+[dwb]?)\b")
+
+
 def keep_shapes(rows, limit):
     seen = {}
     out = []
     for row in rows:
+        if WIDE.search(row[2].lower()):
+            continue  # a 64-bit test's row
         key = shape(row[2])
         if seen.get(key, 0) < limit:
             seen[key] = seen.get(key, 0) + 1
