@@ -22,6 +22,14 @@ public:
       : FIn(in), FAddress(address), FSink(sink) {}
 
   EncodeResult Run() {
+    // fwait in front of a waiting x87 form, then the prefixes written as
+    // words of their own, as they stand.
+    if (FIn.info->wait) {
+      FPrepend.bytes[FPrepend.size++] = 0x9B;
+    }
+    for (std::size_t i = 0; i < FIn.rawPrefixCount; ++i) {
+      FPrepend.bytes[FPrepend.size++] = FIn.rawPrefixes[i];
+    }
     if (FIn.info->hand == HandForm::Fixed) {
       return TryHand() ? EncodeResult::Taken : EncodeResult::NotTaken;
     }
@@ -43,9 +51,6 @@ public:
       FRequest.operands[0].reg.value = ZYDIS_REGISTER_DS;
       FPatch = {kMoveToSegment, 3, 1};
     }
-    // Prefixes written as words of their own go in front as they stand.
-    std::copy_n(FIn.rawPrefixes.begin(), FIn.rawPrefixCount, FPrepend.bytes.begin());
-    FPrepend.size = FIn.rawPrefixCount;
     if ((FIn.choices & kChooseEvex) != 0) {
       FRequest.allowed_encodings = ZYDIS_ENCODABLE_ENCODING_EVEX;
     } else if ((FIn.choices & (kChooseVex | kChooseVex3)) != 0) {
@@ -144,12 +149,18 @@ private:
       return false;
     }
     const int number = ZydisRegisterGetId(index);
-    for (const ZydisRegisterClass vectorClass :
-         {ZYDIS_REGCLASS_ZMM, ZYDIS_REGCLASS_YMM, ZYDIS_REGCLASS_XMM}) {
-      ZydisEncoderRequest r = FRequest;
-      r.operands[FBuilt.memoryIndex].mem.index = ZydisRegisterEncode(vectorClass, static_cast<ZyanU8>(number));
-      if (Encode(r)) {
-        return true;
+    // Capstone 4 also gives some of them the other element's size word.
+    const std::uint16_t written = FRequest.operands[FBuilt.memoryIndex].mem.size;
+    for (const std::uint16_t size : {written, std::uint16_t{4}, std::uint16_t{8}}) {
+      for (const ZydisRegisterClass vectorClass :
+           {ZYDIS_REGCLASS_ZMM, ZYDIS_REGCLASS_YMM, ZYDIS_REGCLASS_XMM}) {
+        ZydisEncoderRequest r = FRequest;
+        r.operands[FBuilt.memoryIndex].mem.index =
+            ZydisRegisterEncode(vectorClass, static_cast<ZyanU8>(number));
+        r.operands[FBuilt.memoryIndex].mem.size = size;
+        if (Encode(r)) {
+          return true;
+        }
       }
     }
     return false;
@@ -338,7 +349,15 @@ private:
 
   bool TryHand() {
     ByteString hand;
-    return HandEncode(FIn, hand) && FSink.Offer(hand.View());
+    if (!HandEncode(FIn, hand) || FPrepend.size + hand.size > hand.bytes.size()) {
+      return false;
+    }
+    std::copy_backward(hand.bytes.begin(),
+                       hand.bytes.begin() + static_cast<std::ptrdiff_t>(hand.size),
+                       hand.bytes.begin() + static_cast<std::ptrdiff_t>(hand.size + FPrepend.size));
+    std::copy_n(FPrepend.bytes.begin(), FPrepend.size, hand.bytes.begin());
+    hand.size += FPrepend.size;
+    return FSink.Offer(hand.View());
   }
 
   // The library writes xchg eax, edi as 87 F8 and xchg edi, eax as 97, which

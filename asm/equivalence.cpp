@@ -138,7 +138,12 @@ bool SameInstruction(const Instruction& written, const Instruction& decoded,
                             decoded.info->hand == HandForm::None &&
                             (decoded.info->predicate < 0 ||
                              decoded.info->predicate == written.info->predicate);
-  if (written.info != decoded.info && !predicateNamed && !farNamed && !writtenNamed) {
+  // finit checked as the fninit after its wait.
+  const bool waitNamed = written.info->wait && !decoded.info->wait &&
+                         written.info->zydis == decoded.info->zydis &&
+                         written.info->hand == decoded.info->hand;
+  if (written.info != decoded.info && !predicateNamed && !farNamed && !writtenNamed &&
+      !waitNamed) {
     return false;
   }
   std::array<Operand, Instruction::kMaxOperands + 1> withPredicate{};

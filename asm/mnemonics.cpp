@@ -24,6 +24,7 @@ public:
     AddPredicateNames();
     AddCapstoneNames();
     AddOtherToolNames();
+    AddWaitForms();
   }
 
   const MnemonicInfo* Find(std::string_view name) const {
@@ -290,6 +291,25 @@ private:
     Alias("xcryptofb", "xcrypt_ofb");
     Alias("pfrcpit1", "pfcpit1");
     Alias("pfrsqrt", "pfsqrt");
+  }
+
+  // The x87 control instructions that wait for pending exceptions first.
+  void AddWaitForms() {
+    Alias("fndisi", "fdisi8087_nop");
+    Alias("fneni", "feni8087_nop");
+    Alias("fnsetpm", "fsetpm");
+    static constexpr std::pair<std::string_view, std::string_view> kForms[] = {
+        {"finit", "fninit"},   {"fclex", "fnclex"},        {"fstsw", "fnstsw"},
+        {"fstcw", "fnstcw"},   {"fstenv", "fnstenv"},      {"fsave", "fnsave"},
+        {"fdisi", "fdisi8087_nop"}, {"feni", "feni8087_nop"}, {"fsetpm", "fnsetpm"},
+    };
+    for (const auto& [name, noWait] : kForms) {
+      if (const MnemonicInfo* entry = Find(noWait)) {
+        MnemonicInfo waiting = *entry;
+        waiting.wait = true;
+        Add(name, waiting);
+      }
+    }
   }
 
   std::deque<MnemonicInfo> FEntries;

@@ -204,7 +204,7 @@ private:
         toForm = true;
         ++FPos;
       }
-      if (Peek().kind == TokenKind::LeftBrace) {
+      if (Peek().kind == TokenKind::LeftBrace && Peek(3).kind != TokenKind::Comma) {
         // {sae} or {rn-sae} on its own after the operands.
         Operand scratch;
         scratch.sae = out.sae;

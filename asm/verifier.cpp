@@ -87,12 +87,17 @@ void Verifier::Begin(std::string_view line, const Instruction& written) {
   }
   FCapstoneForm =
       rest.size() > 2 && rest.substr(0, 2) == "  " && rest[2] != ' ' && commasAsCapstone &&
-      rest.find('<') == std::string_view::npos &&
+      rest.find('<') == std::string_view::npos && !written.info->wait &&
       !written.HasLabel() &&
       std::none_of(FCode.begin(), FCode.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address) {
+  if (FWritten->info->wait && bytes.size() > 1 && bytes[0] == 0x9B) {
+    // Capstone lists finit as wait and fninit: the line says the second.
+    bytes = bytes.subspan(1);
+    ++address;
+  }
   FDecoder.SetCode(bytes.data(), bytes.size());
   if (!FDecoder.GetNext(address, FDecodedInsn) || FDecodedInsn.size != bytes.size()) {
     return Match::None;
