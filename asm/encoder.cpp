@@ -282,6 +282,25 @@ private:
       std::copy_n(FPrepend.bytes.begin(), FPrepend.size, encoded.bytes.begin());
       encoded.size += FPrepend.size;
     }
+    if (FIn.operandBits == 16 && !HasOperandSizePrefix(encoded)) {
+      // objdump's retw: the library does not always follow the size hint.
+      if (encoded.size + 1 > encoded.bytes.size()) {
+        return false;
+      }
+      std::copy_backward(encoded.bytes.begin(),
+                         encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.size),
+                         encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.size + 1));
+      encoded.bytes[0] = 0x66;
+      ++encoded.size;
+    }
+    RegisterFormOfControlMove(encoded);
+    if (FIn.strictImmediate) {
+      // NASM's strict dword: the immediate at full width.
+      ByteString wide;
+      if (WidenImmediate(encoded.View(), wide)) {
+        encoded = wide;
+      }
+    }
     if ((FIn.choices & ~(kChooseVex | kChooseEvex)) != 0) {
       ByteString chosen;
       if (ApplyEncodingChoices(encoded.View(), FIn.choices, chosen)) {
@@ -299,6 +318,23 @@ private:
              OfferWithFixes(patched);
     }
     return OfferWithFixes(encoded);
+  }
+
+  static bool HasOperandSizePrefix(const ByteString& encoded) {
+    const std::size_t prefixes = LegacyPrefixCount(encoded.View());
+    return std::find(encoded.bytes.begin(),
+                     encoded.bytes.begin() + static_cast<std::ptrdiff_t>(prefixes),
+                     0x66) != encoded.bytes.begin() + static_cast<std::ptrdiff_t>(prefixes);
+  }
+
+  // mov to and from control and debug registers ignores ModRM.mod; the
+  // library writes 0, other assemblers and the manual 3 (0F 20 C0).
+  static void RegisterFormOfControlMove(ByteString& encoded) {
+    const std::size_t at = LegacyPrefixCount(encoded.View());
+    if (at + 2 < encoded.size && encoded.bytes[at] == 0x0F && encoded.bytes[at + 1] >= 0x20 &&
+        encoded.bytes[at + 1] <= 0x23) {
+      encoded.bytes[at + 2] |= 0xC0;
+    }
   }
 
   bool PatchAbsolute(ByteString& encoded) const {

@@ -86,6 +86,8 @@ struct Instruction {
   // 16 for objdump's pushw, callw, iretw, ...: the operand size the suffix
   // gives; 0 when none is written.
   std::uint8_t operandBits = 0;
+  // NASM's strict dword 5: the immediate at full width.
+  bool strictImmediate = false;
   // Prefixes written as words of their own that the operands do not imply
   // (ds jz, addr16, o16 as NASM and objdump print them): written as they stand
   // in front of the encoding.

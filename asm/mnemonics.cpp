@@ -293,7 +293,8 @@ private:
     Alias("pfrsqrt", "pfsqrt");
   }
 
-  // The x87 control instructions that wait for pending exceptions first.
+  // The x87 control instructions that wait for pending exceptions first
+  // (fsetpm stays the no-wait form: Capstone lists DB E4 so).
   void AddWaitForms() {
     Alias("fndisi", "fdisi8087_nop");
     Alias("fneni", "feni8087_nop");
@@ -301,7 +302,7 @@ private:
     static constexpr std::pair<std::string_view, std::string_view> kForms[] = {
         {"finit", "fninit"},   {"fclex", "fnclex"},        {"fstsw", "fnstsw"},
         {"fstcw", "fnstcw"},   {"fstenv", "fnstenv"},      {"fsave", "fnsave"},
-        {"fdisi", "fdisi8087_nop"}, {"feni", "feni8087_nop"}, {"fsetpm", "fnsetpm"},
+        {"fdisi", "fdisi8087_nop"}, {"feni", "feni8087_nop"},
     };
     for (const auto& [name, noWait] : kForms) {
       if (const MnemonicInfo* entry = Find(noWait)) {

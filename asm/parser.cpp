@@ -153,6 +153,7 @@ private:
     out.prefixes = 0;
     out.choices = 0;
     out.operandBits = 0;
+    out.strictImmediate = false;
     out.rawPrefixCount = 0;
     out.operandCount = 0;
     out.rounding = ZYDIS_ROUNDING_MODE_INVALID;
@@ -222,6 +223,7 @@ private:
         }
         ++out.operandCount;
         LiftSae(out, out.operands[out.operandCount - 1]);
+        out.strictImmediate = out.strictImmediate || FStrictImmediate;
       }
       if (Peek().kind == TokenKind::End) {
         if (toForm && out.operandCount == 1) {
@@ -433,9 +435,11 @@ private:
         return true;
       }
     }
+    bool strict = false;
     if (Peek().kind == TokenKind::Word && Peek().text.size() < sizeof buffer &&
         ToLower(Peek().text, buffer) == "strict") {
-      ++FPos; // NASM: the size as written, which is what is encoded anyway
+      strict = true; // NASM: the size as written
+      ++FPos;
     }
     if (Peek().kind == TokenKind::Word && Peek().text.size() < sizeof buffer) {
       const std::string_view word = ToLower(Peek().text, buffer);
@@ -501,6 +505,7 @@ private:
       // NASM's byte 0x64, dword 5: an immediate's size, which its value and
       // the other operand already fix; NASM's call word 0x10:0x20 (kept).
       sized = false;
+      FStrictImmediate = strict && op.size >= 2;
       if (Peek(1).kind != TokenKind::Colon) {
         op.size = 0;
       }
@@ -771,6 +776,7 @@ private:
   LineFailure& FFailure;
   std::size_t FPos = 0;
   bool FGenericString = false; // the mnemonic is movs, lods, ... without a size
+  bool FStrictImmediate = false; // strict word or dword before an immediate
 };
 
 } // namespace
