@@ -100,7 +100,8 @@ private:
     if (TrySwapped() || Encode(FRequest)) {
       return EncodeResult::Taken;
     }
-    if (TryHand() || TryStackForms() || TryVariations() || TryEvex() || TryVectorIndex()) {
+    if (TryHand() || TryStackForms() || TryVariations() || TryEvex() || TryVectorIndex() ||
+        TryGatherRegisters() || TryGatherWithoutIndex()) {
       return EncodeResult::Taken;
     }
     return EncodeResult::NotTaken;
@@ -161,6 +162,98 @@ private:
         if (Encode(r)) {
           return true;
         }
+      }
+    }
+    return false;
+  }
+
+  static bool IsVexGather(ZydisMnemonic m) {
+    return m == ZYDIS_MNEMONIC_VGATHERDPS || m == ZYDIS_MNEMONIC_VGATHERDPD ||
+           m == ZYDIS_MNEMONIC_VGATHERQPS || m == ZYDIS_MNEMONIC_VGATHERQPD ||
+           m == ZYDIS_MNEMONIC_VPGATHERDD || m == ZYDIS_MNEMONIC_VPGATHERDQ ||
+           m == ZYDIS_MNEMONIC_VPGATHERQD || m == ZYDIS_MNEMONIC_VPGATHERQQ;
+  }
+
+  // The VEX gathers with registers the manual forbids to coincide (the
+  // destination, index and mask), which Capstone lists: encoded with other
+  // registers, then the ModRM.reg and VEX.vvvv fields set to the written ones.
+  bool TryGatherRegisters() {
+    if (!IsVexGather(FIn.info->zydis) || FRequest.operand_count != 3 ||
+        FRequest.operands[0].type != ZYDIS_OPERAND_TYPE_REGISTER ||
+        FRequest.operands[1].type != ZYDIS_OPERAND_TYPE_MEMORY ||
+        FRequest.operands[2].type != ZYDIS_OPERAND_TYPE_REGISTER) {
+      return false;
+    }
+    const ZydisRegister destination = FRequest.operands[0].reg.value;
+    const ZydisRegister mask = FRequest.operands[2].reg.value;
+    const int index = ZydisRegisterGetId(FRequest.operands[1].mem.index);
+    // Two numbers other than the index's.
+    const int spare1 = index == 0 ? 1 : 0;
+    const int spare2 = index == 2 || spare1 == 2 ? 3 : 2;
+    ZydisEncoderRequest r = FRequest;
+    r.operands[0].reg.value =
+        ZydisRegisterEncode(ZydisRegisterGetClass(destination), static_cast<ZyanU8>(spare1));
+    r.operands[2].reg.value =
+        ZydisRegisterEncode(ZydisRegisterGetClass(mask), static_cast<ZyanU8>(spare2));
+    ByteString encoded;
+    encoded.size = encoded.bytes.size();
+    if (!ZYAN_SUCCESS(
+            ZydisEncoderEncodeInstruction(&r, encoded.bytes.data(), &encoded.size))) {
+      return false;
+    }
+    const std::size_t at = LegacyPrefixCount(encoded.View());
+    if (at + 4 >= encoded.size || encoded.bytes[at] != 0xC4) {
+      return false;
+    }
+    std::uint8_t& vvvv = encoded.bytes[at + 2];
+    vvvv = static_cast<std::uint8_t>((vvvv & 0x87) | ((~ZydisRegisterGetId(mask) & 0xF) << 3));
+    std::uint8_t& modrm = encoded.bytes[at + 4];
+    modrm = static_cast<std::uint8_t>((modrm & 0xC7) | (ZydisRegisterGetId(destination) << 3));
+    return OfferWithFixes(encoded);
+  }
+
+  // An EVEX gather or scatter written without a vector index (Capstone lists
+  // the ModRM that has no SIB so): encoded with an index, then without SIB.
+  bool TryGatherWithoutIndex() {
+    if (FBuilt.memoryIndex < 0 || FBuilt.absolute) {
+      return false;
+    }
+    const ZydisEncoderOperand& memory = FRequest.operands[FBuilt.memoryIndex];
+    if (memory.mem.index != ZYDIS_REGISTER_NONE ||
+        ZydisRegisterGetClass(memory.mem.base) != ZYDIS_REGCLASS_GPR32 ||
+        memory.mem.base == ZYDIS_REGISTER_ESP || memory.mem.base == ZYDIS_REGISTER_EBP ||
+        memory.mem.displacement != 0) {
+      return false;
+    }
+    // An index other than the destination, which the library refuses.
+    const bool sevenTaken = FRequest.operands[0].type == ZYDIS_OPERAND_TYPE_REGISTER &&
+                            ZydisRegisterGetId(FRequest.operands[0].reg.value) == 7;
+    const ZydisRegister zmm = sevenTaken ? ZYDIS_REGISTER_ZMM6 : ZYDIS_REGISTER_ZMM7;
+    const ZydisRegister ymm = sevenTaken ? ZYDIS_REGISTER_YMM6 : ZYDIS_REGISTER_YMM7;
+    for (const ZydisRegister index : {zmm, ymm}) {
+      ZydisEncoderRequest r = FRequest;
+      r.operands[FBuilt.memoryIndex].mem.index = index;
+      r.operands[FBuilt.memoryIndex].mem.scale = 1;
+      ByteString encoded;
+      encoded.size = encoded.bytes.size();
+      if (!ZYAN_SUCCESS(
+              ZydisEncoderEncodeInstruction(&r, encoded.bytes.data(), &encoded.size))) {
+        continue;
+      }
+      const std::size_t at = LegacyPrefixCount(encoded.View());
+      // 62 P0 P1 P2 opcode ModRM SIB
+      if (at + 6 >= encoded.size || encoded.bytes[at] != 0x62 ||
+          (encoded.bytes[at + 5] & 0xC7) != 0x04) {
+        continue;
+      }
+      encoded.bytes[at + 5] = static_cast<std::uint8_t>(
+          (encoded.bytes[at + 5] & 0xF8) | ZydisRegisterGetId(memory.mem.base));
+      std::copy(encoded.bytes.begin() + static_cast<std::ptrdiff_t>(at + 7),
+                encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.size),
+                encoded.bytes.begin() + static_cast<std::ptrdiff_t>(at + 6));
+      --encoded.size;
+      if (OfferWithFixes(encoded)) {
+        return true;
       }
     }
     return false;
@@ -375,12 +468,66 @@ private:
     if (WidenImmediate(encoded.View(), wide) && FSink.Offer(wide.View())) {
       return true;
     }
+    if (OfferWithRepeatAfterOperandSize(encoded)) {
+      return true;
+    }
+    ByteString modrmForm;
+    if (ModRmFormOfDirectMove(encoded, modrmForm) && OfferWithFixes(modrmForm)) {
+      return true;
+    }
     // Capstone 4 scales some compressed EVEX displacements wrongly; the
     // 32-bit displacement it reads as written.
     const std::size_t at = LegacyPrefixCount(encoded.View());
     ByteString full;
     return at < encoded.size && encoded.bytes[at] == 0x62 && (FIn.choices & kChooseDisp8) == 0 &&
            ApplyEncodingChoices(encoded.View(), kChooseDisp32, full) && FSink.Offer(full.View());
+  }
+
+  // Capstone 4 prints 66 F3 89 01 (xrelease mov word ptr [ecx], ax) as
+  // mov dword ptr [ecx], ax: a line saying so is those bytes.
+  bool OfferWithRepeatAfterOperandSize(const ByteString& encoded) {
+    const std::size_t prefixes = LegacyPrefixCount(encoded.View());
+    const auto begin = encoded.bytes.begin();
+    const auto end = begin + static_cast<std::ptrdiff_t>(prefixes);
+    const auto at = std::find(begin, end, 0x66);
+    if (at == end || std::find(begin, end, 0xF2) != end || std::find(begin, end, 0xF3) != end ||
+        encoded.size + 1 > encoded.bytes.size()) {
+      return false;
+    }
+    for (const std::uint8_t repeat : {std::uint8_t{0xF3}, std::uint8_t{0xF2}}) {
+      ByteString with;
+      with.size = 0;
+      for (auto it = begin; it != begin + static_cast<std::ptrdiff_t>(encoded.size); ++it) {
+        with.bytes[with.size++] = *it;
+        if (it == at) {
+          with.bytes[with.size++] = repeat;
+        }
+      }
+      if (FSink.Offer(with.View())) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // mov eax, [0x10] in the ModRM form (8B 05) instead of A1, which Capstone
+  // prints alike but misreads with some prefixes.
+  static bool ModRmFormOfDirectMove(const ByteString& encoded, ByteString& out) {
+    const std::size_t at = LegacyPrefixCount(encoded.View());
+    if (at + 5 != encoded.size || encoded.bytes[at] < 0xA0 || encoded.bytes[at] > 0xA3) {
+      return false;
+    }
+    static constexpr std::uint8_t kModRmOpcodes[] = {0x8A, 0x8B, 0x88, 0x89};
+    out.size = 0;
+    for (std::size_t i = 0; i < encoded.size; ++i) {
+      if (i == at) {
+        out.bytes[out.size++] = kModRmOpcodes[encoded.bytes[at] - 0xA0];
+        out.bytes[out.size++] = 0x05; // eax/al, [disp32]
+      } else {
+        out.bytes[out.size++] = encoded.bytes[i];
+      }
+    }
+    return true;
   }
 
   bool TryHand() {
