@@ -289,6 +289,13 @@ private:
     Alias("xcryptctr", "xcrypt_ctr");
     Alias("xcryptcfb", "xcrypt_cfb");
     Alias("xcryptofb", "xcrypt_ofb");
+    // NASM's names for the 256-bit integer moves and two 3DNow! ones.
+    Alias("vmovqqa", "vmovdqa");
+    Alias("vmovqqu", "vmovdqu");
+    Alias("vmovntqq", "vmovntdq");
+    Alias("vldqqu", "vlddqu");
+    Alias("pmulhrwa", "pmulhrw");
+    Alias("retn", "ret");
     Alias("pfrcpit1", "pfcpit1");
     Alias("pfrsqrt", "pfsqrt");
   }

@@ -190,6 +190,19 @@ private:
         out.operandBits = name.back() == 'w' ? 16 : 32;
       }
     }
+    if (out.info == nullptr && Peek(1).kind == TokenKind::Minus && Peek(2).kind == TokenKind::Word &&
+        Peek(1).offset == mnemonic.offset + mnemonic.text.size() &&
+        Peek(2).offset == Peek(1).offset + 1 && mnemonic.text.size() + Peek(2).text.size() < 32) {
+      // objdump's xcrypt-cbc and xstore-rng.
+      std::string joined(mnemonic.text);
+      joined += Peek(2).text;
+      char lower[32];
+      out.info = FindMnemonic(ToLower(joined, lower));
+      if (out.info != nullptr) {
+        out.mnemonic = std::string_view(mnemonic.text.data(), joined.size() + 1);
+        FPos += 2;
+      }
+    }
     if (out.info == nullptr) {
       return Fail(mnemonic, AssemblyErrorReason::UnknownMnemonic);
     }
@@ -370,6 +383,27 @@ private:
     if (blend && out.operandCount == 3 && out.operands[2].kind == OperandKind::Register &&
         out.operands[2].reg == ZYDIS_REGISTER_XMM0) {
       --out.operandCount;
+    }
+    // NASM's pinsrb xmm2, cl: the instruction reads the whole register.
+    const bool insert = m == ZYDIS_MNEMONIC_PINSRB || m == ZYDIS_MNEMONIC_PINSRW ||
+                        m == ZYDIS_MNEMONIC_VPINSRB || m == ZYDIS_MNEMONIC_VPINSRW;
+    for (std::size_t i = 1; insert && i < out.operandCount; ++i) {
+      Operand& op = out.operands[i];
+      const ZydisRegisterClass regClass =
+          op.kind == OperandKind::Register ? ZydisRegisterGetClass(op.reg) : ZYDIS_REGCLASS_INVALID;
+      if (regClass == ZYDIS_REGCLASS_GPR8 || regClass == ZYDIS_REGCLASS_GPR16) {
+        op.reg = ZydisRegisterEncode(ZYDIS_REGCLASS_GPR32,
+                                     static_cast<ZyanU8>(ZydisRegisterGetId(op.reg)));
+      }
+    }
+    // objdump's xlat BYTE PTR ds:[ebx]: the operand is implied.
+    if (m == ZYDIS_MNEMONIC_XLAT && out.operandCount == 1 &&
+        out.operands[0].kind == OperandKind::Memory &&
+        (out.operands[0].base == ZYDIS_REGISTER_EBX || out.operands[0].base == ZYDIS_REGISTER_BX) &&
+        out.operands[0].index == ZYDIS_REGISTER_NONE && out.operands[0].value == 0 &&
+        (out.operands[0].segment == ZYDIS_REGISTER_DS ||
+         out.operands[0].segment == ZYDIS_REGISTER_NONE)) {
+      out.operandCount = 0;
     }
     const bool svm = m == ZYDIS_MNEMONIC_VMLOAD || m == ZYDIS_MNEMONIC_VMSAVE ||
                      m == ZYDIS_MNEMONIC_VMRUN || m == ZYDIS_MNEMONIC_SKINIT;
