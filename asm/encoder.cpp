@@ -386,6 +386,9 @@ private:
       encoded.bytes[0] = 0x66;
       ++encoded.size;
     }
+    if (FIn.operandBits == 32 && HasOperandSizePrefix(encoded)) {
+      return false; // lidtd, pushd: the 32-bit form
+    }
     RegisterFormOfControlMove(encoded);
     if (FIn.strictImmediate) {
       // NASM's strict dword: the immediate at full width.
@@ -552,6 +555,11 @@ private:
     }
     ZydisEncoderRequest r = FRequest;
     std::swap(r.operands[0], r.operands[1]);
+    // xchg eax, [ebx]: the register gives the memory's size.
+    if (r.operands[0].type == ZYDIS_OPERAND_TYPE_MEMORY && r.operands[0].mem.size == 0 &&
+        r.operands[1].type == ZYDIS_OPERAND_TYPE_REGISTER) {
+      r.operands[0].mem.size = static_cast<ZyanU16>(RegisterBits(r.operands[1].reg.value) / 8);
+    }
     return Encode(r);
   }
 

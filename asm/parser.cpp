@@ -190,15 +190,16 @@ private:
         out.operandBits = name.back() == 'w' ? 16 : 32;
       }
     }
-    if (out.info == nullptr && Peek(1).kind == TokenKind::Minus && Peek(2).kind == TokenKind::Word &&
+    if (Peek(1).kind == TokenKind::Minus && Peek(2).kind == TokenKind::Word &&
         Peek(1).offset == mnemonic.offset + mnemonic.text.size() &&
         Peek(2).offset == Peek(1).offset + 1 && mnemonic.text.size() + Peek(2).text.size() < 32) {
       // objdump's xcrypt-cbc and xstore-rng.
       std::string joined(mnemonic.text);
       joined += Peek(2).text;
       char lower[32];
-      out.info = FindMnemonic(ToLower(joined, lower));
-      if (out.info != nullptr) {
+      if (const MnemonicInfo* info = FindMnemonic(ToLower(joined, lower))) {
+        out.info = info;
+        out.operandBits = 0;
         out.mnemonic = std::string_view(mnemonic.text.data(), joined.size() + 1);
         FPos += 2;
       }
@@ -207,6 +208,16 @@ private:
       return Fail(mnemonic, AssemblyErrorReason::UnknownMnemonic);
     }
     ++FPos;
+    if (Peek().kind == TokenKind::LeftParen) {
+      // objdump's note after a name: fneni(8087 only).
+      std::size_t close = FPos;
+      while (close < FTokens.count && FTokens.tokens[close].kind != TokenKind::RightParen) {
+        ++close;
+      }
+      if (close + 1 == FTokens.count) {
+        FPos = close + 1;
+      }
+    }
     if (Peek().kind == TokenKind::End) {
       return SizedString(out) && ImpliedOperands(out);
     }
@@ -246,14 +257,6 @@ private:
           top.offset = out.operands[0].offset;
         }
         DropPredicateWord(out);
-        if (out.operandBits != 0 &&
-            std::any_of(out.operands.begin(), out.operands.begin() + out.operandCount,
-                        [](const Operand& op) { return op.kind == OperandKind::Memory; })) {
-          // fldenvw [eax]: the size of what is in memory, which Capstone does
-          // not print and so cannot be checked.
-          FFailure = {out.offset, AssemblyErrorReason::UnknownMnemonic, out.mnemonic};
-          return false;
-        }
         return SizedString(out) && ImpliedOperands(out);
       }
       if (!Expect(TokenKind::Comma)) {
@@ -375,7 +378,7 @@ private:
   // Operands other assemblers let the text leave out, or write where
   // Capstone leaves them out: the count 1 of shifts and rotates, the
   // implicit xmm0 of the SSE blends and sha256rnds2, the eax of vmload,
-  // vmsave, vmrun and skinit.
+  // vmsave, vmrun and skinit, the eax and ecx of invlpga.
   static bool ImpliedOperands(assembler::Instruction& out) {
     const ZydisMnemonic m = out.info->zydis;
     const bool blend = m == ZYDIS_MNEMONIC_PBLENDVB || m == ZYDIS_MNEMONIC_BLENDVPS ||
@@ -412,6 +415,14 @@ private:
       eax = Operand{};
       eax.reg = ZYDIS_REGISTER_EAX;
       eax.offset = out.offset;
+    }
+    if (m == ZYDIS_MNEMONIC_INVLPGA && out.operandCount == 0) {
+      for (const ZydisRegister reg : {ZYDIS_REGISTER_EAX, ZYDIS_REGISTER_ECX}) {
+        Operand& op = out.operands[out.operandCount++];
+        op = Operand{};
+        op.reg = reg;
+        op.offset = out.offset;
+      }
     }
     const bool shift = m == ZYDIS_MNEMONIC_ROL || m == ZYDIS_MNEMONIC_ROR ||
                        m == ZYDIS_MNEMONIC_RCL || m == ZYDIS_MNEMONIC_RCR ||

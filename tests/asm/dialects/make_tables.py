@@ -36,8 +36,8 @@ def keep_shapes(rows, limit):
     seen = {}
     out = []
     for row in rows:
-        if WIDE.search(row[2].lower()):
-            continue  # a 64-bit test's row
+        if WIDE.search(row[2].lower()) or "(bad)" in row[2]:
+            continue  # a 64-bit test's row, or one objdump cannot read either
         key = shape(row[2])
         if seen.get(key, 0) < limit:
             seen[key] = seen.get(key, 0) + 1
