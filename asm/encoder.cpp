@@ -72,7 +72,7 @@ private:
     }
     static constexpr ZydisBroadcastMode kModes[] = {
         ZYDIS_BROADCAST_MODE_1_TO_16, ZYDIS_BROADCAST_MODE_1_TO_8, ZYDIS_BROADCAST_MODE_1_TO_4,
-        ZYDIS_BROADCAST_MODE_1_TO_2,  ZYDIS_BROADCAST_MODE_1_TO_32};
+        ZYDIS_BROADCAST_MODE_1_TO_2, ZYDIS_BROADCAST_MODE_1_TO_32};
     for (const ZydisBroadcastMode mode : kModes) {
       FRequest.evex.broadcast = mode;
       const EncodeResult result = EncodeAll();
@@ -197,8 +197,7 @@ private:
         ZydisRegisterEncode(ZydisRegisterGetClass(mask), static_cast<ZyanU8>(spare2));
     ByteString encoded;
     encoded.size = encoded.bytes.size();
-    if (!ZYAN_SUCCESS(
-            ZydisEncoderEncodeInstruction(&r, encoded.bytes.data(), &encoded.size))) {
+    if (!ZYAN_SUCCESS(ZydisEncoderEncodeInstruction(&r, encoded.bytes.data(), &encoded.size))) {
       return false;
     }
     const std::size_t at = LegacyPrefixCount(encoded.View());
@@ -236,8 +235,7 @@ private:
       r.operands[FBuilt.memoryIndex].mem.scale = 1;
       ByteString encoded;
       encoded.size = encoded.bytes.size();
-      if (!ZYAN_SUCCESS(
-              ZydisEncoderEncodeInstruction(&r, encoded.bytes.data(), &encoded.size))) {
+      if (!ZYAN_SUCCESS(ZydisEncoderEncodeInstruction(&r, encoded.bytes.data(), &encoded.size))) {
         continue;
       }
       const std::size_t at = LegacyPrefixCount(encoded.View());
@@ -246,8 +244,8 @@ private:
           (encoded.bytes[at + 5] & 0xC7) != 0x04) {
         continue;
       }
-      encoded.bytes[at + 5] = static_cast<std::uint8_t>(
-          (encoded.bytes[at + 5] & 0xF8) | ZydisRegisterGetId(memory.mem.base));
+      encoded.bytes[at + 5] = static_cast<std::uint8_t>((encoded.bytes[at + 5] & 0xF8) |
+                                                        ZydisRegisterGetId(memory.mem.base));
       std::copy(encoded.bytes.begin() + static_cast<std::ptrdiff_t>(at + 7),
                 encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.size),
                 encoded.bytes.begin() + static_cast<std::ptrdiff_t>(at + 6));

@@ -151,13 +151,16 @@ void Direction(const Decoded& d, std::uint8_t choices, ByteString& bytes) {
   if (d.insn.opcode_map == ZYDIS_OPCODE_MAP_DEFAULT) {
     twin = static_cast<std::uint8_t>(opcode ^ 2);
   } else {
-    twin = opcode == 0x10 ? 0x11 : opcode == 0x11 ? 0x10 : opcode == 0x28 ? 0x29
-         : opcode == 0x29 ? 0x28 : opcode == 0x6F ? 0x7F : 0x6F;
+    twin = opcode == 0x10   ? 0x11
+           : opcode == 0x11 ? 0x10
+           : opcode == 0x28 ? 0x29
+           : opcode == 0x29 ? 0x28
+           : opcode == 0x6F ? 0x7F
+                            : 0x6F;
   }
   const std::uint8_t modrm = bytes.bytes[modrmAt];
   bytes.bytes[modrmAt - 1] = twin;
-  bytes.bytes[modrmAt] =
-      static_cast<std::uint8_t>(0xC0 | ((modrm & 7) << 3) | ((modrm >> 3) & 7));
+  bytes.bytes[modrmAt] = static_cast<std::uint8_t>(0xC0 | ((modrm & 7) << 3) | ((modrm >> 3) & 7));
 }
 
 } // namespace
@@ -179,7 +182,8 @@ bool ApplyEncodingChoices(std::span<const std::uint8_t> encoded, std::uint8_t ch
     // Last: the offsets above are those of the two-byte prefix.
     ThreeByteVex(*d, out);
   }
-  return out.size != encoded.size() || !std::equal(encoded.begin(), encoded.end(), out.bytes.begin());
+  return out.size != encoded.size() ||
+         !std::equal(encoded.begin(), encoded.end(), out.bytes.begin());
 }
 
 } // namespace bytesetasm::assembler

@@ -47,13 +47,12 @@ unsigned ImmediateBits(const Instruction& decoded) {
 // general register of the same number (edi for zmm7).
 bool SameIndex(ZydisRegister written, ZydisRegister decoded) {
   return written == decoded ||
-         (IsVectorRegister(written) &&
-          ZydisRegisterGetClass(decoded) == ZYDIS_REGCLASS_GPR32 &&
+         (IsVectorRegister(written) && ZydisRegisterGetClass(decoded) == ZYDIS_REGCLASS_GPR32 &&
           ZydisRegisterGetId(written) == ZydisRegisterGetId(decoded));
 }
 
-bool SameOperand(const Operand& w, const Operand& d, unsigned immediateBits,
-                 std::uint16_t realSize, bool notrack) {
+bool SameOperand(const Operand& w, const Operand& d, unsigned immediateBits, std::uint16_t realSize,
+                 bool notrack) {
   const bool sameBroadcast =
       w.broadcast == d.broadcast || (w.broadcast == kAnyBroadcast && d.broadcast != 0);
   if (w.kind != d.kind || w.mask != d.mask || w.zeroing != d.zeroing || !sameBroadcast ||
@@ -68,8 +67,8 @@ bool SameOperand(const Operand& w, const Operand& d, unsigned immediateBits,
            (w.segment == d.segment ||
             (notrack && w.segment == ZYDIS_REGISTER_NONE && d.segment == ZYDIS_REGISTER_DS)) &&
            w.base == d.base && SameIndex(w.index, d.index) &&
-           (w.index == ZYDIS_REGISTER_NONE || w.scale == d.scale) &&
-           Fits(w.value, 32) && SameModulo(w.value, d.value, 32);
+           (w.index == ZYDIS_REGISTER_NONE || w.scale == d.scale) && Fits(w.value, 32) &&
+           SameModulo(w.value, d.value, 32);
   case OperandKind::Immediate:
     return Fits(w.value, immediateBits) && SameModulo(w.value, d.value, immediateBits);
   case OperandKind::FarPointer:
@@ -133,17 +132,15 @@ bool SameInstruction(const Instruction& written, const Instruction& decoded,
                         (w.front().kind == OperandKind::FarPointer || IsFarMemory(w.front()));
   // pclmullqhqdq is printed pclmulqdq ..., 0x10; vcmpneq_uqsd is printed
   // vcmpneqsd: names for the same predicate.
-  const bool writtenNamed = written.info->predicate >= 0 &&
-                            written.info->zydis == decoded.info->zydis &&
-                            decoded.info->hand == HandForm::None &&
-                            (decoded.info->predicate < 0 ||
-                             decoded.info->predicate == written.info->predicate);
+  const bool writtenNamed =
+      written.info->predicate >= 0 && written.info->zydis == decoded.info->zydis &&
+      decoded.info->hand == HandForm::None &&
+      (decoded.info->predicate < 0 || decoded.info->predicate == written.info->predicate);
   // finit checked as the fninit after its wait.
   const bool waitNamed = written.info->wait && !decoded.info->wait &&
                          written.info->zydis == decoded.info->zydis &&
                          written.info->hand == decoded.info->hand;
-  if (written.info != decoded.info && !predicateNamed && !farNamed && !writtenNamed &&
-      !waitNamed) {
+  if (written.info != decoded.info && !predicateNamed && !farNamed && !writtenNamed && !waitNamed) {
     return false;
   }
   std::array<Operand, Instruction::kMaxOperands + 1> withPredicate{};
@@ -189,8 +186,7 @@ bool SameInstruction(const Instruction& written, const Instruction& decoded,
   for (std::size_t i = 0; i < w.size() && same; ++i) {
     // enter's frame size is 16 bits, its level 8 (objdump writes 0xf3 where
     // Capstone writes -0xd).
-    const unsigned width =
-        written.info->zydis == ZYDIS_MNEMONIC_ENTER ? (i == 0 ? 16u : 8u) : bits;
+    const unsigned width = written.info->zydis == ZYDIS_MNEMONIC_ENTER ? (i == 0 ? 16u : 8u) : bits;
     same = SameOperand(w[i], d[i], width, realSize, notrack);
   }
   if (!same && (written.info->flags & kCommutes) != 0 && w.size() == 2) {

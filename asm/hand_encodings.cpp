@@ -146,8 +146,8 @@ bool ReservedNop(const Instruction& in, ByteString& out) {
   };
   for (const unsigned bits : {32u, 16u}) {
     const bool one = in.operandCount == 1 && general(in.operands[0], bits);
-    const bool two = in.operandCount == 2 && general(in.operands[0], bits) &&
-                     general(in.operands[1], bits);
+    const bool two =
+        in.operandCount == 2 && general(in.operands[0], bits) && general(in.operands[1], bits);
     if (!one && !two) {
       continue;
     }
@@ -157,8 +157,7 @@ bool ReservedNop(const Instruction& in, ByteString& out) {
     Put(out, 0x0F);
     Put(out, one ? 0x18 : 0x19);
     const auto rm = static_cast<std::uint8_t>(ZydisRegisterGetId(in.operands[0].reg));
-    const auto reg =
-        static_cast<std::uint8_t>(one ? 4 : ZydisRegisterGetId(in.operands[1].reg));
+    const auto reg = static_cast<std::uint8_t>(one ? 4 : ZydisRegisterGetId(in.operands[1].reg));
     Put(out, static_cast<std::uint8_t>(0xC0 | (reg << 3) | rm));
     return true;
   }

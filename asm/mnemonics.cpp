@@ -179,8 +179,8 @@ private:
     };
     // The manual's full names of those Capstone shortens (eq_oq for eq).
     static constexpr std::pair<std::string_view, std::int16_t> kManualNames[] = {
-        {"eq_oq", 0},   {"lt_os", 1},  {"le_os", 2},  {"unord_q", 3}, {"neq_uq", 4},
-        {"nlt_us", 5},  {"nle_us", 6}, {"ord_q", 7},  {"nge_us", 9},  {"ngt_us", 10},
+        {"eq_oq", 0},     {"lt_os", 1},  {"le_os", 2},  {"unord_q", 3},  {"neq_uq", 4},
+        {"nlt_us", 5},    {"nle_us", 6}, {"ord_q", 7},  {"nge_us", 9},   {"ngt_us", 10},
         {"false_oq", 11}, {"ge_os", 13}, {"gt_os", 14}, {"true_uq", 15},
     };
     for (const auto& [name, p] : kManualNames) {
@@ -209,7 +209,7 @@ private:
     // AVX-512 integer compares: vpcmpltd k1, zmm0, zmm1 is vpcmpd with 1. The
     // names with eq would clash with the older vpcmpeqd and its kin.
     static constexpr std::pair<std::string_view, std::int16_t> kIntegerPredicates[] = {
-        {"lt", 1},  {"le", 2},  {"false", 3}, {"neq", 4},
+        {"lt", 1},  {"le", 2}, {"false", 3}, {"neq", 4},
         {"nlt", 5}, {"ge", 5}, {"nle", 6},   {"true", 7}};
     static constexpr std::pair<std::string_view, ZydisMnemonic> kIntegerCompares[] = {
         {"b", ZYDIS_MNEMONIC_VPCMPB},   {"w", ZYDIS_MNEMONIC_VPCMPW},
@@ -232,7 +232,8 @@ private:
     }
     // XOP: vpcomltb xmm0, xmm1, xmm2 is vpcomb with 0.
     static constexpr std::pair<std::string_view, std::int16_t> kXopPredicates[] = {
-        {"lt", 0}, {"le", 1}, {"gt", 2}, {"ge", 3}, {"eq", 4}, {"neq", 5}, {"false", 6}, {"true", 7}};
+        {"lt", 0}, {"le", 1},  {"gt", 2},    {"ge", 3},
+        {"eq", 4}, {"neq", 5}, {"false", 6}, {"true", 7}};
     static constexpr std::pair<std::string_view, ZydisMnemonic> kXopCompares[] = {
         {"b", ZYDIS_MNEMONIC_VPCOMB},   {"w", ZYDIS_MNEMONIC_VPCOMW},
         {"d", ZYDIS_MNEMONIC_VPCOMD},   {"q", ZYDIS_MNEMONIC_VPCOMQ},
@@ -278,8 +279,8 @@ private:
   // memory width of conversions (vcvtpd2dqx), Capstone's and objdump's
   // names of the padlock instructions and of two 3DNow! ones.
   void AddOtherToolNames() {
-    for (std::string_view name : {"vcvtpd2dq", "vcvtpd2ps", "vcvttpd2dq", "vcvtqq2ps",
-                                  "vcvtuqq2ps", "vcvtpd2udq", "vcvttpd2udq"}) {
+    for (std::string_view name : {"vcvtpd2dq", "vcvtpd2ps", "vcvttpd2dq", "vcvtqq2ps", "vcvtuqq2ps",
+                                  "vcvtpd2udq", "vcvttpd2udq"}) {
       Alias(std::string(name) + "x", name);
       Alias(std::string(name) + "y", name);
     }
@@ -307,8 +308,8 @@ private:
     Alias("fneni", "feni8087_nop");
     Alias("fnsetpm", "fsetpm");
     static constexpr std::pair<std::string_view, std::string_view> kForms[] = {
-        {"finit", "fninit"},   {"fclex", "fnclex"},        {"fstsw", "fnstsw"},
-        {"fstcw", "fnstcw"},   {"fstenv", "fnstenv"},      {"fsave", "fnsave"},
+        {"finit", "fninit"},        {"fclex", "fnclex"},      {"fstsw", "fnstsw"},
+        {"fstcw", "fnstcw"},        {"fstenv", "fnstenv"},    {"fsave", "fnsave"},
         {"fdisi", "fdisi8087_nop"}, {"feni", "feni8087_nop"},
     };
     for (const auto& [name, noWait] : kForms) {

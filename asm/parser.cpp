@@ -820,7 +820,7 @@ private:
   const TokenLine& FTokens;
   LineFailure& FFailure;
   std::size_t FPos = 0;
-  bool FGenericString = false; // the mnemonic is movs, lods, ... without a size
+  bool FGenericString = false;   // the mnemonic is movs, lods, ... without a size
   bool FStrictImmediate = false; // strict word or dword before an immediate
 };
 

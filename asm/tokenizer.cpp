@@ -71,7 +71,8 @@ bool Tokenize(std::string_view line, TokenLine& out, TokenizeFailure& failure) {
     TokenKind kind = TokenKind::End;
     if (IsWordStart(c) || (c >= '0' && c <= '9')) {
       // $1F is a number, as NASM reads it: a digit right after the '$'.
-      const bool dollarNumber = c == '$' && i + 1 < size && line[i + 1] >= '0' && line[i + 1] <= '9';
+      const bool dollarNumber =
+          c == '$' && i + 1 < size && line[i + 1] >= '0' && line[i + 1] <= '9';
       kind = IsWordStart(c) && !dollarNumber ? TokenKind::Word : TokenKind::Number;
       while (i < size && IsWordPart(line[i])) {
         ++i;

@@ -87,8 +87,7 @@ void Verifier::Begin(std::string_view line, const Instruction& written) {
   }
   FCapstoneForm =
       rest.size() > 2 && rest.substr(0, 2) == "  " && rest[2] != ' ' && commasAsCapstone &&
-      rest.find('<') == std::string_view::npos && !written.info->wait &&
-      written.operandBits == 0 &&
+      rest.find('<') == std::string_view::npos && !written.info->wait && written.operandBits == 0 &&
       !written.HasLabel() &&
       std::none_of(FCode.begin(), FCode.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }

@@ -112,8 +112,8 @@ bool SameOperand(const Decoded& a, const ZydisDecodedOperand& x, std::uint64_t a
       };
       return x.mem.segment == y.mem.segment && offset(a, x) == offset(b, y);
     }
-    return x.mem.type == y.mem.type && x.mem.segment == y.mem.segment &&
-           x.mem.base == y.mem.base && x.mem.index == y.mem.index &&
+    return x.mem.type == y.mem.type && x.mem.segment == y.mem.segment && x.mem.base == y.mem.base &&
+           x.mem.index == y.mem.index &&
            (x.mem.index == ZYDIS_REGISTER_NONE || x.mem.scale == y.mem.scale) &&
            static_cast<std::uint32_t>(x.mem.disp.value) ==
                static_cast<std::uint32_t>(y.mem.disp.value);
@@ -175,10 +175,10 @@ bool SameInstruction(const std::vector<std::uint8_t>& a, std::uint64_t addressA,
                      const std::vector<std::uint8_t>& b, std::uint64_t addressB) {
   const auto x = Decode(a);
   const auto y = Decode(b);
-  constexpr ZydisInstructionAttributes kMeaning =
-      ZYDIS_ATTRIB_HAS_LOCK | ZYDIS_ATTRIB_HAS_REP | ZYDIS_ATTRIB_HAS_REPE |
-      ZYDIS_ATTRIB_HAS_REPNE | ZYDIS_ATTRIB_HAS_BND | ZYDIS_ATTRIB_HAS_XACQUIRE |
-      ZYDIS_ATTRIB_HAS_XRELEASE;
+  constexpr ZydisInstructionAttributes kMeaning = ZYDIS_ATTRIB_HAS_LOCK | ZYDIS_ATTRIB_HAS_REP |
+                                                  ZYDIS_ATTRIB_HAS_REPE | ZYDIS_ATTRIB_HAS_REPNE |
+                                                  ZYDIS_ATTRIB_HAS_BND | ZYDIS_ATTRIB_HAS_XACQUIRE |
+                                                  ZYDIS_ATTRIB_HAS_XRELEASE;
   if (!x || !y) {
     return false;
   }
@@ -205,8 +205,7 @@ bool SameInstruction(const std::vector<std::uint8_t>& a, std::uint64_t addressA,
   // operand that 0F 18 does not have.
   const bool nop = mx == ZYDIS_MNEMONIC_NOP && my == ZYDIS_MNEMONIC_NOP && nx >= 1 && ny >= 1;
   if (mx != my || (x->insn.attributes & kMeaning) != (y->insn.attributes & kMeaning) ||
-      (nx != ny && !nop) ||
-      x->insn.avx.broadcast.mode != y->insn.avx.broadcast.mode ||
+      (nx != ny && !nop) || x->insn.avx.broadcast.mode != y->insn.avx.broadcast.mode ||
       x->insn.avx.rounding.mode != y->insn.avx.rounding.mode ||
       x->insn.avx.has_sae != y->insn.avx.has_sae ||
       x->insn.avx.mask.mode != y->insn.avx.mask.mode) {
@@ -358,10 +357,9 @@ TEST_P(DialectTable, TextsAssembleToTheirInstructions) {
   }
   const auto percent = [](double rate) { return static_cast<int>(rate * 1000) / 10.0; };
   std::cout << GetParam().file << ": " << theirs.rows << " rows (" << skipped
-            << " Capstone does not decode): " << theirs.same << " same bytes, "
-            << theirs.equivalent << " equivalent, " << theirs.manual << " the manual's meaning, "
-            << theirs.refused << " refused, "
-            << theirs.different << " different, " << percent(theirs.Rate())
+            << " Capstone does not decode): " << theirs.same << " same bytes, " << theirs.equivalent
+            << " equivalent, " << theirs.manual << " the manual's meaning, " << theirs.refused
+            << " refused, " << theirs.different << " different, " << percent(theirs.Rate())
             << " %; listing: " << listing.same << " same bytes, " << listing.equivalent
             << " equivalent, " << listing.refused << " refused\n";
   RecordProperty("rate_per_mille", static_cast<int>(theirs.Rate() * 1000));
