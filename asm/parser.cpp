@@ -830,10 +830,7 @@ bool ParseNumber(std::string_view text, std::uint64_t& value, bool& overflow) {
   overflow = false;
   value = 0;
   int base = 10;
-  const auto suffix = [&](char lower) {
-    return text.size() > 1 && (text.back() == lower || text.back() == lower - 'a' + 'A');
-  };
-  if (suffix('h')) { // 1Fh, 0b1h
+  if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H')) { // 1Fh, 0b1h
     base = 16;
     text.remove_suffix(1);
   } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -845,10 +842,8 @@ bool ParseNumber(std::string_view text, std::uint64_t& value, bool& overflow) {
   } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B')) {
     base = 2; // 0b101
     text.remove_prefix(2);
-  } else if (suffix('b') && text.find_first_not_of("01_", 0) == text.size() - 1) {
-    base = 2; // 101b, as NASM reads it
-    text.remove_suffix(1);
   }
+  // NASM's 101b stays unread: in GNU as, 1b is a label behind the line.
   bool digits = false;
   for (const char c : text) {
     if (c == '_' && digits) {
