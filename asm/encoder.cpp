@@ -31,7 +31,8 @@ public:
       FPrepend.bytes[FPrepend.size++] = FIn.rawPrefixes[i];
     }
     if (FIn.info->hand == HandForm::Fixed) {
-      return TryHand() ? EncodeResult::Taken : EncodeResult::NotTaken;
+      // ud2b, ud0, fsetpm: no prefix words.
+      return FIn.prefixes == 0 && TryHand() ? EncodeResult::Taken : EncodeResult::NotTaken;
     }
     if (!BuildEncoderRequest(FIn, FBuilt)) {
       return EncodeResult::NotTaken;
@@ -208,7 +209,7 @@ private:
     vvvv = static_cast<std::uint8_t>((vvvv & 0x87) | ((~ZydisRegisterGetId(mask) & 0xF) << 3));
     std::uint8_t& modrm = encoded.bytes[at + 4];
     modrm = static_cast<std::uint8_t>((modrm & 0xC7) | (ZydisRegisterGetId(destination) << 3));
-    return OfferWithFixes(encoded);
+    return WithPrepend(encoded) && OfferWithFixes(encoded);
   }
 
   // An EVEX gather or scatter written without a vector index (Capstone lists
@@ -250,7 +251,7 @@ private:
                 encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.size),
                 encoded.bytes.begin() + static_cast<std::ptrdiff_t>(at + 6));
       --encoded.size;
-      if (OfferWithFixes(encoded)) {
+      if (WithPrepend(encoded) && OfferWithFixes(encoded)) {
         return true;
       }
     }
@@ -358,31 +359,15 @@ private:
     if (FBuilt.absolute && !PatchAbsolute(encoded)) {
       return false;
     }
-    if (FPrepend.size != 0) {
-      const bool vexLike = encoded.bytes[0] == 0xC4 || encoded.bytes[0] == 0xC5 ||
-                           encoded.bytes[0] == 0x62 || encoded.bytes[0] == 0x8F;
-      const bool legacyInFront =
-          std::any_of(FPrepend.bytes.begin(), FPrepend.bytes.begin() + FPrepend.size,
-                      [](std::uint8_t b) { return b == 0x66 || b == 0xF2 || b == 0xF3; });
-      if (FPrepend.size + encoded.size > encoded.bytes.size() || (vexLike && legacyInFront)) {
-        return false; // 66, F2 and F3 before VEX, EVEX or XOP do not decode
-      }
-      std::copy_backward(
-          encoded.bytes.begin(), encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.size),
-          encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.size + FPrepend.size));
-      std::copy_n(FPrepend.bytes.begin(), FPrepend.size, encoded.bytes.begin());
-      encoded.size += FPrepend.size;
+    if (!WithPrepend(encoded)) {
+      return false;
     }
     if (FIn.operandBits == 16 && !HasOperandSizePrefix(encoded)) {
       // objdump's retw: the library does not always follow the size hint.
-      if (encoded.size + 1 > encoded.bytes.size()) {
+      static constexpr std::uint8_t kOperandSize[] = {0x66};
+      if (!Insert(encoded, FIn.info->wait ? 1 : 0, kOperandSize)) {
         return false;
       }
-      std::copy_backward(encoded.bytes.begin(),
-                         encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.size),
-                         encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.size + 1));
-      encoded.bytes[0] = 0x66;
-      ++encoded.size;
     }
     if (FIn.operandBits == 32 && HasOperandSizePrefix(encoded)) {
       return false; // lidtd, pushd: the 32-bit form
@@ -412,6 +397,40 @@ private:
              OfferWithFixes(patched);
     }
     return OfferWithFixes(encoded);
+  }
+
+  // `bytes` written into `encoded` in front of its byte `at`; false when
+  // they do not fit.
+  static bool Insert(ByteString& encoded, std::size_t at, std::span<const std::uint8_t> bytes) {
+    if (encoded.size + bytes.size() > encoded.bytes.size() || at > encoded.size) {
+      return false;
+    }
+    const auto begin = encoded.bytes.begin();
+    std::copy_backward(begin + static_cast<std::ptrdiff_t>(at),
+                       begin + static_cast<std::ptrdiff_t>(encoded.size),
+                       begin + static_cast<std::ptrdiff_t>(encoded.size + bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), begin + static_cast<std::ptrdiff_t>(at));
+    encoded.size += bytes.size();
+    return true;
+  }
+
+  // `encoded` with the bytes written by hand in front (fwait, prefix words,
+  // prefixes the library refused); false when they cannot go there.
+  bool WithPrepend(ByteString& encoded) const {
+    if (FPrepend.size == 0) {
+      return true;
+    }
+    const std::size_t at = LegacyPrefixCount(encoded.View());
+    const bool vexLike =
+        at < encoded.size && (encoded.bytes[at] == 0xC4 || encoded.bytes[at] == 0xC5 ||
+                              encoded.bytes[at] == 0x62 || encoded.bytes[at] == 0x8F);
+    const bool legacyInFront =
+        std::any_of(FPrepend.bytes.begin(), FPrepend.bytes.begin() + FPrepend.size,
+                    [](std::uint8_t b) { return b == 0x66 || b == 0xF2 || b == 0xF3; });
+    if (vexLike && legacyInFront) {
+      return false; // 66, F2 and F3 before VEX, EVEX or XOP do not decode
+    }
+    return Insert(encoded, 0, FPrepend.View());
   }
 
   static bool HasOperandSizePrefix(const ByteString& encoded) {
@@ -532,16 +551,14 @@ private:
   }
 
   bool TryHand() {
+    // The hand encodings write no prefix words: those the library has not
+    // refused yet are not in front either.
+    constexpr ZydisInstructionAttributes kUnwritten =
+        ZYDIS_ATTRIB_HAS_REP | ZYDIS_ATTRIB_HAS_REPE | ZYDIS_ATTRIB_HAS_REPNE |
+        ZYDIS_ATTRIB_HAS_XACQUIRE | ZYDIS_ATTRIB_HAS_XRELEASE | ZYDIS_ATTRIB_HAS_NOTRACK;
     ByteString hand;
-    if (!HandEncode(FIn, hand) || FPrepend.size + hand.size > hand.bytes.size()) {
-      return false;
-    }
-    std::copy_backward(hand.bytes.begin(),
-                       hand.bytes.begin() + static_cast<std::ptrdiff_t>(hand.size),
-                       hand.bytes.begin() + static_cast<std::ptrdiff_t>(hand.size + FPrepend.size));
-    std::copy_n(FPrepend.bytes.begin(), FPrepend.size, hand.bytes.begin());
-    hand.size += FPrepend.size;
-    return FSink.Offer(hand.View());
+    return (FRequest.prefixes & kUnwritten) == 0 && HandEncode(FIn, hand) && WithPrepend(hand) &&
+           FSink.Offer(hand.View());
   }
 
   // The library writes xchg eax, edi as 87 F8 and xchg edi, eax as 97, which

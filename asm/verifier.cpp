@@ -93,8 +93,11 @@ void Verifier::Begin(std::string_view line, const Instruction& written) {
 }
 
 Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address) {
-  if (FWritten->info->wait && bytes.size() > 1 && bytes[0] == 0x9B) {
+  if (FWritten->info->wait) {
     // Capstone lists finit as wait and fninit: the line says the second.
+    if (bytes.size() < 2 || bytes[0] != 0x9B) {
+      return Match::None;
+    }
     bytes = bytes.subspan(1);
     ++address;
   }
