@@ -7,10 +7,14 @@ Rows are `address<TAB>hex bytes<TAB>text`, one instruction a row:
   objdump.tsv  `objdump -d -M intel` of that testsuite's sources assembled with
                `as --32`
   ndisasm.tsv  `ndisasm -b32` of the same bytes
-Each table keeps one row per instruction shape (mnemonic, size words and
-operand kinds: registers, numbers and memory terms aside) so that it stays small, in a fixed order.
+Each table keeps the first row of each instruction shape (mnemonic, size
+words and operand kinds: registers, numbers and memory terms aside), so that
+it stays small, in a fixed order. Rows of 64-bit tests and rows objdump marks
+(bad) are left out.
 
 usage: make_tables.py BINUTILS_SOURCE_DIR OUT_DIR
+  BINUTILS_SOURCE_DIR from `apt-get source binutils` (2.40 on Debian 12); needs
+  as, objdump and objcopy (binutils) and ndisasm (nasm).
 """
 import os
 import re
@@ -32,15 +36,15 @@ def shape(text):
 WIDE = re.compile(r"\br(ax|bx|cx|dx|si|di|sp|bp|ip|\d+[dwb]?)\b")
 
 
-def keep_shapes(rows, limit):
-    seen = {}
+def keep_shapes(rows):
+    seen = set()
     out = []
     for row in rows:
         if WIDE.search(row[2].lower()) or "(bad)" in row[2]:
             continue  # a 64-bit test's row, or one objdump cannot read either
         key = shape(row[2])
-        if seen.get(key, 0) < limit:
-            seen[key] = seen.get(key, 0) + 1
+        if key not in seen:
+            seen.add(key)
             out.append(row)
     return out
 
@@ -158,9 +162,9 @@ def main():
     tests = os.path.join(source, TESTS)
     with tempfile.TemporaryDirectory() as work:
         objects = list(assembled_objects(tests, work))
-        write(os.path.join(out, "gas_d.tsv"), keep_shapes(from_d_files(tests), 1))
-        write(os.path.join(out, "objdump.tsv"), keep_shapes(from_objdump(objects), 1))
-        write(os.path.join(out, "ndisasm.tsv"), keep_shapes(from_ndisasm(objects, work), 1))
+        write(os.path.join(out, "gas_d.tsv"), keep_shapes(from_d_files(tests)))
+        write(os.path.join(out, "objdump.tsv"), keep_shapes(from_objdump(objects)))
+        write(os.path.join(out, "ndisasm.tsv"), keep_shapes(from_ndisasm(objects, work)))
 
 
 if __name__ == "__main__":
