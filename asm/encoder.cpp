@@ -98,7 +98,7 @@ private:
         FIn.operands[0].kind == OperandKind::Immediate) {
       return Branch();
     }
-    if (TrySwapped() || Encode(FRequest)) {
+    if (TryAccumulatorExchange() || TrySwapped() || Encode(FRequest)) {
       return EncodeResult::Taken;
     }
     if (TryHand() || TryStackForms() || TryVariations() || TryEvex() || TryVectorIndex() ||
@@ -559,6 +559,25 @@ private:
     ByteString hand;
     return (FRequest.prefixes & kUnwritten) == 0 && HandEncode(FIn, hand) && WithPrepend(hand) &&
            FSink.Offer(hand.View());
+  }
+
+  // xchg eax, eax as other assemblers write it: 90 (66 90 for ax), which
+  // Capstone lists as nop. The listing's own xchg  eax, eax is 87 C0.
+  bool TryAccumulatorExchange() {
+    if (FIn.info->zydis != ZYDIS_MNEMONIC_XCHG || FIn.listingSpacing || FIn.operandCount != 2 ||
+        FIn.operands[0].kind != OperandKind::Register ||
+        FIn.operands[1].kind != OperandKind::Register ||
+        FIn.operands[0].reg != FIn.operands[1].reg ||
+        (FIn.operands[0].reg != ZYDIS_REGISTER_EAX && FIn.operands[0].reg != ZYDIS_REGISTER_AX)) {
+      return false;
+    }
+    ByteString nop;
+    nop.size = 0;
+    if (FIn.operands[0].reg == ZYDIS_REGISTER_AX) {
+      nop.bytes[nop.size++] = 0x66;
+    }
+    nop.bytes[nop.size++] = 0x90;
+    return WithPrepend(nop) && FSink.Offer(nop.View());
   }
 
   // The library writes xchg eax, edi as 87 F8 and xchg edi, eax as 97, which

@@ -114,8 +114,21 @@ bool SamePrefixes(const Instruction& written, const Instruction& decoded) {
 
 } // namespace
 
+// xchg eax, eax and xchg ax, ax are 90 and 66 90, which Capstone prints as
+// nop.
+bool IsAccumulatorExchange(const Instruction& in) {
+  return in.info->zydis == ZYDIS_MNEMONIC_XCHG && in.operandCount == 2 &&
+         in.operands[0].kind == OperandKind::Register &&
+         in.operands[1].kind == OperandKind::Register && in.operands[0].reg == in.operands[1].reg &&
+         (in.operands[0].reg == ZYDIS_REGISTER_EAX || in.operands[0].reg == ZYDIS_REGISTER_AX);
+}
+
 bool SameInstruction(const Instruction& written, const Instruction& decoded,
                      std::uint16_t realSize) {
+  if (IsAccumulatorExchange(written) && decoded.info->zydis == ZYDIS_MNEMONIC_NOP &&
+      decoded.operandCount == 0) {
+    return SamePrefixes(written, decoded);
+  }
   if (!SamePrefixes(written, decoded) || written.rounding != decoded.rounding ||
       written.sae != decoded.sae) {
     return false;

@@ -88,6 +88,9 @@ struct Instruction {
   std::uint8_t operandBits = 0;
   // NASM's strict dword 5: the immediate at full width.
   bool strictImmediate = false;
+  // Two blanks after the mnemonic and one after each comma, as the listing
+  // writes: xchg  eax, eax is the listing of 87 C0, xchg eax, eax is 90.
+  bool listingSpacing = false;
   // Prefixes written as words of their own that the operands do not imply
   // (ds jz, addr16, o16 as NASM and objdump print them): written as they stand
   // in front of the encoding.

@@ -15,7 +15,8 @@ namespace {
 
 class Parser {
 public:
-  Parser(const TokenLine& tokens, LineFailure& failure) : FTokens(tokens), FFailure(failure) {}
+  Parser(std::string_view line, const TokenLine& tokens, LineFailure& failure)
+      : FLine(line), FTokens(tokens), FFailure(failure) {}
 
   void Labels(assembler::Statement& out) {
     out.labels.clear();
@@ -154,6 +155,7 @@ private:
     out.choices = 0;
     out.operandBits = 0;
     out.strictImmediate = false;
+    out.listingSpacing = false;
     out.rawPrefixCount = 0;
     out.operandCount = 0;
     out.rounding = ZYDIS_ROUNDING_MODE_INVALID;
@@ -221,6 +223,9 @@ private:
     if (Peek().kind == TokenKind::End) {
       return SizedString(out) && ImpliedOperands(out);
     }
+    out.listingSpacing =
+        Peek().offset ==
+        static_cast<std::size_t>(out.mnemonic.data() - FLine.data()) + out.mnemonic.size() + 2;
     bool toForm = false;
     while (true) {
       if (Peek().kind == TokenKind::Word && Peek(1).kind == TokenKind::Word &&
@@ -248,6 +253,9 @@ private:
         ++out.operandCount;
         LiftSae(out, out.operands[out.operandCount - 1]);
         out.strictImmediate = out.strictImmediate || FStrictImmediate;
+      }
+      if (Peek().kind == TokenKind::Comma && Peek(1).offset != Peek().offset + 2) {
+        out.listingSpacing = false;
       }
       if (Peek().kind == TokenKind::End) {
         if (toForm && out.operandCount == 1) {
@@ -817,6 +825,7 @@ private:
     return true;
   }
 
+  std::string_view FLine;
   const TokenLine& FTokens;
   LineFailure& FFailure;
   std::size_t FPos = 0;
@@ -876,11 +885,11 @@ bool ParseStatement(std::string_view line, Statement& out, LineFailure& failure)
     TokenizeFailure ignored;
     if (Tokenize(line.substr(0, tokenFailure.offset), tokens, ignored)) {
       LineFailure labelFailure;
-      Parser(tokens, labelFailure).Labels(out);
+      Parser(line, tokens, labelFailure).Labels(out);
     }
     return false;
   }
-  return Parser(tokens, failure).Statement(out);
+  return Parser(line, tokens, failure).Statement(out);
 }
 
 } // namespace bytesetasm::assembler

@@ -187,6 +187,10 @@ TEST(DialectForms, ShorterFormsOfOtherAssemblers) {
   ExpectRows(
       {
           {"xchg eax, ecx", 0, {0x91}},
+          {"xchg eax, eax", 0, {0x90}},
+          {"XCHG AX, AX", 0, {0x66, 0x90}},
+          // The listing's own line is the listing of 87 C0.
+          {"xchg  eax, eax", 0, {0x87, 0xC0}},
           {"mov eax, cr0", 0, {0x0F, 0x20, 0xC0}},
           {"mov cr3, ebx", 0, {0x0F, 0x22, 0xDB}},
           // The generic names take ds: on the source as the default segment.
