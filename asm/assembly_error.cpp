@@ -72,6 +72,9 @@ std::string EnglishReason(const AssemblyError& error) {
   case AssemblyErrorReason::BranchCheckFailed:
     return "internal error: the branch written does not reach its target " + error.detail +
            " (nothing was written; please report this text)";
+  case AssemblyErrorReason::SegmentWithoutBrackets:
+    return "a segment without brackets is read as an absolute address (ds:0x10); write the "
+           "registers in brackets (ds:[eax])";
   }
   return "unknown error";
 }
@@ -117,6 +120,8 @@ std::string ChineseReason(const AssemblyError& error) {
            " 处跳转与原字节集同一位置的跳转目标不同";
   case AssemblyErrorReason::BranchCheckFailed:
     return "内部错误：写出的跳转到不了目标 " + error.detail + "（未写出任何字节，请报告这段文字）";
+  case AssemblyErrorReason::SegmentWithoutBrackets:
+    return "不带方括号的段前缀后应为绝对地址（ds:0x10）；寄存器请写在方括号中（ds:[eax]）";
   }
   return "未知错误";
 }

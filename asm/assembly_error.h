@@ -32,6 +32,8 @@ enum class AssemblyErrorReason {
   // A written branch, decoded again, does not reach the target the layout
   // chose: a fault of the assembler, never written out.
   BranchCheckFailed,
+  // A segment and a colon before something that is no address (ds:eax).
+  SegmentWithoutBrackets,
 };
 
 struct AssemblyError {

@@ -90,8 +90,16 @@ private:
     ZydisEncoderRequest& r = FOut.request;
     r.machine_mode = ZYDIS_MACHINE_MODE_LEGACY_32;
     r.mnemonic = FIn.info->zydis;
-    if ((FIn.info->flags & kFar) != 0) {
+    const bool farMemory =
+        (FIn.info->zydis == ZYDIS_MNEMONIC_JMP || FIn.info->zydis == ZYDIS_MNEMONIC_CALL) &&
+        FIn.operandCount == 1 && FIn.operands[0].kind == OperandKind::Memory &&
+        FIn.operands[0].size == kFarPointerBytes;
+    if ((FIn.info->flags & kFar) != 0 || farMemory) {
+      // ljmp [eax], and objdump's jmp fword ptr [eax]
       r.branch_type = ZYDIS_BRANCH_TYPE_FAR;
+    }
+    if (FIn.operandBits == 16) {
+      r.operand_size_hint = ZYDIS_OPERAND_SIZE_HINT_16;
     }
     r.address_size_hint = ZYDIS_ADDRESS_SIZE_HINT_32;
     const bool stringForm =
@@ -192,7 +200,9 @@ private:
   // in the immediate's high half: the fourth operand, or the third when the
   // fourth is in memory. The library needs to be told which.
   bool IsRegisterInImmediate(std::size_t i) const {
-    if (FIn.operandCount != 4 || i < 2) {
+    // vpermil2ps has a fifth operand, an immediate in the low half.
+    const bool fifth = FIn.operandCount == 5 && FIn.operands[4].kind == OperandKind::Immediate;
+    if ((FIn.operandCount != 4 && !fifth) || i < 2) {
       return false;
     }
     const Operand& op = FIn.operands[i];
@@ -236,7 +246,7 @@ private:
       }
       r.prefixes |= SegmentAttribute(in.segment);
       FOut.memoryIndex = r.operand_count - 1;
-      if (in.broadcast != 0) {
+      if (in.broadcast != 0 && in.broadcast != kAnyBroadcast) {
         r.evex.broadcast = BroadcastMode(in.broadcast);
       }
       break;
@@ -252,6 +262,9 @@ private:
       break;
     case OperandKind::FarPointer:
       r.branch_type = ZYDIS_BRANCH_TYPE_FAR; // jmp 0x10:0x20 is ljmp 0x10:0x20
+      if (in.size == 2) {
+        r.operand_size_hint = ZYDIS_OPERAND_SIZE_HINT_16; // NASM's jmp word 0x10:0x20
+      }
       op.type = ZYDIS_OPERAND_TYPE_POINTER;
       op.ptr.segment = in.farSegment;
       op.ptr.offset = static_cast<std::uint32_t>(in.value);

@@ -6,10 +6,15 @@
 
 #include "asm/instruction.h"
 
+#include <cstdint>
+
 namespace bytesetasm::assembler {
 
 // `decoded` is Capstone's text of the encoding, parsed; immediates compare at
 // the width of the first operand, displacements and targets at 32 bits.
-bool SameInstruction(const Instruction& written, const Instruction& decoded);
+// `realSize`: the bytes the encoding's memory operand really reads, which a
+// written size word may give where Capstone prints another; 0 when unknown.
+bool SameInstruction(const Instruction& written, const Instruction& decoded,
+                     std::uint16_t realSize = 0);
 
 } // namespace bytesetasm::assembler

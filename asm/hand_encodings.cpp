@@ -135,6 +135,35 @@ bool StackAlias(ZydisMnemonic mnemonic, const Operand& first, const Operand& sec
   return true;
 }
 
+// The reserved nops with register operands, in the forms Capstone 4 reads:
+// nop ebp is 0F 18 /4, nop ebp, eax is 0F 19 /r (the library writes 0F 1F,
+// which Capstone does not decode with a register).
+bool ReservedNop(const Instruction& in, ByteString& out) {
+  const auto general = [](const Operand& op, unsigned bits) {
+    return op.kind == OperandKind::Register &&
+           ZydisRegisterGetClass(op.reg) ==
+               (bits == 16 ? ZYDIS_REGCLASS_GPR16 : ZYDIS_REGCLASS_GPR32);
+  };
+  for (const unsigned bits : {32u, 16u}) {
+    const bool one = in.operandCount == 1 && general(in.operands[0], bits);
+    const bool two =
+        in.operandCount == 2 && general(in.operands[0], bits) && general(in.operands[1], bits);
+    if (!one && !two) {
+      continue;
+    }
+    if (bits == 16) {
+      Put(out, 0x66);
+    }
+    Put(out, 0x0F);
+    Put(out, one ? 0x18 : 0x19);
+    const auto rm = static_cast<std::uint8_t>(ZydisRegisterGetId(in.operands[0].reg));
+    const auto reg = static_cast<std::uint8_t>(one ? 4 : ZydisRegisterGetId(in.operands[1].reg));
+    Put(out, static_cast<std::uint8_t>(0xC0 | (reg << 3) | rm));
+    return true;
+  }
+  return false;
+}
+
 } // namespace
 
 std::size_t LegacyPrefixCount(std::span<const std::uint8_t> bytes) {
@@ -161,6 +190,9 @@ bool HandEncode(const Instruction& in, ByteString& out) {
     Put(out, in.info->zydis == ZYDIS_MNEMONIC_AAD ? 0xD5 : 0xD4);
     Put(out, 0x0A);
     return true;
+  }
+  if (in.info->zydis == ZYDIS_MNEMONIC_NOP && in.prefixes == 0) {
+    return ReservedNop(in, out);
   }
   if (in.operandCount != 2 || in.prefixes != 0) {
     return false;

@@ -28,6 +28,26 @@ enum PrefixBits : std::uint16_t {
   kPrefixNotrack = 1 << 6,
 };
 
+// Pseudo-prefixes in braces before the mnemonic ({vex}, {disp32}, ...) and
+// GNU as' ".s" suffix: they choose among the encodings of one instruction.
+enum EncodingChoiceBits : std::uint8_t {
+  kChooseVex = 1 << 0,     // {vex}, {vex2}
+  kChooseVex3 = 1 << 1,    // {vex3}: the three-byte VEX prefix
+  kChooseEvex = 1 << 2,    // {evex}
+  kChooseLoad = 1 << 3,    // {load}: the register-to-register form that loads (8B, 0F 10)
+  kChooseStore = 1 << 4,   // {store}: the one that stores (89, 0F 11)
+  kChooseDisp8 = 1 << 5,   // {disp8}: a displacement byte even where none is needed
+  kChooseDisp32 = 1 << 6,  // {disp32}
+  kChooseSwapped = 1 << 7, // mov.s: the other of the load and store forms
+};
+
+// A broadcast written as GNU objdump's "DWORD BCST": the element size is
+// written, the count follows from the instruction.
+inline constexpr std::uint8_t kAnyBroadcast = 0xFF;
+
+// fword: the 16:32 far pointer of jmp, call, lds, ...
+inline constexpr std::uint16_t kFarPointerBytes = 6;
+
 struct LabelRef {
   std::string_view name; // empty: no label
   std::uint32_t offset = 0;
@@ -52,7 +72,7 @@ struct Operand {
   // AVX-512 decorations.
   ZydisRegister mask = ZYDIS_REGISTER_NONE;
   bool zeroing = false;
-  std::uint8_t broadcast = 0; // N of {1toN}
+  std::uint8_t broadcast = 0; // N of {1toN}, or kAnyBroadcast
   ZydisRoundingMode rounding = ZYDIS_ROUNDING_MODE_INVALID;
   bool sae = false;
   std::uint32_t offset = 0; // byte offset of the operand in the line
@@ -62,6 +82,20 @@ struct Instruction {
   static constexpr std::size_t kMaxOperands = 5;
   std::uint32_t offset = 0; // byte offset of the first prefix or the mnemonic
   std::uint16_t prefixes = 0;
+  std::uint8_t choices = 0; // EncodingChoiceBits
+  // 16 for objdump's pushw, callw, iretw, ...: the operand size the suffix
+  // gives; 0 when none is written.
+  std::uint8_t operandBits = 0;
+  // NASM's strict dword 5: the immediate at full width.
+  bool strictImmediate = false;
+  // Two blanks after the mnemonic and one after each comma, as the listing
+  // writes: xchg  eax, eax is the listing of 87 C0, xchg eax, eax is 90.
+  bool listingSpacing = false;
+  // Prefixes written as words of their own that the operands do not imply
+  // (ds jz, addr16, o16 as NASM and objdump print them): written as they stand
+  // in front of the encoding.
+  std::array<std::uint8_t, 4> rawPrefixes{};
+  std::uint8_t rawPrefixCount = 0;
   std::string_view mnemonic; // as written
   const MnemonicInfo* info = nullptr;
   std::array<Operand, kMaxOperands> operands{};

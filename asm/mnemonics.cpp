@@ -23,6 +23,8 @@ public:
     AddConditionNames();
     AddPredicateNames();
     AddCapstoneNames();
+    AddOtherToolNames();
+    AddWaitForms();
   }
 
   const MnemonicInfo* Find(std::string_view name) const {
@@ -175,6 +177,22 @@ private:
         {"ss", ZYDIS_MNEMONIC_VCMPSS},
         {"sd", ZYDIS_MNEMONIC_VCMPSD},
     };
+    // The manual's full names of those Capstone shortens (eq_oq for eq).
+    static constexpr std::pair<std::string_view, std::int16_t> kManualNames[] = {
+        {"eq_oq", 0},     {"lt_os", 1},  {"le_os", 2},  {"unord_q", 3},  {"neq_uq", 4},
+        {"nlt_us", 5},    {"nle_us", 6}, {"ord_q", 7},  {"nge_us", 9},   {"ngt_us", 10},
+        {"false_oq", 11}, {"ge_os", 13}, {"gt_os", 14}, {"true_uq", 15},
+    };
+    for (const auto& [name, p] : kManualNames) {
+      for (const auto& [suffix, mnemonic] : kAvx) {
+        Add("vcmp" + std::string(name) + std::string(suffix), {mnemonic, 0, p, HandForm::None});
+      }
+      if (p < 8) {
+        for (const auto& [suffix, mnemonic] : kSse) {
+          Add("cmp" + std::string(name) + std::string(suffix), {mnemonic, 0, p, HandForm::None});
+        }
+      }
+    }
     for (std::size_t p = 0; p < kPredicates.size(); ++p) {
       const std::string predicate(kPredicates[p]);
       for (const auto& [suffix, mnemonic] : kAvx) {
@@ -191,7 +209,8 @@ private:
     // AVX-512 integer compares: vpcmpltd k1, zmm0, zmm1 is vpcmpd with 1. The
     // names with eq would clash with the older vpcmpeqd and its kin.
     static constexpr std::pair<std::string_view, std::int16_t> kIntegerPredicates[] = {
-        {"lt", 1}, {"le", 2}, {"neq", 4}, {"nlt", 5}, {"nle", 6}};
+        {"lt", 1},  {"le", 2}, {"false", 3}, {"neq", 4},
+        {"nlt", 5}, {"ge", 5}, {"nle", 6},   {"true", 7}};
     static constexpr std::pair<std::string_view, ZydisMnemonic> kIntegerCompares[] = {
         {"b", ZYDIS_MNEMONIC_VPCMPB},   {"w", ZYDIS_MNEMONIC_VPCMPW},
         {"d", ZYDIS_MNEMONIC_VPCMPD},   {"q", ZYDIS_MNEMONIC_VPCMPQ},
@@ -201,6 +220,29 @@ private:
     for (const auto& [predicate, imm] : kIntegerPredicates) {
       for (const auto& [suffix, mnemonic] : kIntegerCompares) {
         Add("vpcmp" + std::string(predicate) + std::string(suffix),
+            {mnemonic, 0, imm, HandForm::None});
+      }
+    }
+    // vpcmpequd and vpcmpgtuq (NASM's) are no older instruction's names.
+    for (const auto& [suffix, mnemonic] : kIntegerCompares) {
+      if (suffix.front() == 'u') {
+        Add("vpcmpeq" + std::string(suffix), {mnemonic, 0, 0, HandForm::None});
+        Add("vpcmpgt" + std::string(suffix), {mnemonic, 0, 6, HandForm::None});
+      }
+    }
+    // XOP: vpcomltb xmm0, xmm1, xmm2 is vpcomb with 0.
+    static constexpr std::pair<std::string_view, std::int16_t> kXopPredicates[] = {
+        {"lt", 0}, {"le", 1},  {"gt", 2},    {"ge", 3},
+        {"eq", 4}, {"neq", 5}, {"false", 6}, {"true", 7}};
+    static constexpr std::pair<std::string_view, ZydisMnemonic> kXopCompares[] = {
+        {"b", ZYDIS_MNEMONIC_VPCOMB},   {"w", ZYDIS_MNEMONIC_VPCOMW},
+        {"d", ZYDIS_MNEMONIC_VPCOMD},   {"q", ZYDIS_MNEMONIC_VPCOMQ},
+        {"ub", ZYDIS_MNEMONIC_VPCOMUB}, {"uw", ZYDIS_MNEMONIC_VPCOMUW},
+        {"ud", ZYDIS_MNEMONIC_VPCOMUD}, {"uq", ZYDIS_MNEMONIC_VPCOMUQ},
+    };
+    for (const auto& [predicate, imm] : kXopPredicates) {
+      for (const auto& [suffix, mnemonic] : kXopCompares) {
+        Add("vpcom" + std::string(predicate) + std::string(suffix),
             {mnemonic, 0, imm, HandForm::None});
       }
     }
@@ -231,6 +273,52 @@ private:
     Alias("wait", "fwait");
     Alias("fcompi", "fcomip");
     Alias("fucompi", "fucomip");
+  }
+
+  // Names other tools print: GNU objdump's and the manual's suffixes for the
+  // memory width of conversions (vcvtpd2dqx), Capstone's and objdump's
+  // names of the padlock instructions and of two 3DNow! ones.
+  void AddOtherToolNames() {
+    for (std::string_view name : {"vcvtpd2dq", "vcvtpd2ps", "vcvttpd2dq", "vcvtqq2ps", "vcvtuqq2ps",
+                                  "vcvtpd2udq", "vcvttpd2udq"}) {
+      Alias(std::string(name) + "x", name);
+      Alias(std::string(name) + "y", name);
+    }
+    Alias("xstorerng", "xstore");
+    Alias("xcryptecb", "xcrypt_ecb");
+    Alias("xcryptcbc", "xcrypt_cbc");
+    Alias("xcryptctr", "xcrypt_ctr");
+    Alias("xcryptcfb", "xcrypt_cfb");
+    Alias("xcryptofb", "xcrypt_ofb");
+    // NASM's names for the 256-bit integer moves and two 3DNow! ones.
+    Alias("vmovqqa", "vmovdqa");
+    Alias("vmovqqu", "vmovdqu");
+    Alias("vmovntqq", "vmovntdq");
+    Alias("vldqqu", "vlddqu");
+    Alias("pmulhrwa", "pmulhrw");
+    Alias("retn", "ret");
+    Alias("pfrcpit1", "pfcpit1");
+    Alias("pfrsqrt", "pfsqrt");
+  }
+
+  // The x87 control instructions that wait for pending exceptions first
+  // (fsetpm stays the no-wait form: Capstone lists DB E4 so).
+  void AddWaitForms() {
+    Alias("fndisi", "fdisi8087_nop");
+    Alias("fneni", "feni8087_nop");
+    Alias("fnsetpm", "fsetpm");
+    static constexpr std::pair<std::string_view, std::string_view> kForms[] = {
+        {"finit", "fninit"},        {"fclex", "fnclex"},      {"fstsw", "fnstsw"},
+        {"fstcw", "fnstcw"},        {"fstenv", "fnstenv"},    {"fsave", "fnsave"},
+        {"fdisi", "fdisi8087_nop"}, {"feni", "feni8087_nop"},
+    };
+    for (const auto& [name, noWait] : kForms) {
+      if (const MnemonicInfo* entry = Find(noWait)) {
+        MnemonicInfo waiting = *entry;
+        waiting.wait = true;
+        Add(name, waiting);
+      }
+    }
   }
 
   std::deque<MnemonicInfo> FEntries;

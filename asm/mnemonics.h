@@ -35,6 +35,9 @@ struct MnemonicInfo {
   std::int16_t predicate = -1; // an immediate the name stands for (cmpltps: 1)
   HandForm hand = HandForm::None;
   std::array<std::uint8_t, 2> fixed{};
+  // An x87 form that waits first (finit): 9B, then the entry's no-wait
+  // instruction (fninit).
+  bool wait = false;
 };
 
 // The entry of a lower-case name, or nullptr.

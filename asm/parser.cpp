@@ -4,7 +4,10 @@
 #include "asm/tokenizer.h"
 #include "rtl/hex_digit.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <string>
 
 namespace bytesetasm::assembler {
 
@@ -12,7 +15,8 @@ namespace {
 
 class Parser {
 public:
-  Parser(const TokenLine& tokens, LineFailure& failure) : FTokens(tokens), FFailure(failure) {}
+  Parser(std::string_view line, const TokenLine& tokens, LineFailure& failure)
+      : FLine(line), FTokens(tokens), FFailure(failure) {}
 
   void Labels(assembler::Statement& out) {
     out.labels.clear();
@@ -29,6 +33,10 @@ public:
     if (Peek().kind == TokenKind::End) {
       return true;
     }
+    if (Peek().kind == TokenKind::LeftBrace) {
+      out.kind = StatementKind::Instruction; // a pseudo-prefix: {evex} vmovd ...
+      return Instruction(out.instruction);
+    }
     if (Peek().kind != TokenKind::Word) {
       return Fail(Peek());
     }
@@ -39,6 +47,16 @@ public:
       ++FPos;
       return DataList(out.data);
     }
+    if (Peek(1).kind == TokenKind::End) {
+      // A prefix on a line of its own, as ndisasm prints one that nothing
+      // follows: its byte.
+      if (const std::optional<std::uint8_t> byte = LonePrefixByte(word)) {
+        out.kind = StatementKind::Data;
+        out.data.push_back(*byte);
+        ++FPos;
+        return true;
+      }
+    }
     out.kind = StatementKind::Instruction;
     return Instruction(out.instruction);
   }
@@ -47,6 +65,22 @@ private:
   const Token& Peek(std::size_t ahead = 0) const {
     const std::size_t at = FPos + ahead;
     return FTokens.tokens[at < FTokens.count ? at : FTokens.count];
+  }
+
+  static std::optional<std::uint8_t> LonePrefixByte(std::string_view word) {
+    if (const std::optional<std::uint8_t> byte = RawPrefixByte(word)) {
+      return byte;
+    }
+    switch (PrefixWordBits(word)) {
+    case kPrefixLock:
+      return 0xF0;
+    case kPrefixRep:
+      return 0xF3;
+    case kPrefixRepne:
+      return 0xF2;
+    default:
+      return std::nullopt;
+    }
   }
 
   bool Fail(const Token& token, AssemblyErrorReason reason = AssemblyErrorReason::UnexpectedToken) {
@@ -118,35 +152,89 @@ private:
 
   bool Instruction(assembler::Instruction& out) {
     out.prefixes = 0;
+    out.choices = 0;
+    out.operandBits = 0;
+    out.strictImmediate = false;
+    out.listingSpacing = false;
+    out.rawPrefixCount = 0;
     out.operandCount = 0;
     out.rounding = ZYDIS_ROUNDING_MODE_INVALID;
     out.sae = false;
     out.offset = Peek().offset;
     char buffer[32];
-    while (Peek().kind == TokenKind::Word && Peek(1).kind == TokenKind::Word) {
-      const std::uint16_t bits = PrefixWordBits(ToLower(Peek().text, buffer));
-      if (bits == 0) {
-        break;
-      }
-      out.prefixes |= bits;
-      ++FPos;
+    while (PrefixWord(out)) {
     }
     const Token& mnemonic = Peek();
     if (mnemonic.kind != TokenKind::Word) {
       return Fail(mnemonic);
     }
     out.mnemonic = mnemonic.text;
-    out.info = mnemonic.text.size() < sizeof buffer ? FindMnemonic(ToLower(mnemonic.text, buffer))
-                                                    : nullptr;
+    out.info = nullptr;
+    if (mnemonic.text.size() < sizeof buffer) {
+      const std::string_view name = ToLower(mnemonic.text, buffer);
+      out.info = FindMnemonic(name);
+      FGenericString = out.info == nullptr && IsGenericStringName(name);
+      if (FGenericString) {
+        // objdump's and the manual's lods eax, dword ptr [esi]: the size
+        // comes from the operands (see SizedString).
+        std::string suffixed(name);
+        suffixed += 'b';
+        out.info = FindMnemonic(suffixed);
+      }
+      if (out.info == nullptr && name.size() > 2 && name.ends_with(".s")) {
+        // GNU as' suffix for the other of two encodings (mov.s eax, ecx).
+        out.info = FindMnemonic(name.substr(0, name.size() - 2));
+        out.choices |= kChooseSwapped;
+      }
+      if (out.info == nullptr && name.size() > 3 && (name.back() == 'w' || name.back() == 'd')) {
+        // objdump's pushw, callw, iretw, lidtd: the operand size as a suffix.
+        out.info = FindMnemonic(name.substr(0, name.size() - 1));
+        out.operandBits = name.back() == 'w' ? 16 : 32;
+      }
+    }
+    if (Peek(1).kind == TokenKind::Minus && Peek(2).kind == TokenKind::Word &&
+        Peek(1).offset == mnemonic.offset + mnemonic.text.size() &&
+        Peek(2).offset == Peek(1).offset + 1 && mnemonic.text.size() + Peek(2).text.size() < 32) {
+      // objdump's xcrypt-cbc and xstore-rng.
+      std::string joined(mnemonic.text);
+      joined += Peek(2).text;
+      char lower[32];
+      if (const MnemonicInfo* info = FindMnemonic(ToLower(joined, lower))) {
+        out.info = info;
+        out.operandBits = 0;
+        out.mnemonic = std::string_view(mnemonic.text.data(), joined.size() + 1);
+        FPos += 2;
+      }
+    }
     if (out.info == nullptr) {
       return Fail(mnemonic, AssemblyErrorReason::UnknownMnemonic);
     }
     ++FPos;
-    if (Peek().kind == TokenKind::End) {
-      return true;
+    if (Peek().kind == TokenKind::LeftParen) {
+      // objdump's note after a name: fneni(8087 only).
+      std::size_t close = FPos;
+      while (close < FTokens.count && FTokens.tokens[close].kind != TokenKind::RightParen) {
+        ++close;
+      }
+      if (close + 1 == FTokens.count) {
+        FPos = close + 1;
+      }
     }
+    if (Peek().kind == TokenKind::End) {
+      return SizedString(out) && ImpliedOperands(out);
+    }
+    out.listingSpacing =
+        Peek().offset ==
+        static_cast<std::size_t>(out.mnemonic.data() - FLine.data()) + out.mnemonic.size() + 2;
+    bool toForm = false;
     while (true) {
-      if (Peek().kind == TokenKind::LeftBrace) {
+      if (Peek().kind == TokenKind::Word && Peek(1).kind == TokenKind::Word &&
+          Peek().text.size() == 2 && ToLower(Peek().text, buffer) == "to") {
+        // NASM's fadd to st3: st3 is the destination, st0 the source.
+        toForm = true;
+        ++FPos;
+      }
+      if (Peek().kind == TokenKind::LeftBrace && Peek(3).kind != TokenKind::Comma) {
         // {sae} or {rn-sae} on its own after the operands.
         Operand scratch;
         scratch.sae = out.sae;
@@ -163,14 +251,199 @@ private:
           return false;
         }
         ++out.operandCount;
+        LiftSae(out, out.operands[out.operandCount - 1]);
+        out.strictImmediate = out.strictImmediate || FStrictImmediate;
+      }
+      if (Peek().kind == TokenKind::Comma && Peek(1).offset != Peek().offset + 2) {
+        out.listingSpacing = false;
       }
       if (Peek().kind == TokenKind::End) {
-        return true;
+        if (toForm && out.operandCount == 1) {
+          Operand& top = out.operands[out.operandCount++];
+          top = Operand{};
+          top.reg = ZYDIS_REGISTER_ST0;
+          top.offset = out.operands[0].offset;
+        }
+        DropPredicateWord(out);
+        return SizedString(out) && ImpliedOperands(out);
       }
       if (!Expect(TokenKind::Comma)) {
         return false;
       }
     }
+  }
+
+  // One prefix word, pseudo-prefix in braces or prefix byte written as a
+  // word in front of the mnemonic; false when there is none.
+  bool PrefixWord(assembler::Instruction& out) {
+    char buffer[32];
+    if (Peek().kind == TokenKind::LeftBrace && Peek(1).kind == TokenKind::Word &&
+        Peek(2).kind == TokenKind::RightBrace) {
+      const std::uint8_t bits = EncodingChoiceBits(ToLower(Peek(1).text, buffer));
+      if (bits == 0) {
+        return false;
+      }
+      out.choices |= bits;
+      FPos += 3;
+      return true;
+    }
+    if (Peek().kind != TokenKind::Word ||
+        (Peek(1).kind != TokenKind::Word && Peek(1).kind != TokenKind::LeftBrace)) {
+      return false;
+    }
+    const std::string_view word = ToLower(Peek().text, buffer);
+    if (const std::uint16_t bits = PrefixWordBits(word)) {
+      out.prefixes |= bits;
+      ++FPos;
+      return true;
+    }
+    const std::optional<std::uint8_t> byte = RawPrefixByte(word);
+    if (!byte || out.rawPrefixCount == out.rawPrefixes.size()) {
+      return false;
+    }
+    out.rawPrefixes[out.rawPrefixCount++] = *byte;
+    ++FPos;
+    return true;
+  }
+
+  static bool IsGenericStringName(std::string_view name) {
+    static constexpr std::string_view kNames[] = {"movs", "cmps", "stos", "lods",
+                                                  "scas", "ins",  "outs"};
+    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+  }
+
+  // The sized name of a string instruction written by its generic name
+  // (movs byte ptr es:[edi], byte ptr [esi]); an explicit ds: on the source
+  // is the default segment and needs no prefix.
+  bool SizedString(assembler::Instruction& out) {
+    if (!FGenericString) {
+      return true;
+    }
+    unsigned bytes = 0;
+    for (std::size_t i = 0; i < out.operandCount; ++i) {
+      Operand& op = out.operands[i];
+      if (op.kind == OperandKind::Memory) {
+        bytes = bytes == 0 ? op.size : bytes;
+        if (op.segment == ZYDIS_REGISTER_DS &&
+            (op.base == ZYDIS_REGISTER_ESI || op.base == ZYDIS_REGISTER_SI)) {
+          op.segment = ZYDIS_REGISTER_NONE;
+        }
+      } else if (op.kind == OperandKind::Register && op.reg != ZYDIS_REGISTER_DX && bytes == 0) {
+        bytes = RegisterBits(op.reg) / 8;
+      }
+    }
+    if (bytes != 1 && bytes != 2 && bytes != 4) {
+      FFailure = {out.offset, AssemblyErrorReason::AmbiguousMemorySize, {}};
+      return false;
+    }
+    char buffer[32];
+    std::string name(ToLower(out.mnemonic, buffer));
+    name += bytes == 1 ? 'b' : bytes == 2 ? 'w' : 'd';
+    out.info = FindMnemonic(name);
+    if (out.info == nullptr) {
+      FFailure = {out.offset, AssemblyErrorReason::UnknownMnemonic, out.mnemonic};
+      return false;
+    }
+    return true;
+  }
+
+  // {sae} and a rounding mode belong to the instruction wherever they are
+  // written: GNU objdump puts them on the last register, Capstone on the
+  // first.
+  static void LiftSae(assembler::Instruction& out, Operand& op) {
+    if (op.sae) {
+      out.sae = true;
+      op.sae = false;
+    }
+    if (op.rounding != ZYDIS_ROUNDING_MODE_INVALID) {
+      out.rounding = op.rounding;
+      op.rounding = ZYDIS_ROUNDING_MODE_INVALID;
+    }
+  }
+
+  // Capstone 4 repeats the predicate of some compares as a last operand:
+  // vcmpeqpd k2, zmm2, zmmword ptr [edx], eq. It says nothing more.
+  static void DropPredicateWord(assembler::Instruction& out) {
+    if (out.info->predicate < 0 || out.operandCount == 0) {
+      return;
+    }
+    const Operand& last = out.operands[out.operandCount - 1];
+    if (last.kind != OperandKind::Immediate || last.label.name.empty() || last.value != 0 ||
+        last.label.name.size() >= 32 || out.mnemonic.size() >= 32) {
+      return;
+    }
+    char nameBuffer[32];
+    char wordBuffer[32];
+    const std::string_view name = ToLower(out.mnemonic, nameBuffer);
+    const std::string_view word = ToLower(last.label.name, wordBuffer);
+    const std::size_t at = name.find("cmp");
+    if (at != std::string_view::npos && name.size() == at + 3 + word.size() + 2 &&
+        name.substr(at + 3, word.size()) == word) {
+      --out.operandCount;
+    }
+  }
+
+  // Operands other assemblers let the text leave out, or write where
+  // Capstone leaves them out: the count 1 of shifts and rotates, the
+  // implicit xmm0 of the SSE blends and sha256rnds2, the eax of vmload,
+  // vmsave, vmrun and skinit, the eax and ecx of invlpga.
+  static bool ImpliedOperands(assembler::Instruction& out) {
+    const ZydisMnemonic m = out.info->zydis;
+    const bool blend = m == ZYDIS_MNEMONIC_PBLENDVB || m == ZYDIS_MNEMONIC_BLENDVPS ||
+                       m == ZYDIS_MNEMONIC_BLENDVPD || m == ZYDIS_MNEMONIC_SHA256RNDS2;
+    if (blend && out.operandCount == 3 && out.operands[2].kind == OperandKind::Register &&
+        out.operands[2].reg == ZYDIS_REGISTER_XMM0) {
+      --out.operandCount;
+    }
+    // NASM's pinsrb xmm2, cl: the instruction reads the whole register.
+    const bool insert = m == ZYDIS_MNEMONIC_PINSRB || m == ZYDIS_MNEMONIC_PINSRW ||
+                        m == ZYDIS_MNEMONIC_VPINSRB || m == ZYDIS_MNEMONIC_VPINSRW;
+    for (std::size_t i = 1; insert && i < out.operandCount; ++i) {
+      Operand& op = out.operands[i];
+      const ZydisRegisterClass regClass =
+          op.kind == OperandKind::Register ? ZydisRegisterGetClass(op.reg) : ZYDIS_REGCLASS_INVALID;
+      if (regClass == ZYDIS_REGCLASS_GPR8 || regClass == ZYDIS_REGCLASS_GPR16) {
+        op.reg = ZydisRegisterEncode(ZYDIS_REGCLASS_GPR32,
+                                     static_cast<ZyanU8>(ZydisRegisterGetId(op.reg)));
+      }
+    }
+    // objdump's xlat BYTE PTR ds:[ebx]: the operand is implied.
+    if (m == ZYDIS_MNEMONIC_XLAT && out.operandCount == 1 &&
+        out.operands[0].kind == OperandKind::Memory &&
+        (out.operands[0].base == ZYDIS_REGISTER_EBX || out.operands[0].base == ZYDIS_REGISTER_BX) &&
+        out.operands[0].index == ZYDIS_REGISTER_NONE && out.operands[0].value == 0 &&
+        (out.operands[0].segment == ZYDIS_REGISTER_DS ||
+         out.operands[0].segment == ZYDIS_REGISTER_NONE)) {
+      out.operandCount = 0;
+    }
+    const bool svm = m == ZYDIS_MNEMONIC_VMLOAD || m == ZYDIS_MNEMONIC_VMSAVE ||
+                     m == ZYDIS_MNEMONIC_VMRUN || m == ZYDIS_MNEMONIC_SKINIT;
+    if (svm && out.operandCount == 0) {
+      Operand& eax = out.operands[out.operandCount++];
+      eax = Operand{};
+      eax.reg = ZYDIS_REGISTER_EAX;
+      eax.offset = out.offset;
+    }
+    if (m == ZYDIS_MNEMONIC_INVLPGA && out.operandCount == 0) {
+      for (const ZydisRegister reg : {ZYDIS_REGISTER_EAX, ZYDIS_REGISTER_ECX}) {
+        Operand& op = out.operands[out.operandCount++];
+        op = Operand{};
+        op.reg = reg;
+        op.offset = out.offset;
+      }
+    }
+    const bool shift = m == ZYDIS_MNEMONIC_ROL || m == ZYDIS_MNEMONIC_ROR ||
+                       m == ZYDIS_MNEMONIC_RCL || m == ZYDIS_MNEMONIC_RCR ||
+                       m == ZYDIS_MNEMONIC_SHL || m == ZYDIS_MNEMONIC_SHR ||
+                       m == ZYDIS_MNEMONIC_SAR;
+    if (shift && out.operandCount == 1) {
+      Operand& count = out.operands[out.operandCount++];
+      count = Operand{};
+      count.kind = OperandKind::Immediate;
+      count.value = 1;
+      count.offset = out.operands[0].offset;
+    }
+    return true;
   }
 
   // A register name, with st(i) and st written as x87 registers.
@@ -205,7 +478,21 @@ private:
       if (word == "short" || word == "near") {
         op.branchWidth = word == "short" ? 8 : 32;
         ++FPos;
+      } else if (word == "far" && Peek(1).kind == TokenKind::LeftBracket) {
+        // NASM's call far [eax]: a 16:32 pointer in memory.
+        ++FPos;
+        if (!Memory(op)) {
+          return false;
+        }
+        op.size = kFarPointerBytes;
+        return true;
       }
+    }
+    bool strict = false;
+    if (Peek().kind == TokenKind::Word && Peek().text.size() < sizeof buffer &&
+        ToLower(Peek().text, buffer) == "strict") {
+      strict = true; // NASM: the size as written
+      ++FPos;
     }
     if (Peek().kind == TokenKind::Word && Peek().text.size() < sizeof buffer) {
       const std::string_view word = ToLower(Peek().text, buffer);
@@ -213,13 +500,38 @@ private:
         op.size = *bytes;
         sized = true;
         ++FPos;
-        if (Peek().kind == TokenKind::Word && ToLower(Peek().text, buffer) == "ptr") {
-          ++FPos;
+        if (Peek().kind == TokenKind::Word && Peek().text.size() < sizeof buffer) {
+          const std::string_view next = ToLower(Peek().text, buffer);
+          if (next == "ptr") {
+            ++FPos;
+          } else if (next == "bcst") {
+            // GNU objdump's DWORD BCST [eax]: a broadcast element.
+            op.broadcast = kAnyBroadcast;
+            ++FPos;
+          }
         }
       } else if (word == "ptr") {
         sized = true;
         ++FPos;
       }
+    }
+    if (Peek().kind == TokenKind::LeftBrace && Peek(3).kind == TokenKind::Comma && !sized) {
+      // Capstone's vgatherpf0dpd {k1}, dword ptr [...]: the mask of the
+      // memory operand after it.
+      if (!Decoration(op, false) || op.mask == ZYDIS_REGISTER_NONE) {
+        return false;
+      }
+      const ZydisRegister mask = op.mask;
+      ++FPos;
+      const Token& memory = Peek();
+      if (!OperandAt(op)) {
+        return false;
+      }
+      if (op.kind != OperandKind::Memory || op.mask != ZYDIS_REGISTER_NONE) {
+        return Fail(memory, AssemblyErrorReason::InvalidMemoryOperand);
+      }
+      op.mask = mask;
+      return true;
     }
     std::size_t length = 0;
     const ZydisRegister reg = RegisterAt(length);
@@ -239,6 +551,17 @@ private:
     }
     if (Peek().kind == TokenKind::LeftBracket) {
       return Memory(op);
+    }
+    if (sized && op.broadcast == 0 &&
+        (Peek().kind == TokenKind::Number || Peek().kind == TokenKind::Plus ||
+         Peek().kind == TokenKind::Minus)) {
+      // NASM's byte 0x64, dword 5: an immediate's size, which its value and
+      // the other operand already fix; NASM's call word 0x10:0x20 (kept).
+      sized = false;
+      FStrictImmediate = strict && op.size >= 2;
+      if (Peek(1).kind != TokenKind::Colon) {
+        op.size = 0;
+      }
     }
     if (sized) {
       return Fail(Peek(), AssemblyErrorReason::InvalidMemoryOperand);
@@ -269,6 +592,20 @@ private:
       return true;
     }
     op.kind = OperandKind::Immediate;
+    if ((Peek().kind == TokenKind::Word || Peek().kind == TokenKind::Number) &&
+        Peek(1).kind == TokenKind::Annotation) {
+      // GNU objdump's "jmp 1f <top+0x1f>": an address in hex without 0x.
+      std::uint64_t address = 0;
+      bool overflow = false;
+      const std::string hex = "0x" + std::string(Peek().text);
+      if (!ParseNumber(hex, address, overflow)) {
+        return Fail(Peek(), overflow ? AssemblyErrorReason::NumberOutOfRange
+                                     : AssemblyErrorReason::InvalidNumber);
+      }
+      op.value = static_cast<std::int64_t>(address);
+      FPos += 2;
+      return true;
+    }
     if (Peek().kind == TokenKind::Word) {
       op.label = {Peek().text, Peek().offset};
       ++FPos;
@@ -292,8 +629,19 @@ private:
   // '[' terms ']' with the segment, if any, already read.
   bool Memory(Operand& op) {
     op.kind = OperandKind::Memory;
+    if (op.segment != ZYDIS_REGISTER_NONE && Peek().kind != TokenKind::LeftBracket) {
+      return BareDisplacement(op);
+    }
     if (!Expect(TokenKind::LeftBracket)) {
       return false;
+    }
+    char buffer[32];
+    if (Peek().kind == TokenKind::Word && Peek().text.size() < sizeof buffer &&
+        Peek(1).kind != TokenKind::Colon) {
+      const std::string_view word = ToLower(Peek().text, buffer);
+      if (word == "byte" || word == "word" || word == "dword") {
+        ++FPos; // NASM's [dword 0x10]: the displacement's size
+      }
     }
     std::size_t length = 0;
     if (op.segment == ZYDIS_REGISTER_NONE && Peek(1).kind == TokenKind::Colon) {
@@ -367,6 +715,29 @@ private:
     }
   }
 
+  // GNU objdump's gs:0x8 and ds:0x1cf01cf0: an absolute address after the
+  // segment, without brackets.
+  bool BareDisplacement(Operand& op) {
+    if (Peek().kind != TokenKind::Number && Peek().kind != TokenKind::Minus) {
+      return Fail(Peek(), AssemblyErrorReason::SegmentWithoutBrackets);
+    }
+    if (op.segment == ZYDIS_REGISTER_DS) {
+      // objdump writes ds: in front of every such address; no prefix is meant.
+      op.segment = ZYDIS_REGISTER_NONE;
+    }
+    while (true) {
+      std::int64_t term = 0;
+      if (!SignedNumber(term)) {
+        return false;
+      }
+      op.value = static_cast<std::int64_t>(static_cast<std::uint64_t>(op.value) +
+                                           static_cast<std::uint64_t>(term));
+      if (Peek().kind != TokenKind::Plus && Peek().kind != TokenKind::Minus) {
+        return Decorations(op);
+      }
+    }
+  }
+
   // A register without a scale is the base if there is none yet; a scaled
   // one is the index, and so is a second register.
   bool AddRegister(Operand& op, ZydisRegister reg, std::optional<std::uint64_t> scale,
@@ -387,6 +758,9 @@ private:
   }
 
   bool Decorations(Operand& op) {
+    if (Peek().kind == TokenKind::Annotation) {
+      ++FPos; // GNU objdump's symbol for an address
+    }
     while (Peek().kind == TokenKind::LeftBrace) {
       if (!Decoration(op, false)) {
         return false;
@@ -451,9 +825,12 @@ private:
     return true;
   }
 
+  std::string_view FLine;
   const TokenLine& FTokens;
   LineFailure& FFailure;
   std::size_t FPos = 0;
+  bool FGenericString = false;   // the mnemonic is movs, lods, ... without a size
+  bool FStrictImmediate = false; // strict word or dword before an immediate
 };
 
 } // namespace
@@ -462,17 +839,25 @@ bool ParseNumber(std::string_view text, std::uint64_t& value, bool& overflow) {
   overflow = false;
   value = 0;
   int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  } else if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H')) {
+  if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H')) { // 1Fh, 0b1h
     base = 16;
     text.remove_suffix(1);
+  } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  } else if (text.size() > 1 && text[0] == '$') { // $1F
+    base = 16;
+    text.remove_prefix(1);
+  } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B')) {
+    base = 2; // 0b101
+    text.remove_prefix(2);
   }
-  if (text.empty()) {
-    return false;
-  }
+  // NASM's 101b stays unread: in GNU as, 1b is a label behind the line.
+  bool digits = false;
   for (const char c : text) {
+    if (c == '_' && digits) {
+      continue; // 1_000: a separator between digits
+    }
     const int digit = HexDigitValue(c);
     if (digit < 0 || digit >= base) {
       return false;
@@ -482,8 +867,9 @@ bool ParseNumber(std::string_view text, std::uint64_t& value, bool& overflow) {
       return false;
     }
     value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+    digits = true;
   }
-  return true;
+  return digits;
 }
 
 bool ParseStatement(std::string_view line, Statement& out, LineFailure& failure) {
@@ -499,11 +885,11 @@ bool ParseStatement(std::string_view line, Statement& out, LineFailure& failure)
     TokenizeFailure ignored;
     if (Tokenize(line.substr(0, tokenFailure.offset), tokens, ignored)) {
       LineFailure labelFailure;
-      Parser(tokens, labelFailure).Labels(out);
+      Parser(line, tokens, labelFailure).Labels(out);
     }
     return false;
   }
-  return Parser(tokens, failure).Statement(out);
+  return Parser(line, tokens, failure).Statement(out);
 }
 
 } // namespace bytesetasm::assembler

@@ -70,10 +70,16 @@ bool Tokenize(std::string_view line, TokenLine& out, TokenizeFailure& failure) {
     const std::size_t start = i;
     TokenKind kind = TokenKind::End;
     if (IsWordStart(c) || (c >= '0' && c <= '9')) {
-      kind = IsWordStart(c) ? TokenKind::Word : TokenKind::Number;
+      // $1F is a number, as NASM reads it: a digit right after the '$'.
+      const bool dollarNumber =
+          c == '$' && i + 1 < size && line[i + 1] >= '0' && line[i + 1] <= '9';
+      kind = IsWordStart(c) && !dollarNumber ? TokenKind::Word : TokenKind::Number;
       while (i < size && IsWordPart(line[i])) {
         ++i;
       }
+    } else if (c == '<' && line.find('>', i) != std::string_view::npos) {
+      kind = TokenKind::Annotation;
+      i = line.find('>', i) + 1;
     } else {
       kind = PunctuationKind(c);
       if (kind == TokenKind::End) {

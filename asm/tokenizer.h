@@ -10,7 +10,7 @@ namespace bytesetasm::assembler {
 
 enum class TokenKind : std::uint8_t {
   Word,   // letters, digits, '_', '.', '@', '$', '?' not starting with a digit
-  Number, // starts with a digit: 12, 0x1F, 1Fh, and also "1to16" inside braces
+  Number, // starts with a digit or "$digit": 12, 0x1F, 1Fh, $1F, and "1to16" inside braces
   Comma,
   Colon,
   Plus,
@@ -22,6 +22,8 @@ enum class TokenKind : std::uint8_t {
   RightBrace,
   LeftParen,
   RightParen,
+  // "<name+0x10>": the symbol GNU objdump prints after an address.
+  Annotation,
   End,
 };
 

@@ -1,6 +1,7 @@
 #include "asm/verifier.h"
 
 #include "asm/equivalence.h"
+#include "asm/memory_size.h"
 #include "asm/parser.h"
 #include "asm/tokenizer.h"
 #include "core/listing.h"
@@ -78,12 +79,28 @@ void Verifier::Begin(std::string_view line, const Instruction& written) {
   const std::string_view rest = FCode.substr(mnemonicEnd);
   // Without operands a line can only be short of the operands Capstone adds
   // (stosd), which says the same.
+  // Capstone writes a blank after every comma; objdump, which also pads
+  // mnemonics with blanks, writes none, and <symbols> after addresses.
+  bool commasAsCapstone = true;
+  for (std::size_t i = rest.find(','); i != std::string_view::npos; i = rest.find(',', i + 1)) {
+    commasAsCapstone = commasAsCapstone && i + 1 < rest.size() && rest[i + 1] == ' ';
+  }
   FCapstoneForm =
-      rest.size() > 2 && rest.substr(0, 2) == "  " && rest[2] != ' ' && !written.HasLabel() &&
+      rest.size() > 2 && rest.substr(0, 2) == "  " && rest[2] != ' ' && commasAsCapstone &&
+      rest.find('<') == std::string_view::npos && !written.info->wait && written.operandBits == 0 &&
+      !written.HasLabel() &&
       std::none_of(FCode.begin(), FCode.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address) {
+  if (FWritten->info->wait) {
+    // Capstone lists finit as wait and fninit: the line says the second.
+    if (bytes.size() < 2 || bytes[0] != 0x9B) {
+      return Match::None;
+    }
+    bytes = bytes.subspan(1);
+    ++address;
+  }
   FDecoder.SetCode(bytes.data(), bytes.size());
   if (!FDecoder.GetNext(address, FDecodedInsn) || FDecodedInsn.size != bytes.size()) {
     return Match::None;
@@ -100,7 +117,8 @@ Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address
   AppendListingLine(FText, mnemonic, operands);
   LineFailure failure;
   if (!ParseStatement(FText, FDecoded, failure) || FDecoded.kind != StatementKind::Instruction ||
-      !SameInstruction(*FWritten, FDecoded.instruction)) {
+      (!SameInstruction(*FWritten, FDecoded.instruction) &&
+       !SameInstruction(*FWritten, FDecoded.instruction, MemoryOperandSize(bytes)))) {
     return Match::None;
   }
   if (FCapstoneForm && !MayDiffer(FText)) {
@@ -116,7 +134,6 @@ bool Verifier::MayDiffer(std::string_view decodedText) const {
   if (!Tokenize(FCode, written, failure) || !Tokenize(decodedText, decoded, failure)) {
     return false;
   }
-  bool differs = false;
   std::size_t w = 0;
   std::size_t d = 0;
   while (w < written.count && d < decoded.count) {
@@ -127,7 +144,6 @@ bool Verifier::MayDiffer(std::string_view decodedText) const {
         if (IsCapstoneNumber(writtenNumber)) {
           return false;
         }
-        differs = true;
       }
       w += writtenNumber.front() == '-' ? 2 : 1;
       d += decodedNumber.front() == '-' ? 2 : 1;
@@ -139,7 +155,9 @@ bool Verifier::MayDiffer(std::string_view decodedText) const {
       return false;
     }
   }
-  return differs && w == written.count && d == decoded.count;
+  // Numbers spelled otherwise, or only the blanks between the tokens
+  // (objdump's "subss  xmm6,xmm7").
+  return w == written.count && d == decoded.count;
 }
 
 } // namespace bytesetasm::assembler

@@ -7,11 +7,14 @@
 // The same instruction: otherwise, the decoded text read back by the parser
 // says what the line says (SameInstruction). This lets hand-written forms
 // through. A line written as Capstone writes (two blanks after the mnemonic
-// and operands after them, no capitals, no labels) is held to more: its words and punctuation must
-// be the decoded ones, and a number may differ only where the line spells it in a way Capstone
-// never does (decimal 10 and above, 1Fh, capitals, leading zeros). Otherwise the line is text that
-// Capstone prints for other bytes (some AVX-512 forms, x87 forms with st(0) twice), and bytes that
-// list differently must not stand in for it.
+// and operands after them, a blank after every comma, no capitals, labels,
+// objdump symbols or waiting x87 names) is held to more: its words and
+// punctuation must be the decoded ones, the blanks between them aside, and a
+// number may differ only where the line spells it in a way Capstone never
+// does (decimal 10 and above, 1Fh, capitals, leading zeros). Otherwise the
+// line is text that Capstone prints for other bytes (some AVX-512 forms, x87
+// forms with st(0) twice), and bytes that list differently must not stand in
+// for it.
 #pragma once
 
 #include "asm/instruction.h"

@@ -11,7 +11,7 @@ packages=(
   clang-14 libclang-rt-14-dev clang-format
   fonts-noto-cjk
   xvfb xauth imagemagick x11-apps xdotool xclip
-  libc6-i386 lib32stdc++6 lib32gcc-s1 binutils
+  libc6-i386 lib32stdc++6 lib32gcc-s1 binutils nasm
 )
 
 missing=()

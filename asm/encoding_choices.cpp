@@ -1,0 +1,189 @@
+#include "asm/encoding_choices.h"
+
+#include "asm/instruction.h"
+
+#include <Zydis/Zydis.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace bytesetasm::assembler {
+
+namespace {
+
+struct Decoded {
+  ZydisDecodedInstruction insn;
+  ZydisDecodedOperand operands[ZYDIS_MAX_OPERAND_COUNT];
+};
+
+std::optional<Decoded> Decode(std::span<const std::uint8_t> bytes) {
+  ZydisDecoder decoder;
+  ZydisDecoderInit(&decoder, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
+  Decoded d{};
+  if (!ZYAN_SUCCESS(
+          ZydisDecoderDecodeFull(&decoder, bytes.data(), bytes.size(), &d.insn, d.operands)) ||
+      d.insn.length != bytes.size()) {
+    return std::nullopt;
+  }
+  return d;
+}
+
+void Copy(std::span<const std::uint8_t> from, ByteString& out) {
+  out.size = from.size();
+  std::copy(from.begin(), from.end(), out.bytes.begin());
+}
+
+// The two-byte VEX prefix C5 written as the three-byte C4 one.
+void ThreeByteVex(const Decoded& d, ByteString& bytes) {
+  const std::size_t at = d.insn.raw.prefix_count;
+  if (d.insn.encoding != ZYDIS_INSTRUCTION_ENCODING_VEX || bytes.bytes[at] != 0xC5 ||
+      bytes.size + 1 > bytes.bytes.size()) {
+    return;
+  }
+  const std::uint8_t rvvvvlpp = bytes.bytes[at + 1];
+  std::copy_backward(bytes.bytes.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                     bytes.bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size),
+                     bytes.bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size + 1));
+  bytes.bytes[at] = 0xC4;
+  bytes.bytes[at + 1] = static_cast<std::uint8_t>((rvvvvlpp & 0x80) | 0x61); // X, B set, map 0F
+  bytes.bytes[at + 2] = static_cast<std::uint8_t>(rvvvvlpp & 0x7F);          // W0
+  ++bytes.size;
+}
+
+// The displacement written in `width` bytes (1 or 4) where the memory
+// operand's ModRM can say so; 32-bit addressing only.
+void DisplacementWidth(const Decoded& d, unsigned width, ByteString& bytes) {
+  if (!d.insn.raw.modrm.offset || d.insn.address_width != 32 || d.insn.raw.modrm.mod == 3) {
+    return;
+  }
+  const ZydisDecodedOperand* memory = nullptr;
+  for (std::size_t i = 0; i < d.insn.operand_count_visible; ++i) {
+    if (d.operands[i].type == ZYDIS_OPERAND_TYPE_MEMORY &&
+        d.operands[i].mem.type == ZYDIS_MEMOP_TYPE_MEM) {
+      memory = &d.operands[i];
+    }
+  }
+  if (memory == nullptr || memory->mem.base == ZYDIS_REGISTER_NONE) {
+    return; // an absolute address has a 32-bit displacement anyway
+  }
+  const std::uint8_t mod = d.insn.raw.modrm.mod;
+  const std::int64_t value = memory->mem.disp.value;
+  const bool evex = d.insn.encoding == ZYDIS_INSTRUCTION_ENCODING_EVEX;
+  std::size_t dispAt = d.insn.raw.disp.offset;
+  std::size_t dispSize = d.insn.raw.disp.size / 8;
+  if (dispSize == 0) {
+    // After the ModRM and the SIB, if any.
+    dispAt = d.insn.raw.modrm.offset + 1 + (d.insn.raw.sib.offset != 0 ? 1 : 0);
+  }
+  std::uint8_t newMod = mod;
+  if (width == 4 && mod != 2) {
+    newMod = 2;
+  } else if (width == 1 && mod != 1 && value >= -128 && value <= 127 && (value == 0 || !evex)) {
+    newMod = 1;
+  } else {
+    return;
+  }
+  ByteString out;
+  out.size = 0;
+  for (std::size_t i = 0; i < dispAt; ++i) {
+    out.bytes[out.size++] = bytes.bytes[i];
+  }
+  const unsigned newSize = newMod == 2 ? 4 : 1;
+  if (bytes.size - dispSize + newSize > out.bytes.size()) {
+    return;
+  }
+  for (unsigned i = 0; i < newSize; ++i) {
+    out.bytes[out.size++] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i));
+  }
+  for (std::size_t i = dispAt + dispSize; i < bytes.size; ++i) {
+    out.bytes[out.size++] = bytes.bytes[i];
+  }
+  out.bytes[d.insn.raw.modrm.offset] =
+      static_cast<std::uint8_t>((out.bytes[d.insn.raw.modrm.offset] & 0x3F) | (newMod << 6));
+  bytes = out;
+}
+
+// Whether the opcode of a register-to-register form is the one that loads
+// (ModRM.rm is the source); nothing when it has no twin that stores.
+std::optional<bool> LoadForm(const Decoded& d, std::uint8_t opcode) {
+  if (d.insn.opcode_map == ZYDIS_OPCODE_MAP_DEFAULT) {
+    if ((opcode < 0x40 && (opcode & 7) < 4) || (opcode >= 0x88 && opcode <= 0x8B)) {
+      return (opcode & 2) != 0;
+    }
+    return std::nullopt;
+  }
+  if (d.insn.opcode_map == ZYDIS_OPCODE_MAP_0F) {
+    switch (opcode) {
+    case 0x10:
+    case 0x28:
+    case 0x6F:
+      return true;
+    case 0x11:
+    case 0x29:
+    case 0x7F:
+      return false;
+    default:
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+// The register-to-register form that loads or the one that stores, or the
+// other one of the two.
+void Direction(const Decoded& d, std::uint8_t choices, ByteString& bytes) {
+  if (!d.insn.raw.modrm.offset || d.insn.raw.modrm.mod != 3) {
+    return;
+  }
+  const std::size_t modrmAt = d.insn.raw.modrm.offset;
+  const std::uint8_t opcode = bytes.bytes[modrmAt - 1];
+  const std::optional<bool> load = LoadForm(d, opcode);
+  if (!load) {
+    return;
+  }
+  const bool wantLoad = (choices & kChooseLoad) != 0    ? true
+                        : (choices & kChooseStore) != 0 ? false
+                                                        : !*load;
+  if (wantLoad == *load) {
+    return;
+  }
+  std::uint8_t twin = 0;
+  if (d.insn.opcode_map == ZYDIS_OPCODE_MAP_DEFAULT) {
+    twin = static_cast<std::uint8_t>(opcode ^ 2);
+  } else {
+    twin = opcode == 0x10   ? 0x11
+           : opcode == 0x11 ? 0x10
+           : opcode == 0x28 ? 0x29
+           : opcode == 0x29 ? 0x28
+           : opcode == 0x6F ? 0x7F
+                            : 0x6F;
+  }
+  const std::uint8_t modrm = bytes.bytes[modrmAt];
+  bytes.bytes[modrmAt - 1] = twin;
+  bytes.bytes[modrmAt] = static_cast<std::uint8_t>(0xC0 | ((modrm & 7) << 3) | ((modrm >> 3) & 7));
+}
+
+} // namespace
+
+bool ApplyEncodingChoices(std::span<const std::uint8_t> encoded, std::uint8_t choices,
+                          ByteString& out) {
+  const std::optional<Decoded> d = Decode(encoded);
+  Copy(encoded, out);
+  if (!d) {
+    return false;
+  }
+  if ((choices & (kChooseLoad | kChooseStore | kChooseSwapped)) != 0) {
+    Direction(*d, choices, out);
+  }
+  if ((choices & (kChooseDisp8 | kChooseDisp32)) != 0) {
+    DisplacementWidth(*d, (choices & kChooseDisp32) != 0 ? 4 : 1, out);
+  }
+  if ((choices & kChooseVex3) != 0) {
+    // Last: the offsets above are those of the two-byte prefix.
+    ThreeByteVex(*d, out);
+  }
+  return out.size != encoded.size() ||
+         !std::equal(encoded.begin(), encoded.end(), out.bytes.begin());
+}
+
+} // namespace bytesetasm::assembler
