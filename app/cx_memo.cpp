@@ -2,6 +2,9 @@
 
 #include <QMimeData>
 #include <QPalette>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace bytesetasm {
 
@@ -17,6 +20,22 @@ TcxMemo::TcxMemo(QWidget* parent) : QPlainTextEdit(parent) {
   colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
                    colours.color(QPalette::Inactive, QPalette::Text));
   setPalette(colours);
+  QFont noShaping;
+  noShaping.setStyleStrategy(QFont::PreferNoShaping);
+  setFont(noShaping);
+  QTextOption option = document()->defaultTextOption();
+  option.setTextDirection(Qt::LeftToRight);
+  document()->setDefaultTextOption(option);
+  connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+    QTextBlock block = document()->findBlock(from);
+    const int end = from + added;
+    while (block.isValid() && block.position() <= end) {
+      if (block.length() > 65536) {
+        block.layout()->setCacheEnabled(true);
+      }
+      block = block.next();
+    }
+  });
 }
 
 bool TcxMemo::canInsertFromMimeData(const QMimeData* source) const {

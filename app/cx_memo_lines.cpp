@@ -16,26 +16,18 @@ QString TcxMemoLines::Text() const {
   return text;
 }
 
-namespace {
-
-QString PlainText(const QString& text) {
-  QString plain = text;
-  plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return plain;
-}
-
-} // namespace
-
+// QTextCursor::insertText (and so setPlainText) itself breaks a block at CR
+// LF, a lone CR and a lone LF, so the text goes in as it is, without a
+// converted copy of a listing of many megabytes.
 void TcxMemoLines::SetText(const QString& text) {
-  FEditor.setPlainText(PlainText(text));
+  FEditor.setPlainText(text);
 }
 
 void TcxMemoLines::ReplaceText(const QString& text) {
   QTextCursor cursor(FEditor.document());
   cursor.beginEditBlock();
   cursor.select(QTextCursor::Document);
-  cursor.insertText(PlainText(text));
+  cursor.insertText(text);
   cursor.endEditBlock();
 }
 
