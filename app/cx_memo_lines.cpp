@@ -4,6 +4,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace bytesetasm {
 
 QString TcxMemoLines::Text() const {
@@ -33,6 +35,28 @@ void TcxMemoLines::ReplaceText(const QString& text) {
 
 void TcxMemoLines::Clear() {
   FEditor.clear();
+}
+
+namespace {
+
+// The editor's position of a byte offset into the UTF-8 form of Text(): the
+// UTF-16 units in front of it, a CR LF counting as the one paragraph
+// separator the document holds for it.
+int DocumentPosition(const QByteArray& text, std::size_t offset) {
+  const auto size = std::min(static_cast<qsizetype>(offset), text.size());
+  const QString head = QString::fromUtf8(text.constData(), size);
+  return static_cast<int>(head.size() - head.count(QLatin1String("\r\n")));
+}
+
+} // namespace
+
+void TcxMemoLines::SelectUtf8(std::size_t anchor, std::size_t caret) {
+  const QByteArray text = Text().toUtf8();
+  QTextCursor cursor(FEditor.document());
+  cursor.setPosition(DocumentPosition(text, anchor));
+  cursor.setPosition(DocumentPosition(text, caret), QTextCursor::KeepAnchor);
+  FEditor.setTextCursor(cursor);
+  FEditor.ensureCursorVisible();
 }
 
 } // namespace bytesetasm

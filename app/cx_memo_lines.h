@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 class QPlainTextEdit;
 
 namespace bytesetasm {
@@ -23,6 +25,9 @@ public:
   // brings back the text it replaced.
   void ReplaceText(const QString& text);
   void Clear();
+  // Selects from `anchor` to `caret`, byte offsets into the UTF-8 form of
+  // Text(), leaves the caret at `caret` and scrolls it into view.
+  void SelectUtf8(std::size_t anchor, std::size_t caret);
 
 private:
   QPlainTextEdit& FEditor;
