@@ -25,11 +25,47 @@ void TcxMemoLines::SetText(const QString& text) {
   FEditor.setPlainText(text);
 }
 
+namespace {
+
+// Lines a block holds when a text of many lines goes in at once.
+constexpr int kLinesPerBlock = 128;
+
+// `text` with every line break but each kLinesPerBlock-th one made a line
+// separator (U+2028): the lines of one block, which Text() reads back as CR
+// LF like any other. A document block costs Qt far more than a line does: a
+// listing of 300 000 lines went in as as many blocks in about a second.
+// Fewer lines than a block holds are left as they are.
+QString GroupedLines(const QString& text) {
+  const qsizetype size = text.size();
+  QString grouped(size, Qt::Uninitialized);
+  QChar* out = grouped.data();
+  const QChar* in = text.constData();
+  int lines = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    const QChar c = in[i];
+    if (c != u'\r' && c != u'\n') {
+      *out++ = c;
+      continue;
+    }
+    if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n') {
+      ++i;
+    }
+    *out++ = ++lines % kLinesPerBlock == 0 ? QChar(u'\n') : QChar(QChar::LineSeparator);
+  }
+  if (lines < kLinesPerBlock) {
+    return text;
+  }
+  grouped.truncate(out - grouped.constData());
+  return grouped;
+}
+
+} // namespace
+
 void TcxMemoLines::ReplaceText(const QString& text) {
   QTextCursor cursor(FEditor.document());
   cursor.beginEditBlock();
   cursor.select(QTextCursor::Document);
-  cursor.insertText(text);
+  cursor.insertText(GroupedLines(text));
   cursor.endEditBlock();
 }
 
