@@ -11,10 +11,29 @@ namespace bytesetasm {
 QString TcxMemoLines::Text() const {
   // The raw text keeps what the user typed (toPlainText would turn a
   // non-breaking space into a blank); lines end in U+2029, or U+2028 for a
-  // line break typed with Shift+Enter.
-  QString text = FEditor.document()->toRawText();
-  text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-  text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
+  // line break typed with Shift+Enter or a line of a block of many (see
+  // ReplaceText). One pass makes each a CR LF: QString::replace searched a
+  // listing of megabytes twice, growing it in place.
+  const QString raw = FEditor.document()->toRawText();
+  const QChar* in = raw.constData();
+  const qsizetype size = raw.size();
+  qsizetype breaks = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    breaks += in[i] == QChar::ParagraphSeparator || in[i] == QChar::LineSeparator;
+  }
+  if (breaks == 0) {
+    return raw;
+  }
+  QString text(size + breaks, Qt::Uninitialized);
+  QChar* out = text.data();
+  for (qsizetype i = 0; i < size; ++i) {
+    if (in[i] == QChar::ParagraphSeparator || in[i] == QChar::LineSeparator) {
+      *out++ = u'\r';
+      *out++ = u'\n';
+    } else {
+      *out++ = in[i];
+    }
+  }
   return text;
 }
 
