@@ -13,7 +13,8 @@
 #   汇编转字节集  a click on the other button, the upper area (still the
 #                 original) given a blank in front first so that the literal
 #                 written back shows, until it shows and the window answers.
-# bench/window_probe reads the area's pixels every millisecond until they
+# Clicks are a button press and release without xdotool's pause after a
+# click. bench/window_probe reads the area's pixels every millisecond until they
 # change, then waits until the program's main thread sleeps again (its event
 # loop waits for input). After the rounds the Qt window's idle load is
 # measured with the caret blinking in the upper area.
@@ -111,12 +112,12 @@ qt_round() { # SIZE
   seconds=$("$probe" "$window" "${upper_text[@]}" --idle "$app_pid" -- xdotool key ctrl+v)
   record "qt,paste,$size" "$seconds"
   seconds=$("$probe" "$window" "${lower_text[@]}" --idle "$app_pid" -- \
-    xdotool mousemove --window "$window" "${to_assembly[@]}" click 1)
+    xdotool mousemove --window "$window" "${to_assembly[@]}" mousedown 1 mouseup 1)
   record "qt,to_assembly,$size" "$seconds"
   xdotool mousemove --window "$window" "${upper_point[@]}" click 1
   "$probe" "$window" 0 0 0 0 --idle "$app_pid" -- xdotool key ctrl+Home space >/dev/null
   seconds=$("$probe" "$window" "${upper_text[@]}" --idle "$app_pid" -- \
-    xdotool mousemove --window "$window" "${to_byte_set[@]}" click 1)
+    xdotool mousemove --window "$window" "${to_byte_set[@]}" mousedown 1 mouseup 1)
   record "qt,to_byte_set,$size" "$seconds"
 }
 
@@ -175,12 +176,12 @@ if [ -x "$wine_program" ] && [ -f "$root/build-windows/wine.ready" ] && command 
       seconds=$("$probe" "$root_window" $(at "${upper_text[@]}") --idle "$app_pid" -- xdotool key ctrl+v)
       record "wine,paste,$size" "$seconds"
       seconds=$("$probe" "$root_window" $(at "${lower_text[@]}") --idle "$app_pid" -- \
-        xdotool mousemove $(at "${to_assembly[@]}") click 1)
+        xdotool mousemove $(at "${to_assembly[@]}") mousedown 1 mouseup 1)
       record "wine,to_assembly,$size" "$seconds"
       xdotool mousemove $(at "${upper_point[@]}") click 1 key ctrl+Home space
       sleep 2
       seconds=$("$probe" "$root_window" $(at "${upper_text[@]}") --idle "$app_pid" -- \
-        xdotool mousemove $(at "${to_byte_set[@]}") click 1)
+        xdotool mousemove $(at "${to_byte_set[@]}") mousedown 1 mouseup 1)
       record "wine,to_byte_set,$size" "$seconds"
       wine taskkill /f /im bytesetasm.exe >/dev/null 2>&1 || true
       kill "$desktop_pid" 2>/dev/null || true
