@@ -157,7 +157,6 @@ wine_note=
 if [ -x "$wine_program" ] && [ -f "$root/build-windows/wine.ready" ] && command -v wine >/dev/null; then
   export WINEPREFIX=$root/build-windows/wine WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
   caption='汇编与字节集互转(易语言专用) by Varnok'
-  root_window=$(xwininfo -root | awk '/Window id:/ { print $4 }')
   wineserver -p
   for size in "${sizes[@]}"; do
     for ((round = 0; round < rounds; round++)); do
@@ -169,19 +168,29 @@ if [ -x "$wine_program" ] && [ -f "$root/build-windows/wine.ready" ] && command 
         "$caption" | tr -d '\r')
       IFS=+ read -r _ left top <<<"$client"
       app_pid=$(pgrep -nx bytesetasm.exe)
-      at() { echo $((left + $1)) $((top + $2)) "${@:3}"; }
+      # A point (and the rest of its arguments) of the client area on the screen.
+      at() { place=($((left + $1)) $((top + $2)) "${@:3}"); }
       xclip -selection clipboard -i "$work/$size.literal" >/dev/null 2>&1
-      xdotool mousemove $(at "${upper_point[@]}") click 1
+      at "${upper_point[@]}"
+      xdotool mousemove "${place[@]}" click 1
       sleep 0.3
-      seconds=$("$probe" "$root_window" $(at "${upper_text[@]}") --idle "$app_pid" -- xdotool key ctrl+v)
+      at "${upper_text[@]}"
+      seconds=$("$probe" root "${place[@]}" --idle "$app_pid" -- xdotool key ctrl+v)
       record "wine,paste,$size" "$seconds"
-      seconds=$("$probe" "$root_window" $(at "${lower_text[@]}") --idle "$app_pid" -- \
-        xdotool mousemove $(at "${to_assembly[@]}") mousedown 1 mouseup 1)
+      at "${to_assembly[@]}"
+      button=("${place[@]}")
+      at "${lower_text[@]}"
+      seconds=$("$probe" root "${place[@]}" --idle "$app_pid" -- \
+        xdotool mousemove "${button[@]}" mousedown 1 mouseup 1)
       record "wine,to_assembly,$size" "$seconds"
-      xdotool mousemove $(at "${upper_point[@]}") click 1 key ctrl+Home space
+      at "${upper_point[@]}"
+      xdotool mousemove "${place[@]}" click 1 key ctrl+Home space
       sleep 2
-      seconds=$("$probe" "$root_window" $(at "${upper_text[@]}") --idle "$app_pid" -- \
-        xdotool mousemove $(at "${to_byte_set[@]}") mousedown 1 mouseup 1)
+      at "${to_byte_set[@]}"
+      button=("${place[@]}")
+      at "${upper_text[@]}"
+      seconds=$("$probe" root "${place[@]}" --idle "$app_pid" -- \
+        xdotool mousemove "${button[@]}" mousedown 1 mouseup 1)
       record "wine,to_byte_set,$size" "$seconds"
       wine taskkill /f /im bytesetasm.exe >/dev/null 2>&1 || true
       kill "$desktop_pid" 2>/dev/null || true

@@ -5,6 +5,7 @@
 //
 //   window_probe WINDOW X Y WIDTH HEIGHT [--idle PID] -- COMMAND [ARGS...]
 //
+// WINDOW is an X window's id, or "root" for the whole screen.
 // The stretch (in window coordinates) is read before COMMAND runs (xdotool,
 // sending the keys or the click), then read again every millisecond until a
 // pixel differs. A WIDTH of 0 waits for no change, only 20 ms for the program
@@ -99,7 +100,6 @@ int main(int argc, char** argv) {
                  "usage: window_probe WINDOW X Y WIDTH HEIGHT [--idle PID] -- COMMAND...\n");
     return 2;
   }
-  const Window window = std::strtoul(argv[1], nullptr, 0);
   const int x = std::atoi(argv[2]);
   const int y = std::atoi(argv[3]);
   const int width = std::atoi(argv[4]);
@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_probe: no X display\n");
     return 2;
   }
+  const Window window = std::strcmp(argv[1], "root") == 0 ? DefaultRootWindow(display.get())
+                                                          : std::strtoul(argv[1], nullptr, 0);
   Image before;
   if (width > 0) {
     before = Grab(display.get(), window, x, y, width, height);
