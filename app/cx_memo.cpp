@@ -84,7 +84,7 @@ void TcxMemo::resizeEvent(QResizeEvent* event) {
   QPlainTextEdit::resizeEvent(event);
   bool counted = false;
   for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
-    if (block.layout()->lineCount() == 0 && block.length() > 128) {
+    if (block.layout()->lineCount() == 0 && block.length() > kLinesPerBlock) {
       CountLines(block);
       counted = true;
     }

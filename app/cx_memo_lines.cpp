@@ -46,9 +46,6 @@ void TcxMemoLines::SetText(const QString& text) {
 
 namespace {
 
-// Lines a block holds when a text of many lines goes in at once.
-constexpr int kLinesPerBlock = 128;
-
 // `text` with every line break but each kLinesPerBlock-th one made a line
 // separator (U+2028): the lines of one block, which Text() reads back as CR
 // LF like any other. A document block costs Qt far more than a line does: a

@@ -11,6 +11,10 @@ class QPlainTextEdit;
 
 namespace bytesetasm {
 
+// ReplaceText puts this many lines of a text of many lines in one block of
+// the document, joined by line separators (U+2028).
+constexpr int kLinesPerBlock = 128;
+
 class TcxMemoLines {
 public:
   explicit TcxMemoLines(QPlainTextEdit& editor) : FEditor(editor) {}
@@ -22,7 +26,8 @@ public:
   // break a line. The editor's undo history starts afresh.
   void SetText(const QString& text);
   // Like SetText, as one more step of the editor's undo history, so Ctrl+Z
-  // brings back the text it replaced.
+  // brings back the text it replaced. A text of kLinesPerBlock lines or more
+  // goes in as blocks of that many lines; it reads back the same.
   void ReplaceText(const QString& text);
   void Clear();
   // Selects from `anchor` to `caret`, byte offsets into the UTF-8 form of
