@@ -26,8 +26,11 @@ protected:
   // editor; only data that holds text is let through.
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
+  void PrepareChangedBlocks(int from, int removed, int added);
+
   TcxMemoLines FLines{*this};
 };
 

@@ -5,9 +5,15 @@
 
 #include <QString>
 
+#include <cstddef>
+
 class QPlainTextEdit;
 
 namespace bytesetasm {
+
+// ReplaceText puts this many lines of a text of many lines in one block of
+// the document, joined by line separators (U+2028).
+constexpr int kLinesPerBlock = 128;
 
 class TcxMemoLines {
 public:
@@ -20,9 +26,13 @@ public:
   // break a line. The editor's undo history starts afresh.
   void SetText(const QString& text);
   // Like SetText, as one more step of the editor's undo history, so Ctrl+Z
-  // brings back the text it replaced.
+  // brings back the text it replaced. A text of kLinesPerBlock lines or more
+  // goes in as blocks of that many lines; it reads back the same.
   void ReplaceText(const QString& text);
   void Clear();
+  // Selects from `anchor` to `caret`, byte offsets into the UTF-8 form of
+  // Text(), leaves the caret at `caret` and scrolls it into view.
+  void SelectUtf8(std::size_t anchor, std::size_t caret);
 
 private:
   QPlainTextEdit& FEditor;

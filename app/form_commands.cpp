@@ -11,28 +11,6 @@
 
 namespace bytesetasm {
 
-TFormUpdate ByteSetToAssemblyCommand(std::string_view upperText, const ListingOptions& options) {
-  TFormUpdate update;
-  ListingOptions windowOptions = options;
-  windowOptions.lineEnd = "\r\n";
-  std::string listing;
-  try {
-    if (ConvertByteSetToAssembly(WithoutByteOrderMark(upperText), listing, windowOptions) !=
-        CS_ERR_OK) {
-      update.lowerText.emplace();
-      update.box = TFormBox{TFormBoxKind::Message, "转换出错!"};
-      return update;
-    }
-  } catch (const EConvertError& error) {
-    // The lower area is emptied before the text is read, so it stays empty.
-    update.lowerText.emplace();
-    update.box = TFormBox{TFormBoxKind::Error, ErrorBoxText(error.Message())};
-    return update;
-  }
-  update.lowerText = std::move(listing);
-  return update;
-}
-
 namespace {
 
 // A box shows this many warnings; the rest are counted, so the box fits on
@@ -54,7 +32,69 @@ std::string WarningBoxText(const std::vector<assembler::AssemblyWarning>& warnin
   return text;
 }
 
+// The offset into `text` of the 1-based line `line`, where a line ends at CR
+// LF, a lone CR or a lone LF, as the assembler counts them; the end of the
+// text when it has fewer lines.
+std::size_t LineStart(std::string_view text, int line) {
+  std::size_t pos = 0;
+  for (int i = 1; i < line && pos < text.size(); ++i) {
+    const std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) {
+      return text.size();
+    }
+    pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return pos;
+}
+
+// Selects from the end of the error's line to its column (in code points; a
+// column past the end of the line stops there) in the lower area, whose text
+// has `skipped` bytes in front of `text`.
+TFormSelection AssemblyErrorSelection(std::string_view text, std::size_t skipped,
+                                      const assembler::AssemblyError& error) {
+  const std::size_t start = LineStart(text, error.line);
+  std::size_t end = text.find_first_of("\r\n", start);
+  if (end == std::string_view::npos) {
+    end = text.size();
+  }
+  std::size_t caret = start;
+  for (int column = 1; column < error.column && caret < end; ++column) {
+    ++caret; // over the lead byte, then the continuation bytes
+    while (caret < end && (static_cast<unsigned char>(text[caret]) & 0xC0) == 0x80) {
+      ++caret;
+    }
+  }
+  return TFormSelection{TFormArea::Lower, skipped + end, skipped + caret};
+}
+
 } // namespace
+
+TFormUpdate ByteSetToAssemblyCommand(std::string_view upperText, const ListingOptions& options) {
+  TFormUpdate update;
+  ListingOptions windowOptions = options;
+  windowOptions.lineEnd = "\r\n";
+  std::string listing;
+  const std::string_view literal = WithoutByteOrderMark(upperText);
+  try {
+    if (ConvertByteSetToAssembly(literal, listing, windowOptions) != CS_ERR_OK) {
+      update.lowerText.emplace();
+      update.box = TFormBox{TFormBoxKind::Message, "转换出错!"};
+      return update;
+    }
+  } catch (const EConvertError& error) {
+    // The lower area is emptied before the text is read, so it stays empty.
+    update.lowerText.emplace();
+    update.box = TFormBox{TFormBoxKind::Error, ErrorBoxText(error.Message())};
+    if (const auto place = FindInvalidByteSetItem(literal)) {
+      const auto offset =
+          static_cast<std::size_t>(literal.data() - upperText.data()) + place->offset;
+      update.selection = TFormSelection{TFormArea::Upper, offset, offset + place->length};
+    }
+    return update;
+  }
+  update.lowerText = std::move(listing);
+  return update;
+}
 
 TFormUpdate AssemblyToByteSetCommand(std::string_view upperText, std::string_view lowerText,
                                      const ListingOptions& options) {
@@ -71,17 +111,20 @@ TFormUpdate AssemblyToByteSetCommand(std::string_view upperText, std::string_vie
   if (original) {
     assembly.original = std::span<const std::uint8_t>(*original);
   }
-  const std::string_view source = WithoutByteOrderMark(lowerText);
-  assembler::AssemblyResult result = assembler::Assemble(source, assembly);
+  const std::string_view assemblyText = WithoutByteOrderMark(lowerText);
+  assembler::AssemblyResult result = assembler::Assemble(assemblyText, assembly);
   // Bytes the listing was not made from are no original: the text is
   // assembled without them, and the box says why.
   std::string notice;
   if (result.error && result.error->line == 0) {
     notice = assembler::ChineseMessage(*result.error) + "，已不按原字节集汇编";
     assembly.original.reset();
-    result = assembler::Assemble(source, assembly);
+    result = assembler::Assemble(assemblyText, assembly);
   }
   if (result.error) {
+    update.selection = AssemblyErrorSelection(
+        assemblyText, static_cast<std::size_t>(assemblyText.data() - lowerText.data()),
+        *result.error);
     update.box = TFormBox{TFormBoxKind::Error, assembler::ChineseMessage(*result.error)};
     return update;
   }
@@ -89,8 +132,8 @@ TFormUpdate AssemblyToByteSetCommand(std::string_view upperText, std::string_vie
   // The listing's numbers name the new bytes' addresses again, so that the
   // next click takes the new literal as the original of the same listing.
   if (!result.rewrites.empty()) {
-    update.lowerText = std::string(lowerText.substr(0, lowerText.size() - source.size())) +
-                       assembler::WithRewrites(source, result.rewrites);
+    update.lowerText = std::string(lowerText.substr(0, lowerText.size() - assemblyText.size())) +
+                       assembler::WithRewrites(assemblyText, result.rewrites);
   }
   if (!notice.empty() || !result.warnings.empty()) {
     std::string text = notice;

@@ -1,5 +1,7 @@
 #include "app/sc_button.h"
 
+#include <QKeyEvent>
+
 namespace bytesetasm {
 
 TscButton::TscButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
@@ -7,6 +9,18 @@ TscButton::TscButton(const QString& caption, QWidget* parent) : QPushButton(capt
   setDefault(false);
   setFocusPolicy(Qt::StrongFocus);
   connect(this, &QPushButton::clicked, this, [this] { RunEventHandler(FOnClick, this); });
+}
+
+// QPushButton clicks on Enter only as a default button.
+void TscButton::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (!event->isAutoRepeat()) {
+      click();
+    }
+    event->accept();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
 }
 
 } // namespace bytesetasm

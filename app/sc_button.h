@@ -1,7 +1,8 @@
 // TscButton: a push button that takes focus and runs its OnClick handler when
 // clicked (through RunEventHandler, so an exception from the handler ends in
 // the application's error box). It is never the window's default button, so
-// Enter in a text area does not click it.
+// Enter in a text area does not click it; Enter (or the keypad's Enter) while
+// the button has the focus clicks it, as Space does. A held key clicks once.
 #pragma once
 
 #include "app/notify_event.h"
@@ -19,6 +20,9 @@ public:
   TscButton(const QString& caption, QWidget* parent);
 
   void SetOnClick(TNotifyEvent handler) { FOnClick = std::move(handler); }
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   TNotifyEvent FOnClick;

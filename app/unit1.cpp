@@ -30,6 +30,12 @@ void TForm1::ApplyUpdate(const TFormUpdate& update) {
   if (update.lowerText) {
     cxMemo2->Lines().ReplaceText(QString::fromStdString(*update.lowerText));
   }
+  if (update.selection) {
+    // Where the error is, before the box names it.
+    TcxMemo* memo = update.selection->area == TFormArea::Upper ? cxMemo1 : cxMemo2;
+    memo->Lines().SelectUtf8(update.selection->anchor, update.selection->caret);
+    memo->setFocus();
+  }
   if (!update.box) {
     return;
   }

@@ -12,8 +12,12 @@
 // An assembly error changes neither area and shows the error box with the
 // line, the column, the line's text and the reason.
 //
+// Either error also selects where it is (the invalid item in cxMemo1, the
+// error's line from its end back to its column in cxMemo2), focuses that
+// area and scrolls the caret into view, before the box shows.
+//
 // What each click computes lives in form_commands.h; this class only reads
-// the areas, writes them back and shows the box. Each area a click changes
+// the areas, writes them back, selects and shows the box. Each area a click changes
 // takes the change as one step of its undo history, so Ctrl+Z in that area
 // brings its text back.
 #pragma once

@@ -25,6 +25,11 @@ QFont FormFont() {
   return font;
 }
 
+// The smallest client area that shows every control whole: both buttons
+// (scButton2 ends at 332 + 100 across, both at 24 + 35 down in the middle
+// band), both labels and all of both areas (209 above the band, 247 below).
+constexpr QSize kMinimumClient(432, 209 + 24 + 35 + 247);
+
 } // namespace
 
 TForm1::TForm1(const ListingOptions& conversion, QWidget* parent)
@@ -35,9 +40,15 @@ TForm1::TForm1(const ListingOptions& conversion, QWidget* parent)
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
   setFont(FormFont());
-  setMinimumSize(0, 0);
+  setMinimumSize(kMinimumClient);
   resize(472, 535);
 
+  // Siblings stack in creation order: one created later is drawn over the
+  // ones created before it, as the form's controls are. Where the window is
+  // lower than 456 (209 + 247), if it is made so in spite of its minimum
+  // size, the upper and lower panels overlap and scPanel2 (created second)
+  // covers scPanel1; scPanel3, created last, lies over both but has no height
+  // left then.
   scPanel1 = new TscPanel(this);
   scPanel1->setGeometry(0, 0, 472, 209);
   cxMemo1 = new TcxMemo(scPanel1);

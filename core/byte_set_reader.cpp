@@ -118,4 +118,17 @@ std::vector<std::uint8_t> ReadByteSet(std::string_view literal) {
   return ReadByteSetValues(ValueText(literal));
 }
 
+std::optional<ByteSetItemPlace> FindInvalidByteSetItem(std::string_view literal) {
+  const std::string_view valueText = ValueText(literal);
+  ItemSplitter splitter = ByteSetItemSplitter(valueText);
+  std::string_view item;
+  while (splitter.Next(item)) {
+    if (!TryStrToInt(item)) {
+      // Items are views into the value text, itself a view into the literal.
+      return ByteSetItemPlace{static_cast<std::size_t>(item.data() - literal.data()), item.size()};
+    }
+  }
+  return std::nullopt;
+}
+
 } // namespace bytesetasm

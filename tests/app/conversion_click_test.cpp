@@ -9,6 +9,7 @@
 #include "recorded_boxes.h"
 
 #include <QTest>
+#include <QTextDocument>
 
 using bytesetasm::MessageBoxRequest;
 using bytesetasm::TForm1;
@@ -160,7 +161,8 @@ private slots:
     QCOMPARE(form.cxMemo2->Lines().Text(), QString());
   }
 
-  // Thousands of lines are written at once, as one text.
+  // Thousands of lines are written at once, as one text (in blocks of many
+  // lines each, which the scroll bar counts line by line).
   void bigListing() {
     RecordedBoxes boxes;
     TForm1 form;
@@ -171,7 +173,7 @@ private slots:
     literal += QStringLiteral(" }\r\n");
     form.cxMemo1->Lines().SetText(literal);
     ClickConvert(form);
-    QCOMPARE(form.cxMemo2->blockCount(), 20001);
+    QCOMPARE(form.cxMemo2->document()->lineCount(), 20001);
     QCOMPARE(form.cxMemo2->Lines().Text(), QStringLiteral("nop  \r\n").repeated(20000));
   }
 };

@@ -8,7 +8,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 using bytesetasm::TcxMemo;
@@ -71,6 +74,66 @@ private slots:
     QGuiApplication::clipboard()->setText(QStringLiteral("{ 85,\r\n139 }"));
     memo.paste();
     QCOMPARE(memo.Lines().Text(), QStringLiteral("{ 85,\r\n139 }\r\n"));
+  }
+
+  // A click's text of many lines goes in as blocks of many lines each (Qt
+  // spends far more on a block than on a line), and reads back, scrolls,
+  // copies, selects and undoes as the same lines.
+  void manyLinesReadBackAsLines() {
+    TcxMemo memo(nullptr);
+    memo.resize(472, 234);
+    memo.Lines().SetText(QStringLiteral("before"));
+    QString text;
+    for (int i = 0; i < 1000; ++i) {
+      text += QStringLiteral("mov  eax, %1\r\n").arg(i);
+    }
+    text += QStringLiteral("ret");
+    memo.Lines().ReplaceText(text);
+    QCOMPARE(memo.Lines().Text(), text);
+    QVERIFY(memo.blockCount() < 100);
+    QCOMPARE(memo.document()->lineCount(), 1001);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    QVERIFY(memo.verticalScrollBar()->maximum() > 900);
+    // A new width lays the text out afresh; the lines still count.
+    memo.resize(300, 234);
+    QTRY_COMPARE(memo.width(), 300);
+    QVERIFY(memo.verticalScrollBar()->maximum() > 900);
+    // Line 701 selected by its UTF-8 offsets, as an error is.
+    const QByteArray utf8 = text.toUtf8();
+    const auto start = static_cast<std::size_t>(utf8.indexOf("mov  eax, 700\r\n"));
+    memo.Lines().SelectUtf8(start + 13, start);
+    QCOMPARE(memo.textCursor().selectedText(), QStringLiteral("mov  eax, 700"));
+    QVERIFY(memo.viewport()->rect().contains(memo.cursorRect()));
+    memo.selectAll();
+    memo.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    memo.undo();
+    QCOMPARE(memo.Lines().Text(), QStringLiteral("before"));
+  }
+
+  // A pasted line of megabytes keeps its laid-out glyphs, so the caret's
+  // blink does not shape all of it again; short lines do not hold theirs.
+  void longLineKeepsItsLayout() {
+    TcxMemo memo(nullptr);
+    memo.Lines().SetText(QStringLiteral("\r\n"));
+    QString literal = QStringLiteral("{ ");
+    for (int i = 0; i < 40000; ++i) {
+      literal += QStringLiteral("139, ");
+    }
+    literal += QStringLiteral("195 }");
+    QGuiApplication::clipboard()->setText(literal);
+    memo.paste();
+    QCOMPARE(memo.Lines().Text(), literal + QStringLiteral("\r\n"));
+    QTextBlock block = memo.document()->firstBlock();
+    QVERIFY(block.layout()->cacheEnabled());
+    QVERIFY(!block.next().layout()->cacheEnabled());
+    // A click's listing of short lines after it.
+    memo.Lines().ReplaceText(QStringLiteral("push  ebp\r\n") + literal);
+    block = memo.document()->firstBlock();
+    QVERIFY(!block.layout()->cacheEnabled());
+    QVERIFY(block.next().layout()->cacheEnabled());
   }
 
   // The selection is drawn in the highlight colour while the editor has the

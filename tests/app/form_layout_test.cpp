@@ -8,10 +8,14 @@
 
 #include "app_test_main.h"
 
+#include <QApplication>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
+
+#include <algorithm>
 
 using bytesetasm::TForm1;
 
@@ -34,7 +38,7 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.windowTitle(), QStringLiteral("汇编与字节集互转(易语言专用) by Varnok"));
     QCOMPARE(form.size(), QSize(472, 535));
-    QCOMPARE(form.minimumSize(), QSize(0, 0));
+    QCOMPARE(form.minimumSize(), QSize(432, 515));
     QCOMPARE(form.backgroundRole(), QPalette::Button);
     QCOMPARE(form.font().pixelSize(), 11);
     QVERIFY(form.font().families().contains(QStringLiteral("Tahoma")));
@@ -89,11 +93,13 @@ private slots:
     QTest::newRow("tiny") << QSize(1, 1) << 0;
   }
   // The upper area keeps 209 at the top and the lower one 247 at the bottom;
-  // the middle band takes what is left, and the window sets no minimum size.
+  // the middle band takes what is left (the layout itself, with the window's
+  // minimum size lifted).
   void resizing() {
     QFETCH(QSize, client);
     QFETCH(int, middleHeight);
     TForm1 form;
+    form.setMinimumSize(0, 0);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.resize(client);
@@ -107,6 +113,82 @@ private slots:
     QCOMPARE(Place(form.scLabel1), QRect(0, 0, width, 13));
     QCOMPARE(Place(form.scButton1), QRect(40, 24, 100, 35));
     QCOMPARE(Place(form.scButton2), QRect(332, 24, 100, 35));
+  }
+
+  // The window does not get smaller than the size at which every control is
+  // whole: both buttons, both labels and both areas.
+  void minimumSizeShowsEveryControl() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(1, 1);
+    QTRY_COMPARE(form.size(), QSize(432, 515));
+    const QRect client = form.rect();
+    for (const QWidget* control :
+         {static_cast<QWidget*>(form.scButton1), static_cast<QWidget*>(form.scButton2),
+          static_cast<QWidget*>(form.scLabel1), static_cast<QWidget*>(form.scLabel2),
+          static_cast<QWidget*>(form.cxMemo1), static_cast<QWidget*>(form.cxMemo2)}) {
+      const QRect place(control->mapTo(&form, QPoint(0, 0)), control->size());
+      QVERIFY2(client.contains(place), qPrintable(control->objectName()));
+      // Not covered by a sibling: its middle belongs to it.
+      const QWidget* atMiddle = form.childAt(place.center());
+      QVERIFY(atMiddle == control || control->isAncestorOf(atMiddle));
+    }
+    QCOMPARE(Place(form.scPanel3), QRect(0, 209, 432, 59));
+  }
+
+  // Siblings stack in creation order, a later one over an earlier one: where
+  // a window lower than 456 makes the areas overlap, the lower area's panel
+  // (created after the upper one's) is on top, and the middle band (created
+  // last, no height left) covers nothing.
+  void overlapFollowsCreationOrder_data() {
+    QTest::addColumn<int>("height");
+    QTest::newRow("overlap of 56") << 400;
+    QTest::newRow("lower area over all of the upper one") << 247;
+  }
+  void overlapFollowsCreationOrder() {
+    QFETCH(int, height);
+    TForm1 form;
+    form.setMinimumSize(0, 0);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(472, height);
+    QTRY_COMPARE(form.size(), QSize(472, height));
+    const QObjectList stacking = form.children(); // bottom to top
+    QVERIFY(stacking.indexOf(form.scPanel1) < stacking.indexOf(form.scPanel2));
+    QVERIFY(stacking.indexOf(form.scPanel2) < stacking.indexOf(form.scPanel3));
+    // A point in both areas' panels, inside both editors.
+    const QPoint both(200, std::min(200, height - 10));
+    QVERIFY(form.scPanel1->geometry().contains(both));
+    QVERIFY(form.scPanel2->geometry().contains(both));
+    QVERIFY(form.scPanel2->isAncestorOf(form.childAt(both)));
+    QCOMPARE(form.scPanel3->height(), 0);
+  }
+
+  // Enter and the keypad's Enter click the focused button, as Space does.
+  void enterClicksFocusedButton() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (bytesetasm::TscButton* button : {form.scButton1, form.scButton2}) {
+      int clicks = 0;
+      const auto counter = QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+      button->setFocus();
+      QTest::keyClick(button, Qt::Key_Return);
+      QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+      QTest::keyClick(button, Qt::Key_Space);
+      QCOMPARE(clicks, 3);
+      // A held key clicks once.
+      QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+      QApplication::sendEvent(button, &repeat);
+      QCOMPARE(clicks, 3);
+      QObject::disconnect(counter);
+    }
+    // The click ran the button's command.
+    form.cxMemo1->Lines().SetText(QStringLiteral("{ 195 }\r\n"));
+    form.scButton1->setFocus();
+    QTest::keyClick(form.scButton1, Qt::Key_Return);
+    QCOMPARE(form.cxMemo2->Lines().Text(), QStringLiteral("ret  \r\n"));
   }
 
   void tabOrder() {

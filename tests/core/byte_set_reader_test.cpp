@@ -21,6 +21,7 @@ class ByteSetReaderTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ByteSetReaderTest, ReadsTheBytes) {
   EXPECT_EQ(bytesetasm::ReadByteSet(GetParam().literal), GetParam().bytes);
+  EXPECT_FALSE(bytesetasm::FindInvalidByteSetItem(GetParam().literal));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,6 +66,12 @@ TEST_P(ByteSetReaderErrorTest, NamesTheFirstInvalidItem) {
   } catch (const bytesetasm::EConvertError& e) {
     EXPECT_EQ(e.Message(), GetParam().message);
   }
+  // The place found names the same item, as it stands in the literal.
+  const auto place = bytesetasm::FindInvalidByteSetItem(GetParam().literal);
+  ASSERT_TRUE(place);
+  EXPECT_EQ("'" + GetParam().literal.substr(place->offset, place->length) +
+                "' is not a valid integer value",
+            GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

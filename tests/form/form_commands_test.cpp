@@ -113,6 +113,80 @@ TEST(FormCommandsAssembly, UpperAreaThatIsNoOriginalIsNotUsed) {
             "已不按原字节集汇编");
 }
 
+struct SelectionRow {
+  const char* name;
+  TFormUpdate (*command)(std::string_view upper, std::string_view lower);
+  std::string upper;
+  std::string lower;
+  TFormArea area;
+  std::size_t anchor;
+  std::size_t caret;
+};
+
+// Offsets are bytes of the area's UTF-8 text: CR LF is two, a byte order mark
+// three, a Chinese character three, the not sign two.
+const SelectionRow kSelectionRows[] = {
+    {"invalid item is selected", ToAssembly, "{ 85 , 1 }\r\n", "old", TFormArea::Upper, 2, 5},
+    {"invalid item after a byte order mark", ToAssembly, "\uFEFF{ 1, x }\r\n", "", TFormArea::Upper,
+     8, 9},
+    {"invalid item after a not sign", ToAssembly, "{ 1\u00ACx }", "", TFormArea::Upper, 5, 6},
+    {"multi-byte invalid item", ToAssembly, "{ 1, \u516B }", "", TFormArea::Upper, 5, 8},
+    {"invalid item on the third line", ToAssembly, "{ 1,\r\n2,\r\ny }\r\n", "", TFormArea::Upper,
+     10, 11},
+    {"quoted item with its quotes", ToAssembly, "{ 1, '2, 3' }", "", TFormArea::Upper, 5, 11},
+    {"assembly error: end of the line to the column", ToByteSet, "", "mvo eax, 1\r\n",
+     TFormArea::Lower, 10, 0},
+    {"assembly error on a later CR LF line, multi-byte text", ToByteSet, "",
+     "\uFEFFnop\r\nmov eax, 1 \u516B\u516B\r\nret\r\n", TFormArea::Lower, 25, 19},
+    {"column past the end of the line", ToByteSet, "", "nop\r\nmov eax,\r\n", TFormArea::Lower, 13,
+     13},
+    {"lone LF and lone CR end lines", ToByteSet, "", "nop\nnop\rmvo", TFormArea::Lower, 11, 8},
+    {"last line without a line break", ToByteSet, "{ 1 }\r\n", "nop\r\nmvo eax", TFormArea::Lower,
+     12, 5},
+};
+
+class FormCommandSelection : public ::testing::TestWithParam<SelectionRow> {};
+
+TEST_P(FormCommandSelection, LeadsToTheError) {
+  const SelectionRow& row = GetParam();
+  const TFormUpdate update = row.command(row.upper, row.lower);
+  ASSERT_TRUE(update.box);
+  EXPECT_EQ(update.box->kind, TFormBoxKind::Error);
+  ASSERT_TRUE(update.selection);
+  EXPECT_EQ(update.selection->area, row.area);
+  EXPECT_EQ(update.selection->anchor, row.anchor);
+  EXPECT_EQ(update.selection->caret, row.caret);
+  if (row.area == TFormArea::Upper) {
+    EXPECT_EQ(update.lowerText, std::string());
+    // The selected text is the item the box quotes.
+    const std::string item = row.upper.substr(row.anchor, row.caret - row.anchor);
+    EXPECT_EQ(update.box->text, "'" + item + "' is not a valid integer value.");
+  } else {
+    EXPECT_FALSE(update.lowerText);
+    EXPECT_FALSE(update.upperText);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FormCommandSelection, ::testing::ValuesIn(kSelectionRows),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) {
+                               c = '_';
+                             }
+                           }
+                           return name;
+                         });
+
+// Nothing to lead to: no selection.
+TEST(FormCommandSelection, NoneWithoutAnError) {
+  EXPECT_FALSE(ToAssembly("{ 85 }\r\n", "").selection);
+  EXPECT_FALSE(ToByteSet("", "nop\r\njmp 3\r\n").selection); // a warning only
+  ListingOptions options;
+  options.mode = {csm32, csmBigEndian};
+  EXPECT_FALSE(ByteSetToAssemblyCommand("{ 85 }\r\n", options).selection);
+}
+
 // A library that refuses the configuration: the plain box, the lower area empty.
 TEST(FormCommandsOpenFailure, ShowsConversionErrorMessage) {
   ListingOptions options;
