@@ -1,6 +1,9 @@
 # What `cmake --install` puts where (the usual prefixes: bin/, share/...), and
 # the Debian package CPack makes of it (scripts/package.sh).
 include(GNUInstallDirs)
+# Installing and packaging need only the programs, not every test and
+# benchmark: scripts/package.sh builds the two programs first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS bytesetasm-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET bytesetasm)

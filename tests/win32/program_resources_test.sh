@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The Windows programs' resources read back from the built .exe files with
+# icoutils (wrestool, icotool): the icon in 16, 32, 48 and 256 px, and the
+# version information carrying the project's version, the product name, the
+# file's description and the copyright; bytesetasm-cli --version (run through
+# Wine) prints the same version.
+#   VERSION=x.y.z CLI_RUN=script EXE=path... bash program_resources_test.sh
+set -u
+version=${VERSION:?} cli_run=${CLI_RUN:?}
+failures=0 run=0
+fail() {
+  failures=$((failures + 1))
+  echo "FAIL $*"
+}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# The string of KEY in a version resource: UTF-16 text, the value after the
+# key's NUL and padding.
+version_string() {
+  iconv -f UTF-16LE -t UTF-8 "$1" 2>/dev/null | tr '\0' '\n' |
+    awk -v key="$2" 'found && NF { print; exit } $0 == key { found = 1 }'
+}
+
+# A 32-bit little-endian number at a byte offset of a file.
+dword_at() {
+  od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '
+}
+
+IFS=. read -r major minor patch <<<"$version"
+for exe in $EXE; do
+  name=$(basename "$exe" .exe)
+  run=$((run + 1))
+  wrestool -x -t14 "$exe" >"$tmp/$name.ico" 2>/dev/null
+  sizes=$(icotool -l "$tmp/$name.ico" 2>/dev/null | sed -n 's/.*--width=\([0-9]*\) --height=\([0-9]*\) --bit-depth=32.*/\1x\2/p' | sort -n | tr '\n' ' ')
+  [ "$sizes" = "16x16 32x32 48x48 256x256 " ] || fail "$name icon sizes: '$sizes'"
+
+  run=$((run + 1))
+  wrestool -x -t16 --raw "$exe" >"$tmp/$name.version" 2>/dev/null
+  # VS_FIXEDFILEINFO follows the header and "VS_VERSION_INFO" at byte 40.
+  [ "$(dword_at "$tmp/$name.version" 40)" = $((0xFEEF04BD)) ] || fail "$name: no VS_FIXEDFILEINFO"
+  [ "$(dword_at "$tmp/$name.version" 48)" = $(((major << 16) | minor)) ] &&
+    [ "$(dword_at "$tmp/$name.version" 52)" = $((patch << 16)) ] || fail "$name: binary file version"
+  for pair in "ProductName=bytesetasm" "FileVersion=$version" "ProductVersion=$version" \
+              "OriginalFilename=$name.exe" "CompanyName=bytesetasm developers" \
+              "LegalCopyright=Copyright (c) 2026 bytesetasm developers"; do
+    run=$((run + 1))
+    got=$(version_string "$tmp/$name.version" "${pair%%=*}")
+    [ "$got" = "${pair#*=}" ] || fail "$name ${pair%%=*}: '$got'"
+  done
+  run=$((run + 1))
+  case $(version_string "$tmp/$name.version" FileDescription) in
+    bytesetasm*) ;;
+    *) fail "$name FileDescription" ;;
+  esac
+done
+
+run=$((run + 1))
+got=$("$cli_run" --version | tr -d '\r')
+[ "$got" = "bytesetasm-cli $version" ] || fail "--version: '$got'"
+
+echo "$((run - failures)) passed, $failures failed"
+[ "$failures" = 0 ]
