@@ -33,6 +33,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${BYTESETASM_VENDOR})
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_STRIP_FILES ON)
 # dpkg-shlibdeps names the libraries the programs link (Capstone, Zydis, Qt's
 # widgets, the C and C++ run-times); Qt finds its platform plugins only at
 # run time, so the window needs them named.

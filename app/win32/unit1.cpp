@@ -50,9 +50,9 @@ void RegisterFormClass(HINSTANCE module, WNDPROC windowProc) {
   // (LR_SHARED: the system owns both, as with LoadIconW). A program without
   // the resource keeps Windows' default icon.
   windowClass.hIcon = LoadIconW(module, MAKEINTRESOURCEW(kProgramIconId));
-  const int small = GetSystemMetrics(SM_CXSMICON);
-  windowClass.hIconSm = static_cast<HICON>(
-      LoadImageW(module, MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON, small, small, LR_SHARED));
+  const int smallSize = GetSystemMetrics(SM_CXSMICON);
+  windowClass.hIconSm = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(kProgramIconId),
+                                                      IMAGE_ICON, smallSize, smallSize, LR_SHARED));
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   windowClass.lpszClassName = kFormClass;

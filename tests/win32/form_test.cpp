@@ -114,12 +114,12 @@ int IconWidth(HICON icon) {
 TEST(Win32Form, ClassIconsAreTheProgramIcon) {
   TForm1 form;
   const auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(form.Handle(), GCLP_HICON));
-  const auto small = reinterpret_cast<HICON>(GetClassLongPtrW(form.Handle(), GCLP_HICONSM));
+  const auto smallIcon = reinterpret_cast<HICON>(GetClassLongPtrW(form.Handle(), GCLP_HICONSM));
   ASSERT_NE(icon, nullptr);
-  ASSERT_NE(small, nullptr);
+  ASSERT_NE(smallIcon, nullptr);
   EXPECT_NE(icon, LoadIconW(nullptr, IDI_APPLICATION));
   EXPECT_EQ(IconWidth(icon), GetSystemMetrics(SM_CXICON));
-  EXPECT_EQ(IconWidth(small), GetSystemMetrics(SM_CXSMICON));
+  EXPECT_EQ(IconWidth(smallIcon), GetSystemMetrics(SM_CXSMICON));
 }
 
 TEST(Win32Form, ControlsAtDesignSize) {

@@ -15,11 +15,13 @@ fail() {
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# The string of KEY in a version resource: UTF-16 text, the value after the
-# key's NUL and padding.
+# The string of KEY in a version resource. Each String there is three 16-bit
+# numbers (lengths, type), the key, a NUL, padding and the value with its NUL;
+# read as UTF-16 the numbers come out as characters just before the key.
 version_string() {
   iconv -f UTF-16LE -t UTF-8 "$1" 2>/dev/null | tr '\0' '\n' |
-    awk -v key="$2" 'found && NF { print; exit } $0 == key { found = 1 }'
+    awk -v key="$2" 'found && NF { print; exit }
+      length($0) >= length(key) && substr($0, length($0) - length(key) + 1) == key { found = 1 }'
 }
 
 # A 32-bit little-endian number at a byte offset of a file.
