@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows programs' resources read back from the built .exe files with
-# icoutils (wrestool, icotool): the icon in 16, 32, 48 and 256 px, and the
+# icoutils (wrestool, icotool): the icon in 16, 32, 48 and 256 px, the
 # version information carrying the project's version, the product name, the
-# file's description and the copyright; bytesetasm-cli --version (run through
-# Wine) prints the same version.
+# file's description and the copyright, and the window's manifest naming the
+# version; bytesetasm-cli --version (run through Wine) prints the same version.
 #   VERSION=x.y.z CLI_RUN=script EXE=path... bash program_resources_test.sh
 set -u
 version=${VERSION:?} cli_run=${CLI_RUN:?}
@@ -54,6 +54,16 @@ for exe in $EXE; do
   case $(version_string "$tmp/$name.version" FileDescription) in
     bytesetasm*) ;;
     *) fail "$name FileDescription" ;;
+  esac
+done
+
+# The window's manifest names the same version.
+run=$((run + 1))
+for exe in $EXE; do
+  case $exe in
+    */bytesetasm.exe)
+      wrestool -x -t24 --raw "$exe" 2>/dev/null |
+        grep -q "name=\"bytesetasm\" version=\"$version.0\"" || fail "manifest version" ;;
   esac
 done
 
