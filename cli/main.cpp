@@ -51,10 +51,12 @@ constexpr std::string_view kUsage =
     "2 bad usage, standard input or the original that cannot be read or is not\n"
     "UTF-8 (or UTF-16 with its byte order mark).\n";
 
+using bytesetasm::MessageQuote;
+
 // The first instruction's address: a 32-bit number, decimal or 0x
 // hexadecimal. Nothing, with the reason in `problem`, for anything else.
 std::optional<std::uint32_t> ParseAddress(std::string_view text, std::string& problem) {
-  const std::string written = bytesetasm::MessageQuote(text);
+  const std::string written = MessageQuote(text);
   int base = 10;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     base = 16;
@@ -74,7 +76,6 @@ std::optional<std::uint32_t> ParseAddress(std::string_view text, std::string& pr
   return static_cast<std::uint32_t>(value);
 }
 
-using bytesetasm::MessageQuote;
 using bytesetasm::cli::WriteStandardError;
 
 int UsageError(std::string_view message) {
