@@ -4,14 +4,39 @@
 #include "rtl/error_box_text.h"
 #include "rtl/exception.h"
 
+#include <QIcon>
+
 #include <string>
 #include <utility>
 
+// The icon's resources are in a static library, whose initializer the linker
+// drops unless the program names it; Q_INIT_RESOURCE works only outside any
+// namespace.
+static void InitProgramIconResource() {
+  Q_INIT_RESOURCE(program_icon);
+}
+
 namespace bytesetasm {
+
+namespace {
+
+// The icon in each size it is drawn at, so that no size is scaled from another.
+QIcon ProgramIcon() {
+  InitProgramIconResource();
+  QIcon icon;
+  for (const int size : {16, 32, 48, 256}) {
+    icon.addFile(QStringLiteral(":/bytesetasm/bytesetasm-%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
+
+} // namespace
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv),
-      FTitle(QString::fromStdString(ApplicationTitle(applicationFilePath().toStdString()))) {}
+      FTitle(QString::fromStdString(ApplicationTitle(applicationFilePath().toStdString()))) {
+  setWindowIcon(ProgramIcon());
+}
 
 TApplication& TApplication::Instance() {
   auto* application = qobject_cast<TApplication*>(QCoreApplication::instance());

@@ -6,13 +6,15 @@
 #include "cli/standard_streams.h"
 #include "core/byte_set_reader.h"
 #include "core/conversion.h"
-#include "core/utf8.h"
+#include "core/input_text.h"
 #include "rtl/error_box_text.h"
 #include "rtl/exception.h"
+#include "rtl/message_quote.h"
 
 #include <charconv>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +28,9 @@ constexpr int kExitUsage = 2;
 constexpr std::string_view kUsage =
     "Usage: bytesetasm-cli [--assemble [--original FILE]] [--address N] < input\n"
     "\n"
-    "Reads a byte-set literal such as { 85, 139, 236 } from standard input (UTF-8)\n"
-    "and writes its 32-bit x86 assembly listing (Intel syntax) to standard output,\n"
-    "one instruction a line.\n"
+    "Reads a byte-set literal such as { 85, 139, 236 } from standard input (UTF-8,\n"
+    "or UTF-16 with its byte order mark) and writes its 32-bit x86 assembly listing\n"
+    "(Intel syntax) to standard output, one instruction a line.\n"
     "\n"
     "Options:\n"
     "  --assemble   the other way round: read assembly, one statement a line, and\n"
@@ -42,16 +44,19 @@ constexpr std::string_view kUsage =
     "  --address N  address of the first instruction, decimal or 0x hex (default 0)\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n"
+    "Each option may be given once.\n"
     "\n"
     "Exit status: 0 converted, 1 the input does not convert (the reason is on\n"
     "standard error), standard output cannot be written or memory runs out,\n"
     "2 bad usage, standard input or the original that cannot be read or is not\n"
-    "UTF-8.\n";
+    "UTF-8 (or UTF-16 with its byte order mark).\n";
+
+using bytesetasm::MessageQuote;
 
 // The first instruction's address: a 32-bit number, decimal or 0x
 // hexadecimal. Nothing, with the reason in `problem`, for anything else.
 std::optional<std::uint32_t> ParseAddress(std::string_view text, std::string& problem) {
-  const std::string written(text);
+  const std::string written = MessageQuote(text);
   int base = 10;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     base = 16;
@@ -108,19 +113,20 @@ int AssembleToLiteral(std::string_view input,
 // The bytes a listing was made from, read from `path` as a literal on
 // standard input would be. Exit status on failure, with the reason written.
 std::optional<int> ReadOriginal(const std::string& path, std::vector<std::uint8_t>& original) {
-  std::string literal;
-  if (const auto reason = bytesetasm::cli::ReadWholeFile(path, literal)) {
-    WriteStandardError("bytesetasm-cli: cannot read " + path + ": " + *reason + "\n");
+  std::string bytes;
+  if (const auto reason = bytesetasm::cli::ReadWholeFile(path, bytes)) {
+    WriteStandardError("bytesetasm-cli: cannot read " + MessageQuote(path) + ": " + *reason + "\n");
     return kExitUsage;
   }
-  if (const auto bad = bytesetasm::FindInvalidUtf8(literal)) {
-    WriteStandardError("bytesetasm-cli: " + std::string(path) +
-                       " is not UTF-8 text (invalid byte at offset " + std::to_string(*bad) +
-                       ")\n");
+  std::string converted;
+  std::string_view literal;
+  if (const auto error = bytesetasm::ReadInputText(bytes, converted, literal)) {
+    WriteStandardError(
+        "bytesetasm-cli: " + bytesetasm::InputTextErrorMessage(*error, MessageQuote(path)) + "\n");
     return kExitUsage;
   }
   try {
-    original = bytesetasm::ReadByteSet(bytesetasm::WithoutByteOrderMark(literal));
+    original = bytesetasm::ReadByteSet(literal);
   } catch (const bytesetasm::EConvertError& e) {
     WriteStandardError(bytesetasm::ErrorBoxText(e.Message()) + "\n");
     return kExitConversionFailed;
@@ -133,8 +139,14 @@ int Run(const std::vector<std::string>& arguments) {
   bool assemble = false;
   std::optional<std::string> originalPath;
   const std::size_t count = arguments.size();
+  // A second --address or --original would silently replace the first.
+  std::set<std::string_view> given;
   for (std::size_t i = 0; i < count; ++i) {
     const std::string_view arg = arguments[i];
+    if ((arg == "--address" || arg == "--original" || arg == "--assemble") &&
+        !given.insert(arg).second) {
+      return UsageError(std::string(arg) + " is given more than once");
+    }
     if (arg == "--help" || arg == "-h") {
       return WriteOutput(kUsage);
     }
@@ -164,7 +176,7 @@ int Run(const std::vector<std::string>& arguments) {
       assemble = true;
       continue;
     }
-    return UsageError("unknown argument '" + std::string(arg) + "'");
+    return UsageError("unknown argument '" + MessageQuote(arg) + "'");
   }
 
   if (originalPath && !assemble) {
@@ -182,12 +194,13 @@ int Run(const std::vector<std::string>& arguments) {
     WriteStandardError("bytesetasm-cli: cannot read standard input: " + *reason + "\n");
     return kExitUsage;
   }
-  if (const auto bad = bytesetasm::FindInvalidUtf8(standardInput.Text())) {
-    WriteStandardError("bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset " +
-                       std::to_string(*bad) + ")\n");
+  std::string converted;
+  std::string_view input;
+  if (const auto error = bytesetasm::ReadInputText(standardInput.Text(), converted, input)) {
+    WriteStandardError(
+        "bytesetasm-cli: " + bytesetasm::InputTextErrorMessage(*error, "standard input") + "\n");
     return kExitUsage;
   }
-  const std::string_view input = bytesetasm::WithoutByteOrderMark(standardInput.Text());
 
   if (assemble) {
     bytesetasm::assembler::AssemblyOptions assembly;

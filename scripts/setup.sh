@@ -12,6 +12,7 @@ packages=(
   fonts-noto-cjk
   xvfb xauth imagemagick x11-apps xdotool xclip
   libc6-i386 lib32stdc++6 lib32gcc-s1 binutils nasm
+  python3-pil icoutils zip unzip dpkg-dev
 )
 
 missing=()

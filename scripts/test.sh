@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test: the release build's
 # tests (GUI tests offscreen), the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, each fuzz target for a bounded time, and the
-# Windows programs' tests under Wine (scripts/windows.sh).
+# UndefinedBehaviorSanitizer, each fuzz target for a bounded time, the
+# Windows programs' tests under Wine (scripts/windows.sh), and the release
+# files scripts/package.sh makes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -43,4 +44,8 @@ EDIT_CAMPAIGN_SEED=$seed EDIT_CAMPAIGN_SCENARIOS=${EDIT_CAMPAIGN_SCENARIOS:-2000
 
 echo "== Windows programs (MinGW-w64 cross build, tests under Wine)"
 bash scripts/windows.sh
+
+echo "== release files (Debian package, Windows zip)"
+bash scripts/package.sh
+bash tests/package/release_files_test.sh
 echo "all test stages passed"

@@ -15,7 +15,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   wine wine64 fonts-wine fonts-wqy-microhei
   xvfb xauth xdotool xclip imagemagick
-  cmake pkg-config dpkg-dev googletest libzycore-dev
+  cmake pkg-config dpkg-dev googletest libzycore-dev icoutils
 )
 
 as_root() {

@@ -3,8 +3,8 @@
 #include "app/win32/application.h"
 #include "app/win32/memo.h"
 #include "app/win32/panel.h"
-#include "rtl/utf16_text.h"
 #include "rtl/exception.h"
+#include "rtl/utf16_text.h"
 
 #include <algorithm>
 #include <exception>
@@ -34,6 +34,9 @@ constexpr int kLabelHeight = 13;
 constexpr RECT kButton1Place{40, 24, 140, 59};
 constexpr RECT kButton2Place{332, 24, 432, 59};
 
+// Resource 1, the icon every program of the project carries.
+constexpr WORD kProgramIconId = 1;
+
 void RegisterFormClass(HINSTANCE module, WNDPROC windowProc) {
   WNDCLASSEXW windowClass{};
   if (GetClassInfoExW(module, kFormClass, &windowClass)) {
@@ -42,7 +45,14 @@ void RegisterFormClass(HINSTANCE module, WNDPROC windowProc) {
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = windowProc;
   windowClass.hInstance = module;
-  windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  // The program's icon (app/program.rc.in): the large image for Alt+Tab, the
+  // small one drawn for the title bar and the taskbar rather than scaled down
+  // (LR_SHARED: the system owns both, as with LoadIconW). A program without
+  // the resource keeps Windows' default icon.
+  windowClass.hIcon = LoadIconW(module, MAKEINTRESOURCEW(kProgramIconId));
+  const int smallSize = GetSystemMetrics(SM_CXSMICON);
+  windowClass.hIconSm = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(kProgramIconId),
+                                                      IMAGE_ICON, smallSize, smallSize, LR_SHARED));
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   windowClass.lpszClassName = kFormClass;

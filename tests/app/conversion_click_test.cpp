@@ -96,11 +96,11 @@ private slots:
     QTest::newRow("full-width comma") << "{ 85，139 }\r\n"
                                       << "'85，139' is not a valid integer value.";
     QTest::newRow("tab in front of an item") << "{ 85,\t139 }\r\n"
-                                             << "'\t139' is not a valid integer value.";
+                                             << "'\\t139' is not a valid integer value.";
     const QString nul(QChar(u'\0'));
-    QTest::newRow("item holding a NUL, shown whole")
+    QTest::newRow("item holding a NUL, shown as \\0")
         << QStringLiteral("{ 85, 1") + nul + QStringLiteral("39 }\r\n")
-        << QStringLiteral("'1") + nul + QStringLiteral("39' is not a valid integer value.");
+        << QStringLiteral("'1\\039' is not a valid integer value.");
   }
   void invalidItemShowsErrorBox() {
     QFETCH(QString, upper);

@@ -20,6 +20,12 @@ check lastAddress 'jmp  0xffffffff\n'              '{ 235, 254 }\n' '' 0 --assem
 check wideAddress 'nop\n'                          '' "bytesetasm-cli: --address takes a 32-bit address (at most 0xffffffff), not '0x100000000'\nTry 'bytesetasm-cli --help'.\n" 2 --assemble --address 0x100000000
 check wideDecimal 'nop\n'                          '' "bytesetasm-cli: --address takes a 32-bit address (at most 0xffffffff), not '4294967296'\nTry 'bytesetasm-cli --help'.\n" 2 --assemble --address 4294967296
 check past64Bits  'nop\n'                          '' "bytesetasm-cli: --address takes a 32-bit address (at most 0xffffffff), not '0x10000000000000000'\nTry 'bytesetasm-cli --help'.\n" 2 --assemble --address 0x10000000000000000
+# Control characters of the line are shown as escapes in the error.
+check tabError    'mvo\teax, 1\n'               '' "line 1, column 1: unknown instruction 'mvo'\nmvo\\\\teax, 1\n" 1 --assemble
+check escapeError 'mov eax,\x1b1\n'              '' "line 1, column 9: unexpected character '\\\\x1b'\nmov eax,\\\\x1b1\n" 1 --assemble
+check utf16       '\xff\xfen\x00o\x00p\x00\n\x00'  '{ 144 }\n' '' 0 --assemble
+check utf16NoMark 'n\x00o\x00p\x00\n\x00'          '' 'bytesetasm-cli: standard input is not UTF-8 text: it looks like UTF-16 (saved as "Unicode"?) without a byte order mark; save it as UTF-8, or as UTF-16 with the mark\n' 2 --assemble
+check twoAssembles 'nop\n'                        '' "bytesetasm-cli: --assemble is given more than once\nTry 'bytesetasm-cli --help'.\n" 2 --assemble --assemble
 check crOnly      'push  ebp\rmov  ebp, esp\r'    '{ 85, 137, 229 }\n' '' 0 --assemble
 check warning     'nop\nmov eax, 1\njmp 3\n'       '{ 144, 184, 1, 0, 0, 0, 235, 251 }\n' \
   'warning: line 3: branch target 0x3 is inside the instruction at line 2; the code before it may have changed length (give the original bytes, or use a label)\n' 0 --assemble
@@ -29,17 +35,30 @@ original=$(mktemp)
 invalid=$(mktemp)
 printf '{ 235, 4, 141, 116, 38, 0, 195 }\r\n' >"$original"
 printf '{ 1, x }' >"$invalid"
+# The same literal as Windows' Notepad saves "Unicode" (UTF-16LE with its
+# mark) and big-endian, and UTF-16 without a mark.
+unicode=$(mktemp) unicodeBig=$(mktemp) unmarked=$(mktemp)
+printf '\xff\xfe' >"$unicode"
+printf '{ 235, 4, 141, 116, 38, 0, 195 }' | sed 's/./&\x00/g' >>"$unicode"
+printf '\r\x00\n\x00' >>"$unicode"
+printf '\xfe\xff' >"$unicodeBig"
+printf '{ 235, 4, 141, 116, 38, 0, 195 }' | sed 's/./\x00&/g' >>"$unicodeBig"
+printf '{ 235, 4, 141, 116, 38, 0, 195 }' | sed 's/./&\x00/g' >"$unmarked"
 check original       'jmp  6\nlea  esi, [esi]\nret  \n' '{ 235, 4, 141, 116, 38, 0, 195 }\n' '' 0 --assemble --original "$original"
 check originalEdit   'jmp  6\nlea  esi, [esi]\ninc  eax\nret  \n' '{ 235, 5, 141, 116, 38, 0, 64, 195 }\n' '' 0 --assemble --original "$original"
 check deletedTarget  'jmp  6\nlea  esi, [esi]\n' '' 'line 1, column 6: the instruction at branch target 0x6 was deleted or moved\njmp  6\n' 1 --assemble --original "$original"
 check originalBad    'nop\n' '' "'x' is not a valid integer value.\n" 1 --assemble --original "$invalid"
+check originalUtf16   'jmp  6\nlea  esi, [esi]\nret  \n' '{ 235, 4, 141, 116, 38, 0, 195 }\n' '' 0 --assemble --original "$unicode"
+check originalUtf16BE 'jmp  6\nlea  esi, [esi]\nret  \n' '{ 235, 4, 141, 116, 38, 0, 195 }\n' '' 0 --assemble --original "$unicodeBig"
+check originalUnmarked 'nop\n' '' "bytesetasm-cli: $unmarked is not UTF-8 text: it looks like UTF-16 (saved as \"Unicode\"?) without a byte order mark; save it as UTF-8, or as UTF-16 with the mark\n" 2 --assemble --original "$unmarked"
+check twoOriginals   'nop\n' '' "bytesetasm-cli: --original is given more than once\nTry 'bytesetasm-cli --help'.\n" 2 --assemble --original "$original" --original "$invalid"
 check originalNone   'nop\n' '' 'bytesetasm-cli: cannot read /nonexistent/original: No such file or directory\n' 2 --assemble --original /nonexistent/original
 check originalAlone  'nop\n' '' "bytesetasm-cli: --original goes with --assemble\nTry 'bytesetasm-cli --help'.\n" 2 --original "$original"
 # A file name beyond ASCII, as Chinese users' folders have.
 named=$(mktemp -d)
 cp "$original" "$named/原字节集.txt"
 check originalNamed  'jmp  6\nlea  esi, [esi]\nret  \n' '{ 235, 4, 141, 116, 38, 0, 195 }\n' '' 0 --assemble --original "$named/原字节集.txt"
-rm -rf "$original" "$invalid" "$named"
+rm -rf "$original" "$invalid" "$named" "$unicode" "$unicodeBig" "$unmarked"
 
 # Both ways: the listing of the assembled literal is the listing assembled.
 listing=$'push  ebp\nmov  ebp, esp\nsub  esp, 0x10\nmov  eax, dword ptr gs:[0x14]\nleave  \nret  \n'

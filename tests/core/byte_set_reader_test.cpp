@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"fullWidthComma", "{ 85\uFF0C139 }",
                     "'85\uFF0C139' is not a valid integer value"},
         InvalidCase{"twoLiterals", "{ 85 }\r\n{ 139 }\r\n", "'85 }' is not a valid integer value"},
-        InvalidCase{"tabAfterValue", "{ 1, 2\t, 3 }", "'2\t' is not a valid integer value"},
+        InvalidCase{"tabAfterValue", "{ 1, 2\t, 3 }", "'2\\t' is not a valid integer value"},
         InvalidCase{"quotedItemKeepsQuotes", "{ 1, '2, 3' }",
                     "''2, 3'' is not a valid integer value"},
         InvalidCase{"firstOfSeveral", "{ 1, a, b }", "'a' is not a valid integer value"},
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"digitsThenColon", "{ 12:, 1 }", "'12:' is not a valid integer value"},
         InvalidCase{"tooLarge", "{ 2147483648 }", "'2147483648' is not a valid integer value"},
         InvalidCase{"nulInsideItem", std::string("{ 1, 2\0x }", 10),
-                    std::string("'2\0x' is not a valid integer value", 34)},
+                    "'2\\0x' is not a valid integer value"},
         InvalidCase{"nineHexDigits", "{ $100000000 }",
                     "'$100000000' is not a valid integer value"}),
     [](const auto& info) { return std::string(info.param.name); });

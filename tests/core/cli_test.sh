@@ -16,17 +16,36 @@ check hexAddress  '{ 235, 254 }'          'jmp  0x401000\n' '' 0 --address 0x401
 check blankItem   '{ 85 , 139 }'          '' "'85 ' is not a valid integer value.\n" 1
 check twoLiterals '{ 85 }\r\n{ 139 }\r\n' '' "'85 }' is not a valid integer value.\n" 1
 check fullWidth   '{ 85\xef\xbc\x8c 139 }' '' "'85\xef\xbc\x8c 139' is not a valid integer value.\n" 1
-check tabItem     '{ 85,\t139 }'          '' "'\t139' is not a valid integer value.\n" 1
+# Control characters in a quoted item are shown as escapes, never raw.
+check tabItem     '{ 85,\t139 }'          '' "'\\\\t139' is not a valid integer value.\n" 1
+check nulItem     '{ 85, 1\x0039 }'       '' "'1\\\\039' is not a valid integer value.\n" 1
+check escapeItem  '{ 85, \x1b[2J }'       '' "'\\\\x1b[2J' is not a valid integer value.\n" 1
 check bom         '\xef\xbb\xbf{ 85, 139, 236 }\r\n' 'push  ebp\nmov  ebp, esp\n' '' 0
 check bomAssemble '\xef\xbb\xbfnop\n'    '{ 144 }\n' '' 0 --assemble
 check bomLater    '{ 85,\xef\xbb\xbf139 }' '' "'\xef\xbb\xbf139' is not a valid integer value.\n" 1
 check notUtf8     '{ 85, \xff }'          '' 'bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset 6)\n' 2
+# UTF-16 with its byte order mark (Windows' "Unicode") is read; without one
+# it is named in the error.
+check utf16le     '\xff\xfe{\x00 \x008\x005\x00 \x00}\x00\r\x00\n\x00' 'push  ebp\n' '' 0
+check utf16be     '\xfe\xff\x00{\x00 \x008\x005\x00,\x00 \x001\x009\x005\x00 \x00}' 'push  ebp\nret  \n' '' 0
+check utf16Wide   '\xff\xfe{\x008\x005\x00\x0c\xff1\x00}\x00' '' "'85\xef\xbc\x8c1' is not a valid integer value.\n" 1
+check utf16Bad    '\xff\xfe{\x00\x00\xdc' '' 'bytesetasm-cli: standard input is not UTF-16 text (invalid code unit at offset 4)\n' 2
+check utf16NoMark '{\x00 \x008\x005\x00 \x00}\x00' '' 'bytesetasm-cli: standard input is not UTF-8 text: it looks like UTF-16 (saved as "Unicode"?) without a byte order mark; save it as UTF-8, or as UTF-16 with the mark\n' 2
+check utf16NoMarkBE '\x00{\x00 \x008\x005\x00 \x00}' '' 'bytesetasm-cli: standard input is not UTF-8 text: it looks like UTF-16 (saved as "Unicode"?) without a byte order mark; save it as UTF-8, or as UTF-16 with the mark\n' 2
 check badOption   ''                      '' "bytesetasm-cli: unknown argument '--nope'\nTry 'bytesetasm-cli --help'.\n" 2 --nope
 check badAddress  ''                      '' "bytesetasm-cli: --address takes a decimal or 0x hexadecimal number, not 'ten'\nTry 'bytesetasm-cli --help'.\n" 2 --address ten
+check escapeOption ''                     '' "bytesetasm-cli: unknown argument '--n\\\\x1bope'\nTry 'bytesetasm-cli --help'.\n" 2 $'--n\x1bope'
+check tabAddress  ''                      '' "bytesetasm-cli: --address takes a decimal or 0x hexadecimal number, not '1\\\\t'\nTry 'bytesetasm-cli --help'.\n" 2 --address $'1\t'
+# An option given twice is an error, not the last one winning.
+check twoAddresses '{ 235, 254 }'         '' "bytesetasm-cli: --address is given more than once\nTry 'bytesetasm-cli --help'.\n" 2 --address 16 --address 32
 
 # --help and --version go to standard output with status 0.
 "$cli" --help | grep -q '^Usage: bytesetasm-cli' || fail help
 "$cli" --version | grep -Eq '^bytesetasm-cli [0-9]+\.[0-9]+\.[0-9]+$' || fail version
+# The version is the project's, as the Windows programs' version resources carry it.
+if [ -n "${VERSION:-}" ]; then
+  [ "$("$cli" --version)" = "bytesetasm-cli $VERSION" ] || fail "version is not $VERSION"
+fi
 run=$((run + 2))
 
 # Standard input that cannot be read, standard output that cannot be

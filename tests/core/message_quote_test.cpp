@@ -25,7 +25,7 @@ TEST(MessageQuote, WholeWhenShortCutAtACharacterWhenLong) {
   const QuoteRow rows[] = {
       {"empty", "", ""},
       {"short", "85 139", "85 139"},
-      {"NUL kept", std::string{'8', '\0', '5'}, std::string{'8', '\0', '5'}},
+      {"NUL shown as \\0", std::string{'8', '\0', '5'}, "8\\05"},
       {"at the limit", Repeat("7", kQuoteLimit), Repeat("7", kQuoteLimit)},
       {"one past the limit", Repeat("7", kQuoteLimit + 1), Repeat("7", kQuoteLimit) + "…"},
       // Three bytes a character: the limit counts characters, not bytes.
@@ -36,6 +36,29 @@ TEST(MessageQuote, WholeWhenShortCutAtACharacterWhenLong) {
       {"four-byte characters", Repeat("\U0001F600", kQuoteLimit + 5),
        Repeat("\U0001F600", kQuoteLimit) + "…"},
       {"a million values", Repeat("85 ", 1000000), Repeat("85 ", 66) + "85…"},
+  };
+  for (const QuoteRow& row : rows) {
+    EXPECT_EQ(bytesetasm::MessageQuote(row.text), row.quote) << row.name;
+  }
+}
+
+TEST(MessageQuote, ShowsControlCharactersAsEscapes) {
+  using bytesetasm::kQuoteLimit;
+  const QuoteRow rows[] = {
+      {"tab", "\t139", "\\t139"},
+      {"line breaks", "85\r\n139\n", "85\\r\\n139\\n"},
+      {"escape sequence", "\x1b[31m85", "\\x1b[31m85"},
+      {"other C0 controls", "\x01\x1f", "\\x01\\x1f"},
+      {"DEL", "85\x7f", "85\\x7f"},
+      {"C1 controls", "\u0085\u009f", "\\u0085\\u009f"},
+      {"no-break space and wide characters stay", "\u00a085，汇", "\u00a085，汇"},
+      {"a backslash stays", "8\\5", "8\\5"},
+      // An escape is one character of the text, whatever its length.
+      {"escapes up to the limit", Repeat("\t", kQuoteLimit), Repeat("\\t", kQuoteLimit)},
+      {"escapes past the limit", Repeat(std::string(1, '\0'), kQuoteLimit + 1),
+       Repeat("\\0", kQuoteLimit) + "…"},
+      {"cut after a C1 control", Repeat("7", kQuoteLimit - 1) + "\u0085汇",
+       Repeat("7", kQuoteLimit - 1) + "\\u0085…"},
   };
   for (const QuoteRow& row : rows) {
     EXPECT_EQ(bytesetasm::MessageQuote(row.text), row.quote) << row.name;

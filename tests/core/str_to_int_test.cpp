@@ -56,7 +56,10 @@ TEST(StrToInt, RaisesTheConversionErrorWithTheItemAsWritten) {
   const std::string nul{'8', '\0', '5'};
   const std::pair<std::string, std::string> rows[] = {
       {"'85 '", "''85 '' is not a valid integer value"},
-      {nul, Message(nul)},
+      // Control characters are shown, not written raw.
+      {nul, Message("8\\05")},
+      {"\t139", Message("\\t139")},
+      {"\x1b[2J", Message("\\x1b[2J")},
       // A long item is quoted shortened.
       {std::string(1000000, '9'), Message(std::string(200, '9') + "…")},
   };

@@ -54,7 +54,22 @@ const CommandRow kRows[] = {
     {"byte order mark after the start is an item", ToAssembly, "{ 85,\uFEFF195 }\r\n", "old",
      std::nullopt, "", TFormBoxKind::Error, "'\uFEFF195' is not a valid integer value."},
     {"tab in front of an item", ToAssembly, "{ 85,\t195 }\r\n", "old", std::nullopt, "",
-     TFormBoxKind::Error, "'\t195' is not a valid integer value."},
+     TFormBoxKind::Error, "'\\t195' is not a valid integer value."},
+    // A NUL would end the text of a Windows box, an escape sequence would
+    // drive a terminal: control characters are quoted as escapes.
+    {"NUL inside an item", ToAssembly,
+     std::string("{ 85, 1\0"
+                 "95 }\r\n",
+                 14),
+     "old", std::nullopt, "", TFormBoxKind::Error, "'1\\095' is not a valid integer value."},
+    {"tab in an assembly line", ToByteSet, "", "mvo\teax, 1\r\n", std::nullopt, std::nullopt,
+     TFormBoxKind::Error, "第 1 行，第 1 列：未知指令 'mvo'\nmvo\\teax, 1"},
+    {"escape character quoted as the error", ToByteSet, "",
+     "mov eax,\x1b"
+     "1\r\n",
+     std::nullopt, std::nullopt, TFormBoxKind::Error,
+     "第 1 行，第 9 列：无法识别的字符 '\\x1b'\nmov eax,\\x1b"
+     "1"},
 };
 
 class FormCommands : public ::testing::TestWithParam<CommandRow> {};

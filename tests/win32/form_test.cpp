@@ -5,8 +5,8 @@
 #include "app/win32/application.h"
 #include "app/win32/memo.h"
 #include "app/win32/unit1.h"
-#include "rtl/utf16_text.h"
 #include "recorded_boxes.h"
+#include "rtl/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +94,32 @@ TEST(Win32Form, WindowProperties) {
   EXPECT_EQ(GetClassLongPtrW(form.Handle(), GCLP_HBRBACKGROUND),
             reinterpret_cast<ULONG_PTR>(GetSysColorBrush(COLOR_BTNFACE)));
   EXPECT_EQ(TApplication::Instance().MainWindow(), form.Handle());
+}
+
+// An icon's width in pixels.
+int IconWidth(HICON icon) {
+  ICONINFO info{};
+  if (!GetIconInfo(icon, &info)) {
+    return 0;
+  }
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  return bitmap.bmWidth;
+}
+
+// The test program carries the program's icon resource, as bytesetasm.exe
+// does: the window class takes it in both sizes instead of Windows' default.
+TEST(Win32Form, ClassIconsAreTheProgramIcon) {
+  TForm1 form;
+  const auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(form.Handle(), GCLP_HICON));
+  const auto smallIcon = reinterpret_cast<HICON>(GetClassLongPtrW(form.Handle(), GCLP_HICONSM));
+  ASSERT_NE(icon, nullptr);
+  ASSERT_NE(smallIcon, nullptr);
+  EXPECT_NE(icon, LoadIconW(nullptr, IDI_APPLICATION));
+  EXPECT_EQ(IconWidth(icon), GetSystemMetrics(SM_CXICON));
+  EXPECT_EQ(IconWidth(smallIcon), GetSystemMetrics(SM_CXSMICON));
 }
 
 TEST(Win32Form, ControlsAtDesignSize) {
