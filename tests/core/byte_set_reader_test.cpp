@@ -1,5 +1,6 @@
 #include "core/byte_set_reader.h"
 #include "rtl/exception.h"
+#include "rtl/message_quote.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +67,12 @@ TEST_P(ByteSetReaderErrorTest, NamesTheFirstInvalidItem) {
   } catch (const bytesetasm::EConvertError& e) {
     EXPECT_EQ(e.Message(), GetParam().message);
   }
-  // The place found names the same item, as it stands in the literal.
+  // The place found names the same item, as it stands in the literal (the
+  // message shows its control characters escaped).
   const auto place = bytesetasm::FindInvalidByteSetItem(GetParam().literal);
   ASSERT_TRUE(place);
-  EXPECT_EQ("'" + GetParam().literal.substr(place->offset, place->length) +
+  EXPECT_EQ("'" +
+                bytesetasm::MessageQuote(GetParam().literal.substr(place->offset, place->length)) +
                 "' is not a valid integer value",
             GetParam().message);
 }
