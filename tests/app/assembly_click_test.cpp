@@ -103,6 +103,54 @@ private slots:
     QCOMPARE(boxes.Boxes().size(), 0u);
   }
 
+  // Two clicks with an edit between: the first rewrites the jump's target to
+  // the new literal's address (one undo step), so the second takes the new
+  // literal as the original of the same listing and the jump still reaches
+  // ret.
+  void secondClickAfterAnEdit() {
+    RecordedBoxes boxes;
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.cxMemo1->Lines().SetText(QStringLiteral("{ 235, 4, 141, 116, 38, 0, 195 }\r\n"));
+    form.scButton1->click();
+    const QString listing = form.cxMemo2->Lines().Text();
+    QCOMPARE(listing, QStringLiteral("jmp  6\r\nlea  esi, [esi]\r\nret  \r\n"));
+    form.cxMemo2->Lines().SetText(
+        QStringLiteral("jmp  6\r\nlea  esi, [esi]\r\ninc  eax\r\nret  \r\n"));
+
+    QTest::mouseClick(form.scButton2, Qt::LeftButton);
+    QCOMPARE(form.cxMemo1->Lines().Text(),
+             QStringLiteral("{ 235, 5, 141, 116, 38, 0, 64, 195 }\r\n"));
+    QCOMPARE(form.cxMemo2->Lines().Text(),
+             QStringLiteral("jmp  7\r\nlea  esi, [esi]\r\ninc  eax\r\nret  \r\n"));
+
+    QString edited = form.cxMemo2->Lines().Text();
+    edited.replace(QStringLiteral("inc  eax"), QStringLiteral("inc  ecx"));
+    form.cxMemo2->Lines().SetText(edited);
+    QTest::mouseClick(form.scButton2, Qt::LeftButton);
+    QCOMPARE(form.cxMemo1->Lines().Text(),
+             QStringLiteral("{ 235, 5, 141, 116, 38, 0, 65, 195 }\r\n"));
+    QCOMPARE(boxes.Boxes().size(), 0u);
+  }
+
+  // The rewritten targets are one undo step of the lower area.
+  void rewrittenTargetsUndoInOneStep() {
+    RecordedBoxes boxes;
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.cxMemo1->Lines().SetText(QStringLiteral("{ 235, 4, 141, 116, 38, 0, 195 }\r\n"));
+    const QString edited = QStringLiteral("nop\r\njmp  6\r\nlea  esi, [esi]\r\nret  \r\n");
+    form.cxMemo2->Lines().SetText(edited);
+    form.scButton2->click();
+    QCOMPARE(form.cxMemo2->Lines().Text(),
+             QStringLiteral("nop\r\njmp  7\r\nlea  esi, [esi]\r\nret  \r\n"));
+    form.cxMemo2->setFocus();
+    QTest::keyClick(form.cxMemo2, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form.cxMemo2->Lines().Text(), edited);
+  }
+
   void errorChangesNothing_data() {
     QTest::addColumn<QString>("assembly");
     QTest::addColumn<QString>("message");
