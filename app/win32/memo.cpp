@@ -14,8 +14,24 @@ namespace {
 // The EDIT control re-wraps a line from the place of a change to the line's
 // end, so one long line put in at once (a byte-set literal) takes time that
 // grows with the square of its length: 10 s for 17 KB under Wine. Put in as
-// pieces one after another, each one re-wraps only the line's last rows.
-constexpr std::size_t kPieceLength = 1024;
+// pieces one after another, each one re-wraps only the line's last rows; but
+// every piece costs time in proportion to the whole text, so a text of short
+// lines (a listing) goes in as one piece.
+constexpr std::size_t kLongLine = 1024;
+
+// The end of the piece of `text` that starts at `start`: where a line in it
+// reaches kLongLine characters, or the text's end. A piece never ends between
+// CR and LF or inside a surrogate pair.
+std::size_t PieceEnd(std::wstring_view text, std::size_t start) {
+  std::size_t end = start;
+  for (std::size_t line = 0; end < text.size() && line < kLongLine; ++end) {
+    line = text[end] == L'\r' || text[end] == L'\n' ? 0 : line + 1;
+  }
+  while (end < text.size() && (text[end] == L'\n' || IS_LOW_SURROGATE(text[end]))) {
+    ++end;
+  }
+  return end;
+}
 
 bool KeyDown(int key) {
   return GetKeyState(key) < 0;
@@ -28,11 +44,7 @@ void InsertText(HWND memo, std::wstring_view text, bool canUndo) {
   SendMessageW(memo, WM_SETREDRAW, FALSE, 0);
   std::size_t start = 0;
   do {
-    std::size_t end = std::min(start + kPieceLength, text.size());
-    // A piece never ends between CR and LF or inside a surrogate pair.
-    while (end < text.size() && (text[end] == L'\n' || IS_LOW_SURROGATE(text[end]))) {
-      ++end;
-    }
+    const std::size_t end = PieceEnd(text, start);
     const std::wstring piece(text.substr(start, end - start));
     SendMessageW(memo, EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(piece.c_str()));
     start = end;
