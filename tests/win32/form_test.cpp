@@ -659,6 +659,31 @@ INSTANTIATE_TEST_SUITE_P(Rows, Win32FormSelection,
                              SelectionRow{"clamped", TFormArea::Lower, "a中\r\n", 99, 2, 1, 4, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A selection far down a long text is scrolled into view.
+TEST(Win32Form, SelectionIsScrolledIntoView) {
+  RecordedBoxes boxes;
+  TForm1 form;
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  SetForegroundWindow(form.Handle());
+  std::string listing;
+  for (int line = 0; line < 300; ++line) {
+    listing += "nop\r\n";
+  }
+  const std::size_t line250 = 250 * 5;
+  TFormUpdate update;
+  update.lowerText = listing;
+  update.selection = TFormSelection{TFormArea::Lower, line250 + 3, line250};
+  form.ApplyUpdate(update);
+  EXPECT_GT(SendMessageW(form.cxMemo2, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  // The caret's line lies inside the area (ASCII text: bytes are positions).
+  const auto caret = static_cast<DWORD>(SendMessageW(form.cxMemo2, EM_POSFROMCHAR, line250, 0));
+  RECT client;
+  GetClientRect(form.cxMemo2, &client);
+  const auto top = static_cast<short>(HIWORD(caret));
+  EXPECT_GE(top, 0);
+  EXPECT_LT(top, client.bottom);
+}
+
 // An exception that leaves a click handler is shown in the error box, and the
 // message loop goes on: the next click is handled too.
 TEST(Win32Form, LoopGoesOnAfterAnException) {
