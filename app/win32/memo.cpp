@@ -15,7 +15,7 @@ namespace {
 // end, so one long line put in at once (a byte-set literal) takes time that
 // grows with the square of its length: 10 s for 17 KB under Wine. Put in as
 // pieces one after another, each one re-wraps only the line's last rows; but
-// every piece costs time in proportion to the whole text, so a text of short
+// every piece costs time that grows with the text before it, so a text of short
 // lines (a listing) goes in as one piece.
 constexpr std::size_t kLongLine = 1024;
 
