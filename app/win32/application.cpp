@@ -1,9 +1,9 @@
 #include "app/win32/application.h"
 
 #include "app/application_title.h"
-#include "rtl/utf16_text.h"
 #include "rtl/error_box_text.h"
 #include "rtl/exception.h"
+#include "rtl/utf16_text.h"
 
 #include <utility>
 

@@ -159,6 +159,13 @@ void TForm1::ApplyUpdate(const TFormUpdate& update) {
   if (update.lowerText) {
     ReplaceMemoText(cxMemo2, *update.lowerText);
   }
+  if (update.selection) {
+    // Leads the user to what the box is about.
+    const HWND memo = update.selection->area == TFormArea::Upper ? cxMemo1 : cxMemo2;
+    SetFocus(memo);
+    FFocus = memo;
+    SelectMemoText(memo, update.selection->anchor, update.selection->caret);
+  }
   if (!update.box) {
     return;
   }
@@ -209,6 +216,16 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   case WM_SIZE:
     AlignControls();
     return 0;
+  case WM_GETMINMAXINFO: {
+    // Every control stays in sight: the second button's right edge, and the
+    // two areas' heights with the buttons between them.
+    RECT frame{0, 0, Scaled(kButton2Place.right),
+               Scaled(kUpperPanelHeight + kButton1Place.bottom + kLowerPanelHeight)};
+    AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle, FDpi);
+    auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
+    limits.ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
+    return 0;
+  }
   case WM_DPICHANGED: {
     SetDpi(HIWORD(wParam));
     const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
@@ -301,6 +318,14 @@ void TForm1::AlignControls() {
 
   Place(scPanel1, 0, 0, width, upper);
   Place(scPanel2, 0, height - lower, width, lower);
+  // Lower than the two areas, the lower one covers the upper one, the later
+  // created panel lying on top as in the Qt window. The creation order puts
+  // the upper panel on top here and must stay (it is the tab order), so the
+  // upper panel is cut where the lower one begins.
+  SetWindowRgn(scPanel1,
+               height - lower < upper ? CreateRectRgn(0, 0, width, std::max(0, height - lower))
+                                      : nullptr,
+               TRUE);
   Place(scPanel3, 0, upper, width, height - lower - upper);
   Place(scLabel1, 0, 0, width, label);
   Place(cxMemo1, 0, label, width, upper - label);

@@ -9,7 +9,8 @@
 //   scPanel2 (bottom, 247)  scLabel2 "汇编区" (top, 13), cxMemo2 (rest)
 //
 // Places and sizes are pixels at 96 dots per inch, scaled to the resolution
-// of the monitor that shows the window; the client area is 472 x 535.
+// of the monitor that shows the window; the client area is 472 x 535, and at
+// least 432 x 515, where every control is in sight.
 #pragma once
 
 #include "app/form_commands.h"
@@ -44,11 +45,15 @@ public:
   void scButton1Click(HWND Sender);
   void scButton2Click(HWND Sender);
 
+  // Shows a button's outcome: the areas' new texts, each one step of its
+  // area's undo, then the selection (focused and scrolled into view), then
+  // the box.
+  void ApplyUpdate(const TFormUpdate& update);
+
 private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(WPARAM wParam, LPARAM lParam);
-  void ApplyUpdate(const TFormUpdate& update);
   int Scaled(int pixels) const;
   void SetDpi(UINT dpi);
   void AlignControls();

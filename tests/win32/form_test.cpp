@@ -8,9 +8,15 @@
 #include "recorded_boxes.h"
 #include "rtl/utf16_text.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace bytesetasm::win32 {
 namespace {
@@ -72,6 +78,54 @@ void ResizeClient(const TForm1& form, int width, int height) {
 
 void Click(HWND button) {
   SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+std::pair<DWORD, DWORD> Selection(HWND memo) {
+  DWORD start = 0, end = 0;
+  SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {start, end};
+}
+
+// Holds keys down in the thread's keyboard state (what GetKeyState reads)
+// while it lives.
+class HeldKeys {
+public:
+  explicit HeldKeys(std::initializer_list<int> keys) {
+    GetKeyboardState(FSaved);
+    BYTE state[256];
+    std::copy(std::begin(FSaved), std::end(FSaved), state);
+    for (const int key : keys) {
+      state[key] = 0x80;
+    }
+    SetKeyboardState(state);
+  }
+  ~HeldKeys() { SetKeyboardState(FSaved); }
+  HeldKeys(const HeldKeys&) = delete;
+  HeldKeys& operator=(const HeldKeys&) = delete;
+
+private:
+  BYTE FSaved[256];
+};
+
+void SetClipboardText(HWND owner, const std::wstring& text) {
+  ASSERT_TRUE(OpenClipboard(owner));
+  EmptyClipboard();
+  const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  auto* characters = static_cast<wchar_t*>(GlobalLock(data));
+  std::copy(text.c_str(), text.c_str() + text.size() + 1, characters);
+  GlobalUnlock(data);
+  SetClipboardData(CF_UNICODETEXT, data);
+  CloseClipboard();
+}
+
+// The window lower than its minimum size, which it never takes itself: its
+// own answer to WM_GETMINMAXINFO is left out.
+LRESULT CALLBACK WithoutMinimumSize(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR /*id*/, DWORD_PTR /*data*/) {
+  if (message == WM_GETMINMAXINFO) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
 }
 
 // The test program's file name gives the title every box carries.
@@ -212,10 +266,11 @@ void PrintTo(const ResizeRow& row, std::ostream* out) {
 class Win32FormResize : public ::testing::TestWithParam<ResizeRow> {};
 
 // The upper area keeps 209 at the top and the lower one 247 at the bottom; the
-// middle band takes what is left, and the window sets no minimum size.
+// middle band takes what is left (also below the window's minimum size).
 TEST_P(Win32FormResize, KeepsTheAreasHeights) {
   const ResizeRow& row = GetParam();
   TForm1 form;
+  SetWindowSubclass(form.Handle(), WithoutMinimumSize, 0, 0);
   ResizeClient(form, row.width, row.height);
   ASSERT_EQ(ClientSize(form.Handle()), (Rect{0, 0, row.width, row.height}));
   EXPECT_EQ(Place(form.scPanel1), (Rect{0, 0, row.width, 209}));
@@ -235,6 +290,56 @@ INSTANTIATE_TEST_SUITE_P(Rows, Win32FormResize,
                                            ResizeRow{"exactly_no_middle_band", 472, 456, 0},
                                            ResizeRow{"below_the_two_areas", 200, 300, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The smallest client area keeps every control in sight: the second button's
+// right edge across, the two areas and the buttons between them down. It
+// grows with the monitor's resolution.
+TEST(Win32Form, MinimumSize) {
+  TForm1 form;
+  ResizeClient(form, 100, 100);
+  EXPECT_EQ(ClientSize(form.Handle()), (Rect{0, 0, 432, 515}));
+  EXPECT_EQ(Place(form.scPanel3), (Rect{0, 209, 432, 59}));
+  EXPECT_EQ(Place(form.scButton2), (Rect{332, 24, 100, 35}));
+
+  constexpr UINT kDpi = 120;
+  RECT suggested{0, 0, 800, 800};
+  SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(kDpi, kDpi),
+               reinterpret_cast<LPARAM>(&suggested));
+  MINMAXINFO limits{};
+  SendMessageW(form.Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  RECT frame{0, 0, 540, 644};
+  AdjustWindowRectExForDpi(&frame, GetWindowLongW(form.Handle(), GWL_STYLE), FALSE,
+                           GetWindowLongW(form.Handle(), GWL_EXSTYLE), kDpi);
+  EXPECT_EQ(limits.ptMinTrackSize.x, frame.right - frame.left);
+  EXPECT_EQ(limits.ptMinTrackSize.y, frame.bottom - frame.top);
+}
+
+// Lower than the two areas (456), the lower area lies on top of the upper
+// one, as in the Qt window, where the later created panel is on top; the
+// upper area shows above it and keeps its size.
+TEST(Win32Form, LowerAreaOnTopBelowTheTwoAreas) {
+  TForm1 form;
+  SetWindowSubclass(form.Handle(), WithoutMinimumSize, 0, 0);
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  ResizeClient(form, 472, 300);
+  ProcessQueuedMessages();
+  ASSERT_EQ(ClientSize(form.Handle()), (Rect{0, 0, 472, 300}));
+  EXPECT_EQ(Place(form.cxMemo1), (Rect{0, 13, 472, 196}));
+  const auto at = [&](int x, int y) {
+    POINT point{x, y};
+    ClientToScreen(form.Handle(), &point);
+    return WindowFromPoint(point);
+  };
+  // The lower panel starts at 300 - 247 = 53, its text area at 66.
+  EXPECT_EQ(at(200, 40), form.cxMemo1);
+  EXPECT_EQ(at(200, 100), form.cxMemo2);
+  EXPECT_EQ(at(200, 200), form.cxMemo2);
+
+  // Back at its height the upper area is whole again.
+  ResizeClient(form, 472, 535);
+  ProcessQueuedMessages();
+  EXPECT_EQ(at(200, 200), form.cxMemo1);
+}
 
 TEST(Win32Form, TabOrder) {
   TForm1 form;
@@ -308,6 +413,99 @@ TEST(Win32Form, EditorBehaviour) {
   SendMessageW(form.cxMemo2, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(start, end);
+}
+
+// Ctrl+A selects all in both areas, by the program's own key handling: the
+// EDIT control of Windows does not do it (Wine's does).
+TEST(Win32Form, CtrlASelectsAll) {
+  TForm1 form;
+  SetMemoText(form.cxMemo1, "{ 85 }\r\nab\r\n");
+  SetMemoText(form.cxMemo2, "push  ebp\r\n");
+  const HeldKeys control{VK_CONTROL};
+  for (const HWND memo : {form.cxMemo1, form.cxMemo2}) {
+    SendMessageW(memo, EM_SETSEL, 2, 2);
+    EXPECT_TRUE(HandleMemoKey(memo, 'A'));
+    const auto length = static_cast<DWORD>(GetWindowTextLengthW(memo));
+    EXPECT_EQ(Selection(memo), std::pair(DWORD{0}, length));
+  }
+  EXPECT_FALSE(HandleMemoKey(form.cxMemo1, 'B'));
+  const HeldKeys controlAlt{VK_CONTROL, VK_MENU};
+  EXPECT_FALSE(HandleMemoKey(form.cxMemo1, 'A'));
+}
+
+struct LineBreakRow {
+  const char* name;
+  const wchar_t* pasted;
+  const char* text; // the upper area's text after the paste at start-up
+};
+
+void PrintTo(const LineBreakRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class Win32FormLineBreaks : public ::testing::TestWithParam<LineBreakRow> {};
+
+// The areas hold CR LF only: pasted text has its lone LF and lone CR made
+// CR LF, as in the Qt window.
+TEST_P(Win32FormLineBreaks, PasteMakesCrLf) {
+  const LineBreakRow& row = GetParam();
+  TForm1 form;
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  SetForegroundWindow(form.Handle());
+  ProcessQueuedMessages();
+  ASSERT_EQ(GetFocus(), form.cxMemo1);
+  SetClipboardText(form.Handle(), row.pasted);
+  {
+    const HeldKeys control{VK_CONTROL};
+    PressKey('V');
+  }
+  EXPECT_EQ(MemoText(form.cxMemo1), row.text);
+  // Shift+Insert pastes the same way, here in the lower area.
+  SetFocus(form.cxMemo2);
+  {
+    const HeldKeys shift{VK_SHIFT};
+    PressKey(VK_INSERT);
+  }
+  std::string text = row.text;
+  text.resize(text.size() - 2);
+  EXPECT_EQ(MemoText(form.cxMemo2), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Win32FormLineBreaks,
+    ::testing::Values(LineBreakRow{"lf", L"{ 85,\n139 }\n", "{ 85,\r\n139 }\r\n\r\n"},
+                      LineBreakRow{"cr", L"{ 85,\r139 }\r", "{ 85,\r\n139 }\r\n\r\n"},
+                      LineBreakRow{"cr_lf", L"a\r\nb", "a\r\nb\r\n"},
+                      LineBreakRow{"cr_cr_lf", L"a\r\r\nb", "a\r\n\r\nb\r\n"},
+                      LineBreakRow{"lf_cr", L"a\n\rb", "a\r\n\r\nb\r\n"},
+                      LineBreakRow{"chinese_and_a_pair", L"中\n😀", "中\r\n😀\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A typed line feed (Ctrl+Enter) or carriage return breaks the line with CR LF.
+TEST(Win32Form, TypedLineBreaksAreCrLf) {
+  TForm1 form;
+  for (const wchar_t key : {L'a', L'\n', L'b', L'\r', L'c'}) {
+    SendMessageW(form.cxMemo1, WM_CHAR, key, 1);
+  }
+  EXPECT_EQ(MemoText(form.cxMemo1), "a\r\nb\r\nc\r\n");
+}
+
+// A paste longer than the pieces the text goes in as is one step of undo.
+TEST(Win32Form, LongPasteIsOneUndoStep) {
+  TForm1 form;
+  SetMemoText(form.cxMemo1, "old\r\n");
+  SendMessageW(form.cxMemo1, EM_SETSEL, 0, -1);
+  std::wstring pasted = L"{ ";
+  for (int i = 0; i < 3000; ++i) {
+    pasted += L"139, ";
+  }
+  pasted += L"195 }\n";
+  SetClipboardText(form.Handle(), pasted);
+  SendMessageW(form.cxMemo1, WM_PASTE, 0, 0);
+  pasted.back() = L'\r';
+  EXPECT_EQ(MemoText(form.cxMemo1), Utf8(pasted + L"\n"));
+  SendMessageW(form.cxMemo1, EM_UNDO, 0, 0);
+  EXPECT_EQ(MemoText(form.cxMemo1), "old\r\n");
 }
 
 // Enter on a focused button clicks it.
@@ -401,6 +599,115 @@ TEST(Win32Form, ClickIsOneUndoStep) {
   ASSERT_EQ(MemoText(form.cxMemo2), "ret  \r\n");
   SendMessageW(form.cxMemo2, EM_UNDO, 0, 0);
   EXPECT_EQ(MemoText(form.cxMemo2), "old text\r\n");
+}
+
+// A long text a click writes is one undo step too.
+TEST(Win32Form, LongClickResultIsOneUndoStep) {
+  TForm1 form;
+  std::string literal = "{ ";
+  for (int i = 0; i < 3000; ++i) {
+    literal += "144, ";
+  }
+  literal += "195 }\r\n";
+  SetMemoText(form.cxMemo1, "old\r\n");
+  SetMemoText(form.cxMemo2, "nop\r\n");
+  ReplaceMemoText(form.cxMemo1, literal);
+  ASSERT_EQ(MemoText(form.cxMemo1), literal);
+  SendMessageW(form.cxMemo1, EM_UNDO, 0, 0);
+  EXPECT_EQ(MemoText(form.cxMemo1), "old\r\n");
+}
+
+struct SelectionRow {
+  const char* name;
+  TFormArea area;
+  std::optional<std::string> newText; // the area's new text, if the update has one
+  std::size_t anchor, caret;          // bytes of the area's UTF-8 text
+  DWORD start, end;                   // the control's selection, in UTF-16 units
+  DWORD caretAt;
+};
+
+void PrintTo(const SelectionRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class Win32FormSelection : public ::testing::TestWithParam<SelectionRow> {};
+
+// An update's selection is made after the areas' texts and before the box:
+// the byte offsets of the UTF-8 text become the control's UTF-16 positions,
+// the caret is at `caret`, and the area has the focus.
+TEST_P(Win32FormSelection, LeadsToTheError) {
+  const SelectionRow& row = GetParam();
+  TForm1 form;
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  SetForegroundWindow(form.Handle());
+  // "中" is 3 bytes and 1 unit, "😀" 4 bytes and 2 units.
+  SetMemoText(form.cxMemo1, "{ 85, 中x, 1 }\r\n");
+  SetMemoText(form.cxMemo2, "nop\r\n");
+  SetFocus(form.scButton1);
+  const HWND memo = row.area == TFormArea::Upper ? form.cxMemo1 : form.cxMemo2;
+
+  std::pair<DWORD, DWORD> selectionAtBox;
+  HWND focusAtBox = nullptr;
+  TApplication::Instance().SetMessageBoxPresenter([&](HWND, const MessageBoxRequest&) {
+    selectionAtBox = Selection(memo);
+    focusAtBox = GetFocus();
+  });
+  TFormUpdate update;
+  (row.area == TFormArea::Upper ? update.upperText : update.lowerText) = row.newText;
+  update.selection = TFormSelection{row.area, row.anchor, row.caret};
+  update.box = TFormBox{TFormBoxKind::Error, "error"};
+  form.ApplyUpdate(update);
+  TApplication::Instance().SetMessageBoxPresenter(ShowMessageBox);
+
+  EXPECT_EQ(selectionAtBox, std::pair(row.start, row.end));
+  EXPECT_EQ(focusAtBox, memo);
+  EXPECT_EQ(GetFocus(), memo);
+  EXPECT_EQ(Selection(memo), std::pair(row.start, row.end));
+  // The caret is drawn at the character `caret` stands for.
+  POINT caret{};
+  GetCaretPos(&caret);
+  const auto expected = static_cast<DWORD>(SendMessageW(memo, EM_POSFROMCHAR, row.caretAt, 0));
+  EXPECT_EQ(caret.x, static_cast<short>(LOWORD(expected)));
+  EXPECT_EQ(caret.y, static_cast<short>(HIWORD(expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Win32FormSelection,
+                         ::testing::Values(
+                             // The item "中x" of the unchanged upper area: bytes 6 to 10.
+                             SelectionRow{"invalid_item", TFormArea::Upper, std::nullopt, 6, 10, 6,
+                                          8, 8},
+                             // Line 2 of a new listing: the anchor at its end, the caret in front
+                             // of "mvo", behind "😀 ".
+                             SelectionRow{"assembly_error", TFormArea::Lower,
+                                          "nop\r\n😀 mvo 中\r\nret\r\n", 17, 10, 8, 13, 8},
+                             // Offsets past the end or inside a character stand for the end and
+                             // the character.
+                             SelectionRow{"clamped", TFormArea::Lower, "a中\r\n", 99, 2, 1, 4, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A selection far down a long text is scrolled into view.
+TEST(Win32Form, SelectionIsScrolledIntoView) {
+  RecordedBoxes boxes;
+  TForm1 form;
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  SetForegroundWindow(form.Handle());
+  std::string listing;
+  for (int line = 0; line < 300; ++line) {
+    listing += "nop\r\n";
+  }
+  const std::size_t line250 = 250 * 5;
+  TFormUpdate update;
+  update.lowerText = listing;
+  update.selection = TFormSelection{TFormArea::Lower, line250 + 3, line250};
+  form.ApplyUpdate(update);
+  EXPECT_GT(SendMessageW(form.cxMemo2, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  // The caret's line lies inside the area (ASCII text: bytes are positions).
+  const auto caret = static_cast<DWORD>(SendMessageW(form.cxMemo2, EM_POSFROMCHAR, line250, 0));
+  RECT client;
+  GetClientRect(form.cxMemo2, &client);
+  const auto top = static_cast<short>(HIWORD(caret));
+  EXPECT_GE(top, 0);
+  EXPECT_LT(top, client.bottom);
 }
 
 // An exception that leaves a click handler is shown in the error box, and the

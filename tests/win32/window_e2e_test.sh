@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # bytesetasm.exe end to end, as a user drives it, in Wine's virtual desktop on
 # an X display (Xvfb): the caption and the client size, a literal pasted from
-# the clipboard and converted, a bad item raising the error box centred on the
-# desktop, the window going on after it, a paste from an empty clipboard, and
-# the process ending when the window is closed. Needs xdotool and xclip.
+# the clipboard and converted, Ctrl+A, a bad item raising the error box
+# centred on the desktop, the window going on after it, a paste from an empty
+# clipboard, and the process ending when the window is closed. Needs xdotool
+# and xclip.
 #   PROGRAM=bytesetasm.exe PROBE=client_size_probe.exe bash window_e2e_test.sh
 set -u
 program=${PROGRAM:?set PROGRAM to bytesetasm.exe}
@@ -88,6 +89,14 @@ clipboard_in '{ 85, 139, 236, 195 }'
 key ctrl+v
 convert
 expect "pasted and converted" "$(printf 'push  ebp\nmov  ebp, esp\nret  ')" "$(lower_text)"
+
+# Ctrl+A selects the whole upper area: the literal and the start-up line
+# break.
+upper_area
+key ctrl+a
+clipboard_in ''
+key ctrl+c
+expect "ctrl+a selects all" '{ 85, 139, 236, 195 }' "$(clipboard_out)"
 
 # A bad item: the error box, centred on the desktop, with the application's
 # title; Return dismisses it and the lower area stays empty.
