@@ -590,6 +590,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "mvo eax, 1\r\n", L"第 1 行，第 1 列：未知指令 'mvo'\nmvo eax, 1", MB_ICONERROR}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// 汇编转字节集 twice with an edit between: the first click rewrites the
+// jump's target in the lower area (one undo step), so the second takes the
+// new literal as the original of the same listing and the jump still
+// reaches ret.
+TEST(Win32Form, SecondAssemblyClickAfterAnEdit) {
+  RecordedBoxes boxes;
+  TForm1 form;
+  SetMemoText(form.cxMemo1, "{ 235, 4, 141, 116, 38, 0, 195 }\r\n");
+  SetMemoText(form.cxMemo2, "jmp  6\r\nlea  esi, [esi]\r\ninc  eax\r\nret  \r\n");
+  Click(form.scButton2);
+  EXPECT_EQ(MemoText(form.cxMemo1), "{ 235, 5, 141, 116, 38, 0, 64, 195 }\r\n");
+  ASSERT_EQ(MemoText(form.cxMemo2), "jmp  7\r\nlea  esi, [esi]\r\ninc  eax\r\nret  \r\n");
+  SendMessageW(form.cxMemo2, EM_UNDO, 0, 0);
+  EXPECT_EQ(MemoText(form.cxMemo2), "jmp  6\r\nlea  esi, [esi]\r\ninc  eax\r\nret  \r\n");
+  SendMessageW(form.cxMemo2, EM_UNDO, 0, 0); // redo: the classic control's undo toggles
+  SetMemoText(form.cxMemo2, "jmp  7\r\nlea  esi, [esi]\r\ninc  ecx\r\nret  \r\n");
+  Click(form.scButton2);
+  EXPECT_EQ(MemoText(form.cxMemo1), "{ 235, 5, 141, 116, 38, 0, 65, 195 }\r\n");
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
 // The text a click replaces comes back with the editor's undo (Ctrl+Z).
 TEST(Win32Form, ClickIsOneUndoStep) {
   TForm1 form;
