@@ -7,7 +7,9 @@
 // edited at their own addresses and at addresses near 2^32.
 //
 // EDIT_CAMPAIGN_SEED and EDIT_CAMPAIGN_SCENARIOS change the fixed seed and the
-// number of scenarios (the fuzz stage runs it with random seeds).
+// number of scenarios (the fuzz stage runs it with random seeds);
+// EDIT_CAMPAIGN_DUMP=1 prints each scenario's text, warnings, original and
+// result, to follow a failure.
 #include "tests/asm/round_trip_check.h"
 #include "tests/support/elf32_text.h"
 

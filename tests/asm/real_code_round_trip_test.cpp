@@ -153,6 +153,8 @@ TEST(RealCode, EditedMebibyteListingKeepsItsBranchTargets) {
     const std::vector<ListedInstruction> listed = Listed(text->bytes, text->address);
     EditedListing edited(listed);
     Edit(listed, edited);
+    // REAL_CODE_DUMP=DIR writes the edited listing and its original there,
+    // to follow a failure with the command-line tool.
     if (const char* dump = std::getenv("REAL_CODE_DUMP")) {
       std::FILE* out = std::fopen((std::string(dump) + "/" + library + ".asm").c_str(), "w");
       std::fputs(edited.Text().c_str(), out);
