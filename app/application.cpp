@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "app/application_title.h"
+#include "form/application_title.h"
 #include "rtl/error_box_text.h"
 #include "rtl/exception.h"
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/message_box.h"
+#include "form/form_boxes.h"
 
 #include <QApplication>
 #include <QString>
@@ -15,7 +16,7 @@ class QWidget;
 
 namespace bytesetasm {
 
-class TApplication : public QApplication {
+class TApplication : public QApplication, public TFormBoxes<QString, QWidget*> {
   Q_OBJECT
 
 public:
@@ -28,16 +29,16 @@ public:
   const QString& Title() const { return FTitle; }
 
   // The error box: modal, error icon, one OK button, the title as caption.
-  void ShowError(const QString& text, QWidget* owner);
+  void ShowError(const QString& text, QWidget* owner) override;
 
   // The error box for an exception: its message by the error-box text rule.
   void ShowException(const std::exception& error, QWidget* owner);
 
   // A warning box: warning icon, one OK button, the title as caption.
-  void ShowWarning(const QString& text, QWidget* owner);
+  void ShowWarning(const QString& text, QWidget* owner) override;
 
   // The plain message box: no icon, the title as caption, one OK button.
-  void ShowMessage(const QString& text, QWidget* owner);
+  void ShowMessage(const QString& text, QWidget* owner) override;
 
   // Replaces the function that shows the boxes (ShowMessageBox by default).
   void SetMessageBoxPresenter(MessageBoxPresenter presenter);

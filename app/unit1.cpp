@@ -2,7 +2,8 @@
 
 #include "app/application.h"
 #include "app/cx_memo.h"
-#include "app/form_commands.h"
+#include "form/form_boxes.h"
+#include "form/form_commands.h"
 
 namespace bytesetasm {
 
@@ -39,19 +40,8 @@ void TForm1::ApplyUpdate(const TFormUpdate& update) {
   if (!update.box) {
     return;
   }
-  const QString text = QString::fromStdString(update.box->text);
-  TApplication& application = TApplication::Instance();
-  switch (update.box->kind) {
-  case TFormBoxKind::Error:
-    application.ShowError(text, this);
-    break;
-  case TFormBoxKind::Message:
-    application.ShowMessage(text, this);
-    break;
-  case TFormBoxKind::Warning:
-    application.ShowWarning(text, this);
-    break;
-  }
+  ShowFormBox(update.box->kind, QString::fromStdString(update.box->text), TApplication::Instance(),
+              this);
 }
 
 } // namespace bytesetasm

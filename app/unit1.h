@@ -22,8 +22,8 @@
 // brings its text back.
 #pragma once
 
-#include "app/form_commands.h"
 #include "core/conversion.h"
+#include "form/form_commands.h"
 
 #include <QWidget>
 

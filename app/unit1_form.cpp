@@ -1,5 +1,5 @@
 // The window's layout: its caption, size, colour and font, and its controls in
-// creation order with their places, sizes and texts.
+// creation order with their places, sizes and texts (form_layout.h).
 #include "app/unit1.h"
 
 #include "app/align_layout.h"
@@ -7,28 +7,41 @@
 #include "app/sc_button.h"
 #include "app/sc_label.h"
 #include "app/sc_panel.h"
+#include "form/form_layout.h"
 
 #include <QFont>
 #include <QPalette>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <string_view>
 
 namespace bytesetasm {
 
 namespace {
 
-// Tahoma 8 pt at 96 dots per inch is 11 pixels; Qt scales it with the monitor.
-// Where Tahoma is missing the sans-serif hint picks the closest face, and Qt's
-// font fallback finds a CJK face for the Chinese captions.
-QFont FormFont() {
-  QFont font(QStringLiteral("Tahoma"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
-  return font;
+QString Text(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-// The smallest client area that shows every control whole: both buttons
-// (scButton2 ends at 332 + 100 across, both at 24 + 35 down in the middle
-// band), both labels and all of both areas (209 above the band, 247 below).
-constexpr QSize kMinimumClient(432, 209 + 24 + 35 + 247);
+QRect Rect(const TFormRect& place) {
+  return {place.left, place.top, place.width, place.height};
+}
+
+QSize Size(const TFormSize& size) {
+  return {size.width, size.height};
+}
+
+// The font's pixel height at the design resolution; Qt scales it with the
+// monitor. Where Tahoma is missing the sans-serif hint picks the closest
+// face, and Qt's font fallback finds a CJK face for the Chinese captions.
+QFont FormFont() {
+  QFont font(Text(kFormFont.face));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(FormFontPixelHeight(kFormDesignDpi));
+  return font;
+}
 
 } // namespace
 
@@ -36,47 +49,47 @@ TForm1::TForm1(const ListingOptions& conversion, QWidget* parent)
     : QWidget(parent), FConversion(conversion) {
   FConversion.lineEnd = "\r\n";
 
-  setWindowTitle(QStringLiteral("汇编与字节集互转(易语言专用) by Varnok"));
+  setWindowTitle(Text(kFormCaption));
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
   setFont(FormFont());
-  setMinimumSize(kMinimumClient);
-  resize(472, 535);
+  setMinimumSize(Size(kFormMinimumClientSize));
+  resize(Size(kFormClientSize));
 
   // Siblings stack in creation order: one created later is drawn over the
   // ones created before it, as the form's controls are. Where the window is
-  // lower than 456 (209 + 247), if it is made so in spite of its minimum
-  // size, the upper and lower panels overlap and scPanel2 (created second)
+  // lower than the upper and the lower panel together, if it is made so in
+  // spite of its minimum size, the two overlap and scPanel2 (created second)
   // covers scPanel1; scPanel3, created last, lies over both but has no height
   // left then.
   scPanel1 = new TscPanel(this);
-  scPanel1->setGeometry(0, 0, 472, 209);
+  scPanel1->setGeometry(Rect(kFormUpperPanel));
   cxMemo1 = new TcxMemo(scPanel1);
-  cxMemo1->setGeometry(0, 13, 472, 196);
-  cxMemo1->Lines().SetText(QStringLiteral("\r\n"));
-  scLabel1 = new TscLabel(QStringLiteral("字节区"), scPanel1);
-  scLabel1->setGeometry(0, 0, 472, 13);
+  cxMemo1->setGeometry(Rect(kFormUpperArea));
+  cxMemo1->Lines().SetText(Text(kFormUpperStartUpText));
+  scLabel1 = new TscLabel(Text(kFormUpperLabelText), scPanel1);
+  scLabel1->setGeometry(Rect(kFormAreaLabel));
   auto* upperLayout = new TAlignLayout(scPanel1);
   upperLayout->AddAligned(scLabel1, TAlign::alTop);
   upperLayout->AddAligned(cxMemo1, TAlign::alClient);
 
   scPanel2 = new TscPanel(this);
-  scPanel2->setGeometry(0, 288, 472, 247);
+  scPanel2->setGeometry(Rect(kFormLowerPanel));
   cxMemo2 = new TcxMemo(scPanel2);
-  cxMemo2->setGeometry(0, 13, 472, 234);
-  scLabel2 = new TscLabel(QStringLiteral("汇编区"), scPanel2);
-  scLabel2->setGeometry(0, 0, 472, 13);
+  cxMemo2->setGeometry(Rect(kFormLowerArea));
+  scLabel2 = new TscLabel(Text(kFormLowerLabelText), scPanel2);
+  scLabel2->setGeometry(Rect(kFormAreaLabel));
   auto* lowerLayout = new TAlignLayout(scPanel2);
   lowerLayout->AddAligned(scLabel2, TAlign::alTop);
   lowerLayout->AddAligned(cxMemo2, TAlign::alClient);
 
   scPanel3 = new TscPanel(this);
-  scPanel3->setGeometry(0, 209, 472, 79);
-  scButton1 = new TscButton(QStringLiteral("字节集转汇编"), scPanel3);
-  scButton1->setGeometry(40, 24, 100, 35);
+  scPanel3->setGeometry(Rect(kFormMiddlePanel));
+  scButton1 = new TscButton(Text(kFormButton1Caption), scPanel3);
+  scButton1->setGeometry(Rect(kFormButton1));
   scButton1->SetOnClick([this](QWidget* Sender) { scButton1Click(Sender); });
-  scButton2 = new TscButton(QStringLiteral("汇编转字节集"), scPanel3);
-  scButton2->setGeometry(332, 24, 100, 35);
+  scButton2 = new TscButton(Text(kFormButton2Caption), scPanel3);
+  scButton2->setGeometry(Rect(kFormButton2));
   scButton2->SetOnClick([this](QWidget* Sender) { scButton2Click(Sender); });
 
   auto* windowLayout = new TAlignLayout(this);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/win32/message_box.h"
+#include "form/form_boxes.h"
 
 #include <windows.h>
 
@@ -14,7 +15,7 @@
 
 namespace bytesetasm::win32 {
 
-class TApplication {
+class TApplication : public TFormBoxes<std::wstring, HWND> {
 public:
   TApplication();
   ~TApplication();
@@ -42,17 +43,17 @@ public:
   void ProcessMessage(MSG& message);
 
   // The error box: modal, error icon, one OK button, the title as caption.
-  void ShowError(const std::wstring& text, HWND owner);
+  void ShowError(const std::wstring& text, HWND owner) override;
 
   // The error box for an exception that left an event handler: its message by
   // the error-box text rule. The loop goes on afterwards.
   void ShowException(const std::exception& error, HWND owner);
 
   // A warning box: warning icon, one OK button, the title as caption.
-  void ShowWarning(const std::wstring& text, HWND owner);
+  void ShowWarning(const std::wstring& text, HWND owner) override;
 
   // The plain message box: no icon, the title as caption, one OK button.
-  void ShowMessage(const std::wstring& text, HWND owner);
+  void ShowMessage(const std::wstring& text, HWND owner) override;
 
   // Replaces the function that shows the boxes (ShowMessageBox by default).
   void SetMessageBoxPresenter(MessageBoxPresenter presenter);

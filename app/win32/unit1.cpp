@@ -3,6 +3,8 @@
 #include "app/win32/application.h"
 #include "app/win32/memo.h"
 #include "app/win32/panel.h"
+#include "form/form_boxes.h"
+#include "form/form_layout.h"
 #include "rtl/exception.h"
 #include "rtl/utf16_text.h"
 
@@ -24,15 +26,6 @@ constexpr int kMemo1Id = 101;
 constexpr int kMemo2Id = 102;
 constexpr int kButton1Id = 201;
 constexpr int kButton2Id = 202;
-
-// The layout at 96 dots per inch.
-constexpr int kClientWidth = 472;
-constexpr int kClientHeight = 535;
-constexpr int kUpperPanelHeight = 209;
-constexpr int kLowerPanelHeight = 247;
-constexpr int kLabelHeight = 13;
-constexpr RECT kButton1Place{40, 24, 140, 59};
-constexpr RECT kButton2Place{332, 24, 432, 59};
 
 // Resource 1, the icon every program of the project carries.
 constexpr WORD kProgramIconId = 1;
@@ -73,11 +66,12 @@ HWND CreateControl(const wchar_t* className, const wchar_t* text, DWORD style, H
   return control;
 }
 
-// Tahoma 8 pt, no style: 11 pixels high at 96 dots per inch.
+// The form's font, no style, its character height in pixels at `dpi`.
 HFONT CreateFormFont(UINT dpi) {
-  const HFONT font = CreateFontW(-MulDiv(8, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE,
-                                 FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
+  const HFONT font =
+      CreateFontW(-FormFontPixelHeight(static_cast<int>(dpi)), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                  FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                  DEFAULT_PITCH, Utf16(kFormFont.face).c_str());
   if (font == nullptr) {
     throw Exception("Cannot create the window's font");
   }
@@ -96,9 +90,9 @@ TForm1::TForm1(const ListingOptions& conversion) : FConversion(conversion) {
   RegisterFormClass(application.Module(), WindowProc);
 
   // The size follows once the window knows the resolution of its monitor.
-  FHandle = CreateWindowExW(kFormExStyle, kFormClass, L"汇编与字节集互转(易语言专用) by Varnok",
-                            kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                            nullptr, nullptr, application.Module(), nullptr);
+  FHandle = CreateWindowExW(kFormExStyle, kFormClass, Utf16(kFormCaption).c_str(), kFormStyle,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                            nullptr, application.Module(), nullptr);
   if (FHandle == nullptr) {
     throw Exception("Cannot create the window");
   }
@@ -106,25 +100,26 @@ TForm1::TForm1(const ListingOptions& conversion) : FConversion(conversion) {
   // Creation order is tab order: cxMemo1, cxMemo2, scButton1, scButton2.
   scPanel1 = CreatePanel(FHandle);
   cxMemo1 = CreateMemo(scPanel1, kMemo1Id);
-  scLabel1 = CreateControl(L"STATIC", L"字节区", SS_LEFT | SS_NOPREFIX, scPanel1, 0);
+  scLabel1 = CreateControl(L"STATIC", Utf16(kFormUpperLabelText).c_str(), SS_LEFT | SS_NOPREFIX,
+                           scPanel1, 0);
   scPanel2 = CreatePanel(FHandle);
   cxMemo2 = CreateMemo(scPanel2, kMemo2Id);
-  scLabel2 = CreateControl(L"STATIC", L"汇编区", SS_LEFT | SS_NOPREFIX, scPanel2, 0);
+  scLabel2 = CreateControl(L"STATIC", Utf16(kFormLowerLabelText).c_str(), SS_LEFT | SS_NOPREFIX,
+                           scPanel2, 0);
   scPanel3 = CreatePanel(FHandle);
-  scButton1 =
-      CreateControl(L"BUTTON", L"字节集转汇编", WS_TABSTOP | BS_PUSHBUTTON, scPanel3, kButton1Id);
-  scButton2 =
-      CreateControl(L"BUTTON", L"汇编转字节集", WS_TABSTOP | BS_PUSHBUTTON, scPanel3, kButton2Id);
+  scButton1 = CreateControl(L"BUTTON", Utf16(kFormButton1Caption).c_str(),
+                            WS_TABSTOP | BS_PUSHBUTTON, scPanel3, kButton1Id);
+  scButton2 = CreateControl(L"BUTTON", Utf16(kFormButton2Caption).c_str(),
+                            WS_TABSTOP | BS_PUSHBUTTON, scPanel3, kButton2Id);
 
-  // The start-up text: one empty line, the caret in front of it.
-  SetMemoText(cxMemo1, "\r\n");
+  SetMemoText(cxMemo1, kFormUpperStartUpText);
   FFocus = cxMemo1;
 
   // Messages before this point, such as the first WM_SIZE, need no form.
   SetWindowLongPtrW(FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
   SetDpi(GetDpiForWindow(FHandle));
-  RECT frame{0, 0, Scaled(kClientWidth), Scaled(kClientHeight)};
+  RECT frame{0, 0, Scaled(kFormClientSize.width), Scaled(kFormClientSize.height)};
   AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle, FDpi);
   SetWindowPos(FHandle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -169,19 +164,7 @@ void TForm1::ApplyUpdate(const TFormUpdate& update) {
   if (!update.box) {
     return;
   }
-  const std::wstring text = Utf16(update.box->text);
-  TApplication& application = TApplication::Instance();
-  switch (update.box->kind) {
-  case TFormBoxKind::Error:
-    application.ShowError(text, FHandle);
-    break;
-  case TFormBoxKind::Message:
-    application.ShowMessage(text, FHandle);
-    break;
-  case TFormBoxKind::Warning:
-    application.ShowWarning(text, FHandle);
-    break;
-  }
+  ShowFormBox(update.box->kind, Utf16(update.box->text), TApplication::Instance(), FHandle);
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -217,10 +200,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     AlignControls();
     return 0;
   case WM_GETMINMAXINFO: {
-    // Every control stays in sight: the second button's right edge, and the
-    // two areas' heights with the buttons between them.
-    RECT frame{0, 0, Scaled(kButton2Place.right),
-               Scaled(kUpperPanelHeight + kButton1Place.bottom + kLowerPanelHeight)};
+    // Every control stays in sight.
+    RECT frame{0, 0, Scaled(kFormMinimumClientSize.width), Scaled(kFormMinimumClientSize.height)};
     AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle, FDpi);
     auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
     limits.ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
@@ -285,7 +266,7 @@ void TForm1::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 int TForm1::Scaled(int pixels) const {
-  return MulDiv(pixels, static_cast<int>(FDpi), USER_DEFAULT_SCREEN_DPI);
+  return MulDiv(pixels, static_cast<int>(FDpi), kFormDesignDpi);
 }
 
 void TForm1::SetDpi(UINT dpi) {
@@ -312,9 +293,9 @@ void TForm1::AlignControls() {
   GetClientRect(FHandle, &client);
   const int width = client.right;
   const int height = client.bottom;
-  const int upper = Scaled(kUpperPanelHeight);
-  const int lower = Scaled(kLowerPanelHeight);
-  const int label = Scaled(kLabelHeight);
+  const int upper = Scaled(kFormUpperPanel.height);
+  const int lower = Scaled(kFormLowerPanel.height);
+  const int label = Scaled(kFormAreaLabel.height);
 
   Place(scPanel1, 0, 0, width, upper);
   Place(scPanel2, 0, height - lower, width, lower);
@@ -332,9 +313,8 @@ void TForm1::AlignControls() {
   Place(scLabel2, 0, 0, width, label);
   Place(cxMemo2, 0, label, width, lower - label);
   for (const auto& [button, place] :
-       {std::pair{scButton1, kButton1Place}, std::pair{scButton2, kButton2Place}}) {
-    Place(button, Scaled(place.left), Scaled(place.top), Scaled(place.right - place.left),
-          Scaled(place.bottom - place.top));
+       {std::pair{scButton1, kFormButton1}, std::pair{scButton2, kFormButton2}}) {
+    Place(button, Scaled(place.left), Scaled(place.top), Scaled(place.width), Scaled(place.height));
   }
 }
 

@@ -1,20 +1,13 @@
 // TForm1 on Windows, the program's one window as a native Win32 window: the
 // byte-set text above, the two buttons in the middle band, the assembly text
-// below. What a click computes lives in form_commands.h; this class keeps the
-// controls, their layout, the boxes and the events.
-//
-//   scPanel1 (top, 209)     scLabel1 "字节区" (top, 13), cxMemo1 (rest)
-//   scPanel3 (the rest)     scButton1 "字节集转汇编" at 40,24 100x35,
-//                           scButton2 "汇编转字节集" at 332,24 100x35
-//   scPanel2 (bottom, 247)  scLabel2 "汇编区" (top, 13), cxMemo2 (rest)
-//
-// Places and sizes are pixels at 96 dots per inch, scaled to the resolution
-// of the monitor that shows the window; the client area is 472 x 535, and at
-// least 432 x 515, where every control is in sight.
+// below. What a click computes lives in form_commands.h, the form's layout in
+// form_layout.h; this class keeps the controls, their layout, the boxes and
+// the events. Places and sizes are scaled from the layout's resolution to the
+// resolution of the monitor that shows the window.
 #pragma once
 
-#include "app/form_commands.h"
 #include "core/conversion.h"
+#include "form/form_commands.h"
 
 #include <windows.h>
 

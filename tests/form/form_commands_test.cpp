@@ -1,6 +1,6 @@
 // What each button computes, without a window: which areas change, to what,
 // and which box follows.
-#include "app/form_commands.h"
+#include "form/form_commands.h"
 
 #include <gtest/gtest.h>
 

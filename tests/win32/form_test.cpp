@@ -1,10 +1,10 @@
 // The Win32 window as it opens, as it is resized and as it is clicked: caption,
 // size, font, controls and their places, tab order, the editors' behaviour,
 // the start-up text, and the clicks with the boxes they show.
-#include "app/application_title.h"
 #include "app/win32/application.h"
 #include "app/win32/memo.h"
 #include "app/win32/unit1.h"
+#include "form/application_title.h"
 #include "recorded_boxes.h"
 #include "rtl/utf16_text.h"
 

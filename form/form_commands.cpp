@@ -1,4 +1,4 @@
-#include "app/form_commands.h"
+#include "form/form_commands.h"
 
 #include "asm/assembler.h"
 #include "core/byte_set_reader.h"
