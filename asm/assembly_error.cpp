@@ -36,8 +36,6 @@ std::string EnglishReason(const AssemblyError& error) {
     return error.detail.empty() ? "unexpected end of line" : "unexpected " + Quoted(error.detail);
   case AssemblyErrorReason::UnknownMnemonic:
     return "unknown instruction " + Quoted(error.detail);
-  case AssemblyErrorReason::UnknownRegister:
-    return "unknown register " + Quoted(error.detail);
   case AssemblyErrorReason::InvalidNumber:
     return "invalid number " + Quoted(error.detail);
   case AssemblyErrorReason::NumberOutOfRange:
@@ -87,8 +85,6 @@ std::string ChineseReason(const AssemblyError& error) {
     return error.detail.empty() ? "行意外结束" : "此处不应出现 " + Quoted(error.detail);
   case AssemblyErrorReason::UnknownMnemonic:
     return "未知指令 " + Quoted(error.detail);
-  case AssemblyErrorReason::UnknownRegister:
-    return "未知寄存器 " + Quoted(error.detail);
   case AssemblyErrorReason::InvalidNumber:
     return "无效的数值 " + Quoted(error.detail);
   case AssemblyErrorReason::NumberOutOfRange:

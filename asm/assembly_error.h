@@ -9,7 +9,6 @@ enum class AssemblyErrorReason {
   UnexpectedCharacter, // detail: the character
   UnexpectedToken,     // detail: the token's text, empty at the end of the line
   UnknownMnemonic,     // detail: the word
-  UnknownRegister,     // detail: the word
   InvalidNumber,       // detail: the number's text
   NumberOutOfRange,    // detail: the number's text
   InvalidMemoryOperand,

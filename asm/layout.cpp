@@ -448,35 +448,52 @@ private:
     const std::size_t most = 2 * (FBranches.size() + FLabelUsers.size()) + 4;
     for (std::size_t pass = 0; pass <= most; ++pass) {
       ComputeAddresses();
-      bool changed = false;
+      FChangedLine = kNone;
       for (LabelUser& user : FLabelUsers) {
-        if (!EncodeLabelUser(user, changed)) {
+        if (!EncodeLabelUser(user)) {
           return false;
         }
       }
       for (Branch& branch : FBranches) {
-        if (!Reaches(branch) && !Grow(branch, changed)) {
+        if (!Reaches(branch) && !Grow(branch)) {
           return false;
         }
       }
-      if (changed) {
+      if (FChangedLine != kNone) {
         continue;
       }
       for (Branch& branch : FBranches) {
-        if (!MakeBytes(branch, changed)) {
+        if (!MakeBytes(branch)) {
           return false;
         }
       }
-      if (!changed) {
+      if (FChangedLine == kNone) {
         return true;
       }
     }
-    FError = AssemblyError{1,
-                           1,
-                           FLines.empty() ? std::string() : std::string(FLines[0]),
-                           AssemblyErrorReason::LayoutUnstable,
-                           {}};
-    return false;
+    return Unstable(FChangedLine);
+  }
+
+  void Changed(std::size_t line) {
+    FChangedLine = std::min(FChangedLine, static_cast<std::uint32_t>(line));
+  }
+
+  // Branches only grow, but a label's value can take an instruction's size to
+  // and fro (an 8-bit immediate or a 32-bit one): the error names the first
+  // line still changing, at its operand that names a label (or its target).
+  bool Unstable(std::size_t i) {
+    if (!Reparse(i)) {
+      return false;
+    }
+    const Instruction& in = FStatement.instruction;
+    std::uint32_t offset = in.operandCount == 0 ? in.offset : in.operands[0].offset;
+    for (std::size_t k = 0; k < in.operandCount; ++k) {
+      if (!in.operands[k].label.name.empty()) {
+        offset = in.operands[k].offset;
+        break;
+      }
+    }
+    return Failed(i, {offset, AssemblyErrorReason::LayoutUnstable, {}});
   }
 
   void ComputeAddresses() {
@@ -519,17 +536,17 @@ private:
     return true;
   }
 
-  void SetSize(Branch& branch, std::size_t size, bool& changed) {
+  void SetSize(Branch& branch, std::size_t size) {
     if (branch.size != size) {
       branch.size = static_cast<std::uint8_t>(size);
       FItems[branch.line].size = static_cast<std::uint32_t>(size);
-      changed = true;
+      Changed(branch.line);
     }
   }
 
   // To the near form: the shortest that reaches once the 8-bit one (or the
   // original length) does not.
-  bool Grow(Branch& branch, bool& changed) {
+  bool Grow(Branch& branch) {
     const std::size_t i = branch.line;
     if (!Reparse(i)) {
       return false;
@@ -546,12 +563,12 @@ private:
     }
     branch.form = Form::Near;
     branch.haveBytes = false;
-    SetSize(branch, sized.size, changed);
-    changed = true;
+    SetSize(branch, sized.size);
+    Changed(i);
     return true;
   }
 
-  bool MakeBytes(Branch& branch, bool& changed) {
+  bool MakeBytes(Branch& branch) {
     const std::size_t i = branch.line;
     const std::uint64_t address = FAddresses[i];
     const std::uint64_t target = TargetOf(branch);
@@ -562,7 +579,7 @@ private:
       if (Patch(branch, address, target)) {
         return true;
       }
-      return Grow(branch, changed); // the patched bytes list as something else
+      return Grow(branch); // the patched bytes list as something else
     }
     if (!Reparse(i)) {
       return false;
@@ -572,7 +589,7 @@ private:
     if (!EncodeBranch(FStatement.instruction, i, branch.form, address, target,
                       !branch.numeric || branch.targetLine != kNone, encoded, failure)) {
       if (failure.reason == AssemblyErrorReason::TargetOutOfReach && branch.form == Form::Short) {
-        return Grow(branch, changed);
+        return Grow(branch);
       }
       return Failed(i, failure);
     }
@@ -580,7 +597,7 @@ private:
     branch.haveBytes = true;
     branch.bytesAddress = address;
     branch.bytesTarget = target;
-    SetSize(branch, encoded.size, changed);
+    SetSize(branch, encoded.size);
     return true;
   }
 
@@ -610,7 +627,7 @@ private:
     return true;
   }
 
-  bool EncodeLabelUser(LabelUser& user, bool& changed) {
+  bool EncodeLabelUser(LabelUser& user) {
     const std::size_t i = user.line;
     Reparse(i); // parsed when read
     Instruction& in = FStatement.instruction;
@@ -627,7 +644,7 @@ private:
     }
     if (FItems[i].size != user.bytes.size) {
       FItems[i].size = static_cast<std::uint32_t>(user.bytes.size);
-      changed = true;
+      Changed(i);
     }
     return true;
   }
@@ -846,6 +863,7 @@ private:
   std::vector<LineItem> FItems;
   std::vector<std::uint64_t> FAddresses; // of each line, and the end
   std::size_t FCount;                    // lines laid out: those before a failed one
+  std::uint32_t FChangedLine = kNone;    // the first line that changed in this pass
   std::optional<AssemblyError> FReadError;
   std::optional<AssemblyError> FError;
   std::vector<std::uint8_t> FPool;

@@ -81,6 +81,13 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"jmp t\nt: nop\nt: nop\nbogus", 0, "line 3, column 1: label 't' is already defined\nt: nop"},
       {"jmp u\nbogus\nt: nop", 0, "line 1, column 5: undefined label 'u'\njmp u"},
       {"jmp missing\nbogus eax", 0, "line 1, column 5: undefined label 'missing'\njmp missing"},
+      // A label's value that takes its line's immediate to 8 bits when the
+      // line is long and to 32 bits when it is short: the line still
+      // changing is named at its operand.
+      {"push L-131\nL:", 0, "line 1, column 6: the branch layout does not settle\npush L-131"},
+      {"push L\nL:", 0xFFFFFF7D, "line 1, column 6: the branch layout does not settle\npush L"},
+      {"nop\nx: jmp y\nadd eax, L-136\nL:\ny: ret", 0,
+       "line 3, column 10: the branch layout does not settle\nadd eax, L-136"},
       // A memory operand whose size nothing fixes.
       {"inc [eax]", 0,
        "line 1, column 5: the memory operand's size is ambiguous: write a size word such as dword "
@@ -188,6 +195,7 @@ TEST(AssemblyErrors, ChineseMessageNamesLineColumnReasonAndText) {
       {"mov eax,", "第 1 行，第 9 列：行意外结束\nmov eax,"},
       {"jecxz 0x100", "第 1 行，第 7 列：跳转目标超出范围\njecxz 0x100"},
       {"jmp x", "第 1 行，第 5 列：未定义的标号 'x'\njmp x"},
+      {"push L-131\nL:", "第 1 行，第 6 列：跳转布局无法确定\npush L-131"},
       {"mov eax", "第 1 行，第 1 列：该指令无法按所写的形式编码\nmov eax"},
       {"inc [eax]", "第 1 行，第 5 列：内存操作数的大小不明确，请写出 dword ptr 等大小\ninc [eax]"},
       {LongLine(1000000), "第 1 行，第 1 列：未知指令 'mvo'\n" + kLongLineQuote},
