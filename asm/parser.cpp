@@ -106,6 +106,22 @@ private:
   }
 
   // [+|-] number, as a signed 64-bit value (unsigned values above 2^63 wrap).
+  // Signed numbers added to `value` (wrapping, as addresses wrap) up to the
+  // first token that is no '+' or '-'.
+  bool AddNumbers(std::int64_t& value) {
+    while (true) {
+      std::int64_t term = 0;
+      if (!SignedNumber(term)) {
+        return false;
+      }
+      value = static_cast<std::int64_t>(static_cast<std::uint64_t>(value) +
+                                        static_cast<std::uint64_t>(term));
+      if (Peek().kind != TokenKind::Plus && Peek().kind != TokenKind::Minus) {
+        return true;
+      }
+    }
+  }
+
   bool SignedNumber(std::int64_t& value) {
     bool negative = false;
     if (Peek().kind == TokenKind::Minus || Peek().kind == TokenKind::Plus) {
@@ -613,17 +629,7 @@ private:
         return true;
       }
     }
-    while (true) {
-      std::int64_t term = 0;
-      if (!SignedNumber(term)) {
-        return false;
-      }
-      op.value = static_cast<std::int64_t>(static_cast<std::uint64_t>(op.value) +
-                                           static_cast<std::uint64_t>(term));
-      if (Peek().kind != TokenKind::Plus && Peek().kind != TokenKind::Minus) {
-        return true;
-      }
-    }
+    return AddNumbers(op.value);
   }
 
   // '[' terms ']' with the segment, if any, already read.
@@ -725,17 +731,7 @@ private:
       // objdump writes ds: in front of every such address; no prefix is meant.
       op.segment = ZYDIS_REGISTER_NONE;
     }
-    while (true) {
-      std::int64_t term = 0;
-      if (!SignedNumber(term)) {
-        return false;
-      }
-      op.value = static_cast<std::int64_t>(static_cast<std::uint64_t>(op.value) +
-                                           static_cast<std::uint64_t>(term));
-      if (Peek().kind != TokenKind::Plus && Peek().kind != TokenKind::Minus) {
-        return Decorations(op);
-      }
-    }
+    return AddNumbers(op.value) && Decorations(op);
   }
 
   // A register without a scale is the base if there is none yet; a scaled

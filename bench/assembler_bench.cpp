@@ -118,15 +118,15 @@ void BM_Assemble(benchmark::State& state) {
   SetLineRate(state);
 }
 
-// The whole listing assembled with its original: every line is kept.
-void BM_AssembleWithOriginal(benchmark::State& state) {
+// `text` assembled with the original.
+void AssembleWithOriginal(benchmark::State& state, const std::string& text) {
   const Input& in = TheInput();
   bytesetasm::assembler::AssemblyOptions options;
   options.address = in.address;
   options.original = in.code;
   for (auto _ : state) {
     const bytesetasm::assembler::AssemblyResult result =
-        bytesetasm::assembler::Assemble(in.listing, options);
+        bytesetasm::assembler::Assemble(text, options);
     if (result.error) {
       state.SkipWithError(bytesetasm::assembler::EnglishMessage(*result.error).c_str());
       return;
@@ -136,22 +136,14 @@ void BM_AssembleWithOriginal(benchmark::State& state) {
   SetLineRate(state);
 }
 
+// The whole listing assembled with its original: every line is kept.
+void BM_AssembleWithOriginal(benchmark::State& state) {
+  AssembleWithOriginal(state, TheInput().listing);
+}
+
 // The same with kEdits scattered edits: branches across them follow.
 void BM_AssembleEditedWithOriginal(benchmark::State& state) {
-  const Input& in = TheInput();
-  bytesetasm::assembler::AssemblyOptions options;
-  options.address = in.address;
-  options.original = in.code;
-  for (auto _ : state) {
-    const bytesetasm::assembler::AssemblyResult result =
-        bytesetasm::assembler::Assemble(in.edited, options);
-    if (result.error) {
-      state.SkipWithError(bytesetasm::assembler::EnglishMessage(*result.error).c_str());
-      return;
-    }
-    benchmark::DoNotOptimize(result.bytes.data());
-  }
-  SetLineRate(state);
+  AssembleWithOriginal(state, TheInput().edited);
 }
 
 BENCHMARK(BM_Disassemble)->Apply(bytesetasm::bench::FastestOfRepetitions);
