@@ -140,20 +140,27 @@ private:
   }
 
   // The lines found exactly once in each side of the range, in edited order.
+  // The table is keyed by the lines' own hashes, computed once.
   std::vector<LinePair> UniqueInBoth(const Range& r) const {
     struct Count {
       std::uint32_t inA = 0, inB = 0;
       std::int64_t a = 0, b = 0;
     };
-    std::unordered_map<std::string_view, Count, NameHash> counts;
+    struct LineKeyHash {
+      std::size_t operator()(const DiffLine& line) const { return line.hash; }
+    };
+    struct LineKeyEqual {
+      bool operator()(const DiffLine& x, const DiffLine& y) const { return Same(x, y); }
+    };
+    std::unordered_map<DiffLine, Count, LineKeyHash, LineKeyEqual> counts;
     counts.reserve(static_cast<std::size_t>(r.aHigh - r.aLow));
     for (std::int64_t a = r.aLow; a < r.aHigh; ++a) {
-      Count& count = counts[FA[a].text];
+      Count& count = counts[FA[a]];
       ++count.inA;
       count.a = a;
     }
     for (std::int64_t b = r.bLow; b < r.bHigh; ++b) {
-      const auto found = counts.find(FB[b].text);
+      const auto found = counts.find(FB[b]);
       if (found != counts.end()) {
         ++found->second.inB;
         found->second.b = b;
@@ -161,7 +168,7 @@ private:
     }
     std::vector<LinePair> unique;
     for (std::int64_t a = r.aLow; a < r.aHigh; ++a) {
-      const Count& count = counts.find(FA[a].text)->second;
+      const Count& count = counts.find(FA[a])->second;
       if (count.inA == 1 && count.inB == 1) {
         unique.push_back({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(count.b)});
       }
