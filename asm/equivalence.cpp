@@ -112,6 +112,18 @@ bool SamePrefixes(const Instruction& written, const Instruction& decoded) {
   return (decoded.prefixes & ~w) == 0 && ((w & ~decoded.prefixes) & ~kUnprinted) == 0;
 }
 
+// The size NASM's instruction table gives a memory operand where the
+// instruction reads another: a qword for the VEX form of vcmpss, which reads
+// a dword (ndisasm prints vcmpeqss xmm2, xmm6, qword [bx+di]). Otherwise
+// `realSize`.
+std::uint16_t SizeAsNasmGivesIt(const Instruction& written, std::uint16_t realSize) {
+  const bool vexScalarCompare =
+      written.info->zydis == ZYDIS_MNEMONIC_VCMPSS && written.operandCount >= 3 &&
+      written.operands[0].kind == OperandKind::Register &&
+      ZydisRegisterGetClass(written.operands[0].reg) == ZYDIS_REGCLASS_XMM;
+  return vexScalarCompare && realSize == 4 ? 8 : realSize;
+}
+
 } // namespace
 
 // xchg eax, eax and xchg ax, ax are 90 and 66 90, which Capstone prints as
@@ -125,6 +137,7 @@ bool IsAccumulatorExchange(const Instruction& in) {
 
 bool SameInstruction(const Instruction& written, const Instruction& decoded,
                      std::uint16_t realSize) {
+  realSize = SizeAsNasmGivesIt(written, realSize);
   if (IsAccumulatorExchange(written) && decoded.info->zydis == ZYDIS_MNEMONIC_NOP &&
       decoded.operandCount == 0) {
     return SamePrefixes(written, decoded);

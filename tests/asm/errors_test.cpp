@@ -165,6 +165,14 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"vfmaddsubps  ymm0, ymm3, ymm14, ymm1", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
        "vfmaddsubps  ymm0, ymm3, ymm14, ymm1"},
+      // NASM's qword is the VEX form's only; the SSE and EVEX forms read a
+      // dword, as NASM has them.
+      {"cmpeqss xmm2, qword [eax]", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "cmpeqss xmm2, qword [eax]"},
+      {"vcmpeqss k2, xmm6, qword [eax]", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "vcmpeqss k2, xmm6, qword [eax]"},
       // Written as Capstone writes, but Capstone prints these bytes as
       // and  esp, 0xfffffff0: the text is taken to be another line's.
       {"and  esp, -0x10", 0,
