@@ -250,8 +250,9 @@ private:
         toForm = true;
         ++FPos;
       }
-      if (Peek().kind == TokenKind::LeftBrace && Peek(3).kind != TokenKind::Comma) {
-        // {sae} or {rn-sae} on its own after the operands.
+      if (Peek().kind == TokenKind::LeftBrace && (Peek(3).kind != TokenKind::Comma || SaeAhead())) {
+        // {sae} or {rn-sae} on its own after the operands, or NASM's {sae}
+        // before the immediate (vrndscalesd xmm6, xmm5, xmm4, {sae}, 0xab).
         Operand scratch;
         scratch.sae = out.sae;
         if (!Decoration(scratch, true)) {
@@ -320,6 +321,15 @@ private:
     out.rawPrefixes[out.rawPrefixCount++] = *byte;
     ++FPos;
     return true;
+  }
+
+  // {sae} as an operand of its own: it is no mask like {k1} before a memory
+  // operand.
+  bool SaeAhead() const {
+    char buffer[32];
+    return Peek().kind == TokenKind::LeftBrace && Peek(1).kind == TokenKind::Word &&
+           Peek(2).kind == TokenKind::RightBrace && Peek(1).text.size() < sizeof buffer &&
+           ToLower(Peek(1).text, buffer) == "sae";
   }
 
   static bool IsGenericStringName(std::string_view name) {
@@ -534,7 +544,17 @@ private:
     if (Peek().kind == TokenKind::LeftBrace && Peek(3).kind == TokenKind::Comma && !sized) {
       // Capstone's vgatherpf0dpd {k1}, dword ptr [...]: the mask of the
       // memory operand after it.
-      if (!Decoration(op, false) || op.mask == ZYDIS_REGISTER_NONE) {
+      const Token& open = Peek();
+      if (!Decoration(op, false)) {
+        return false;
+      }
+      if (op.mask == ZYDIS_REGISTER_NONE) {
+        // {z} or {1to16} where only a mask can stand: the decoration as written.
+        const Token& close = FTokens.tokens[FPos - 1];
+        FFailure = {
+            open.offset, AssemblyErrorReason::UnexpectedToken,
+            std::string_view(open.text.data(),
+                             static_cast<std::size_t>(close.text.data() + 1 - open.text.data()))};
         return false;
       }
       const ZydisRegister mask = op.mask;

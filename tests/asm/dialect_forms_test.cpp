@@ -152,6 +152,10 @@ TEST(DialectForms, NasmSpellings) {
           {"vcmpeqss xmm2,xmm6,qword [eax]", 0, {0xC5, 0xCA, 0xC2, 0x10, 0x00}},
           {"vcmpltss xmm2, xmm6, dword [eax]", 0, {0xC5, 0xCA, 0xC2, 0x10, 0x01}},
           {"vpcmpgtuq k5,zmm6,zmm5", 0, {0x62, 0xF3, 0xCD, 0x48, 0x1E, 0xED, 0x06}},
+          // {sae} as an operand before the immediate.
+          {"vrndscalesd xmm6{k7},xmm5,xmm4,{sae},byte 0xab",
+           0,
+           {0x62, 0xF3, 0xD5, 0x1F, 0x0B, 0xF4, 0xAB}},
           {"call far [eax]", 0, {0xFF, 0x18}},
           {"o16", 0, {0x66}},
           {"es cmc", 0, {0x26, 0xF5}},
