@@ -2,6 +2,7 @@
 
 #include "asm/encoder_request.h"
 #include "asm/encoding_choices.h"
+#include "asm/equivalence.h"
 #include "asm/hand_encodings.h"
 #include "asm/names.h"
 
@@ -102,7 +103,7 @@ private:
       return EncodeResult::Taken;
     }
     if (TryHand() || TryStackForms() || TryVariations() || TryEvex() || TryVectorIndex() ||
-        TryGatherRegisters() || TryGatherWithoutIndex()) {
+        TryGatherRegisters() || TryGatherWithoutIndex() || TryRegisterNumbersSwapped()) {
       return EncodeResult::Taken;
     }
     return EncodeResult::NotTaken;
@@ -256,6 +257,20 @@ private:
       }
     }
     return false;
+  }
+
+  // Capstone 4 quirk: vpmovm2q zmm5, k6 is its text for the bytes of
+  // vpmovm2q zmm6, k5; a line written so, as the listing writes it, is those
+  // bytes (the manual's meaning was tried first).
+  bool TryRegisterNumbersSwapped() {
+    if (!PrintsRegisterNumbersSwapped(FIn.info->zydis) || FRequest.operand_count != 2 ||
+        FRequest.operands[0].type != ZYDIS_OPERAND_TYPE_REGISTER ||
+        FRequest.operands[1].type != ZYDIS_OPERAND_TYPE_REGISTER) {
+      return false;
+    }
+    ZydisEncoderRequest r = FRequest;
+    SwapRegisterNumbers(r.operands[0].reg.value, r.operands[1].reg.value);
+    return Encode(r);
   }
 
   bool Vector() const {

@@ -124,8 +124,6 @@ std::uint16_t SizeAsNasmGivesIt(const Instruction& written, std::uint16_t realSi
   return vexScalarCompare && realSize == 4 ? 8 : realSize;
 }
 
-} // namespace
-
 // xchg eax, eax and xchg ax, ax are 90 and 66 90, which Capstone prints as
 // nop.
 bool IsAccumulatorExchange(const Instruction& in) {
@@ -135,8 +133,9 @@ bool IsAccumulatorExchange(const Instruction& in) {
          (in.operands[0].reg == ZYDIS_REGISTER_EAX || in.operands[0].reg == ZYDIS_REGISTER_AX);
 }
 
-bool SameInstruction(const Instruction& written, const Instruction& decoded,
-                     std::uint16_t realSize) {
+// Whether `written` says what Capstone's text `decoded` says, read as printed.
+bool SameInstructionAsPrinted(const Instruction& written, const Instruction& decoded,
+                              std::uint16_t realSize) {
   realSize = SizeAsNasmGivesIt(written, realSize);
   if (IsAccumulatorExchange(written) && decoded.info->zydis == ZYDIS_MNEMONIC_NOP &&
       decoded.operandCount == 0) {
@@ -221,6 +220,33 @@ bool SameInstruction(const Instruction& written, const Instruction& decoded,
            SameOperand(w[1], d[0], bits, realSize, notrack);
   }
   return same;
+}
+
+} // namespace
+
+bool PrintsRegisterNumbersSwapped(ZydisMnemonic mnemonic) {
+  return mnemonic == ZYDIS_MNEMONIC_VPMOVM2B || mnemonic == ZYDIS_MNEMONIC_VPMOVM2W ||
+         mnemonic == ZYDIS_MNEMONIC_VPMOVM2D || mnemonic == ZYDIS_MNEMONIC_VPMOVM2Q;
+}
+
+void SwapRegisterNumbers(ZydisRegister& a, ZydisRegister& b) {
+  const auto idA = static_cast<ZyanU8>(ZydisRegisterGetId(a));
+  const auto idB = static_cast<ZyanU8>(ZydisRegisterGetId(b));
+  a = ZydisRegisterEncode(ZydisRegisterGetClass(a), idB);
+  b = ZydisRegisterEncode(ZydisRegisterGetClass(b), idA);
+}
+
+bool SameInstruction(const Instruction& written, const Instruction& decoded,
+                     std::uint16_t realSize) {
+  if (PrintsRegisterNumbersSwapped(decoded.info->zydis) && decoded.operandCount == 2 &&
+      decoded.operands[0].kind == OperandKind::Register &&
+      decoded.operands[1].kind == OperandKind::Register) {
+    // Capstone 4 quirk: the instruction its swapped text stands for.
+    Instruction meant = decoded;
+    SwapRegisterNumbers(meant.operands[0].reg, meant.operands[1].reg);
+    return SameInstructionAsPrinted(written, meant, realSize);
+  }
+  return SameInstructionAsPrinted(written, decoded, realSize);
 }
 
 } // namespace bytesetasm::assembler

@@ -17,4 +17,12 @@ namespace bytesetasm::assembler {
 bool SameInstruction(const Instruction& written, const Instruction& decoded,
                      std::uint16_t realSize = 0);
 
+// Capstone 4 quirk: it prints vpmovm2b, vpmovm2w, vpmovm2d and vpmovm2q
+// with the numbers of their two registers swapped (vpmovm2q zmm5, k6 for
+// the bytes of vpmovm2q zmm6, k5).
+bool PrintsRegisterNumbersSwapped(ZydisMnemonic mnemonic);
+
+// Each register takes the other's number and keeps its class.
+void SwapRegisterNumbers(ZydisRegister& a, ZydisRegister& b);
+
 } // namespace bytesetasm::assembler

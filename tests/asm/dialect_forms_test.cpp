@@ -36,8 +36,25 @@ TEST(DialectForms, CapstoneListingLinesComeBack) {
           {"vgatherpf0dpd  {k1}, dword ptr [ebp + edi*8 + 0x7b]",
            0,
            {0x62, 0xF2, 0xFD, 0x49, 0xC6, 0x8C, 0xFD, 0x7B, 0x00, 0x00, 0x00}},
+          // Capstone 4 swaps the register numbers: F5 is vpmovm2q zmm6, k5.
+          {"vpmovm2q  zmm5, k6", 0, {0x62, 0xF2, 0xFE, 0x48, 0x38, 0xF5}},
+          {"vpmovm2d  ymm5, k6", 0, {0x62, 0xF2, 0x7E, 0x28, 0x38, 0xF5}},
+          {"vpmovm2w  xmm5, k6", 0, {0x62, 0xF2, 0xFE, 0x08, 0x28, 0xF5}},
+          {"vpmovm2b  xmm3, k3", 0, {0x62, 0xF2, 0x7E, 0x08, 0x28, 0xDB}},
       },
       ListsBack::Yes);
+}
+
+TEST(DialectForms, RegistersCapstonePrintsSwappedAreTheManuals) {
+  // Written otherwise than as the listing writes, the registers are the
+  // manual's: ModRM.reg the vector, ModRM.rm the mask.
+  ExpectRows(
+      {
+          {"vpmovm2q zmm6,k5", 0, {0x62, 0xF2, 0xFE, 0x48, 0x38, 0xF5}},
+          {"vpmovm2q zmm5, k6", 0, {0x62, 0xF2, 0xFE, 0x48, 0x38, 0xEE}},
+          {"VPMOVM2D YMM5, K6", 0, {0x62, 0xF2, 0x7E, 0x28, 0x38, 0xEE}},
+      },
+      ListsBack::No);
 }
 
 TEST(DialectForms, SizeWordsOfTheManualAndOfCapstone) {

@@ -225,13 +225,6 @@ bool SameInstruction(const std::vector<std::uint8_t>& a, std::uint64_t addressA,
 
 enum class Outcome { SameBytes, Equivalent, Refused, Different, ManualMeaning };
 
-// Listing lines Capstone 4 prints for the bytes of another instruction, so
-// that no encoding of the line's text can be checked: vpmovm2q zmm6, k5
-// comes out as vpmovm2q zmm5, k6.
-bool CapstoneMisprints(const std::string& listed) {
-  return listed.starts_with("vpmovm2");
-}
-
 // Names whose meaning the manual gives differently from GNU objdump and NASM:
 // iret, pushf, popf, pusha and popa are the 16-bit forms there (and in
 // Capstone's listing), the 32-bit ones in 32-bit code for the other tools.
@@ -350,9 +343,7 @@ TEST_P(DialectTable, TextsAssembleToTheirInstructions) {
       report << "listing\t" << Name(l) << "\t" << *listed << "\t" << detail << "\t"
              << FormatByteSet(row.bytes) << "\n";
     }
-    if (!CapstoneMisprints(*listed)) {
-      EXPECT_NE(l, Outcome::Refused) << *listed << ": " << detail;
-    }
+    EXPECT_NE(l, Outcome::Refused) << *listed << ": " << detail;
     EXPECT_NE(l, Outcome::Different) << *listed << " became " << detail;
   }
   const auto percent = [](double rate) { return static_cast<int>(rate * 1000) / 10.0; };
