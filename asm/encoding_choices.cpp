@@ -50,8 +50,67 @@ void ThreeByteVex(const Decoded& d, ByteString& bytes) {
   ++bytes.size;
 }
 
+// `bytes` with ModRM.mod `mod` (1 or 2) and the displacement field `field`
+// written in its width; false when it does not fit.
+bool WithDisplacementField(const Decoded& d, const ByteString& bytes, std::uint8_t mod,
+                           std::int64_t field, ByteString& out) {
+  std::size_t dispAt = d.insn.raw.disp.offset;
+  const std::size_t dispSize = d.insn.raw.disp.size / 8;
+  if (dispSize == 0) {
+    // After the ModRM and the SIB, if any.
+    dispAt = d.insn.raw.modrm.offset + 1 + (d.insn.raw.sib.offset != 0 ? 1 : 0);
+  }
+  const unsigned newSize = mod == 2 ? 4 : 1;
+  if (bytes.size - dispSize + newSize > out.bytes.size()) {
+    return false;
+  }
+  out.size = 0;
+  for (std::size_t i = 0; i < dispAt; ++i) {
+    out.bytes[out.size++] = bytes.bytes[i];
+  }
+  for (unsigned i = 0; i < newSize; ++i) {
+    out.bytes[out.size++] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(field) >> (8 * i));
+  }
+  for (std::size_t i = dispAt + dispSize; i < bytes.size; ++i) {
+    out.bytes[out.size++] = bytes.bytes[i];
+  }
+  out.bytes[d.insn.raw.modrm.offset] =
+      static_cast<std::uint8_t>((out.bytes[d.insn.raw.modrm.offset] & 0x3F) | (mod << 6));
+  return true;
+}
+
+// The displacement byte that stands for `value`: EVEX scales it by the size
+// of the memory operand or of its element (N), so it is value / N there.
+std::optional<std::int64_t> DisplacementByte(const Decoded& d, const ByteString& bytes,
+                                             std::int64_t value) {
+  std::int64_t scale = 1;
+  if (d.insn.encoding == ZYDIS_INSTRUCTION_ENCODING_EVEX) {
+    // N is what a displacement byte of 1 stands for.
+    ByteString probe;
+    std::optional<Decoded> probed;
+    if (!WithDisplacementField(d, bytes, 1, 1, probe) ||
+        !(probed = Decode(probe.View()))) {
+      return std::nullopt;
+    }
+    for (std::size_t i = 0; i < probed->insn.operand_count_visible; ++i) {
+      if (probed->operands[i].type == ZYDIS_OPERAND_TYPE_MEMORY) {
+        scale = probed->operands[i].mem.disp.value;
+      }
+    }
+    if (scale <= 0 || value % scale != 0) {
+      return std::nullopt;
+    }
+  }
+  const std::int64_t field = value / scale;
+  if (field < -128 || field > 127) {
+    return std::nullopt;
+  }
+  return field;
+}
+
 // The displacement written in `width` bytes (1 or 4) where the memory
-// operand's ModRM can say so; 32-bit addressing only.
+// operand's ModRM can say so (a compressed byte on EVEX); 32-bit addressing
+// only.
 void DisplacementWidth(const Decoded& d, unsigned width, ByteString& bytes) {
   if (!d.insn.raw.modrm.offset || d.insn.address_width != 32 || d.insn.raw.modrm.mod == 3) {
     return;
@@ -59,7 +118,8 @@ void DisplacementWidth(const Decoded& d, unsigned width, ByteString& bytes) {
   const ZydisDecodedOperand* memory = nullptr;
   for (std::size_t i = 0; i < d.insn.operand_count_visible; ++i) {
     if (d.operands[i].type == ZYDIS_OPERAND_TYPE_MEMORY &&
-        d.operands[i].mem.type == ZYDIS_MEMOP_TYPE_MEM) {
+        (d.operands[i].mem.type == ZYDIS_MEMOP_TYPE_MEM ||
+         d.operands[i].mem.type == ZYDIS_MEMOP_TYPE_VSIB)) {
       memory = &d.operands[i];
     }
   }
@@ -68,39 +128,20 @@ void DisplacementWidth(const Decoded& d, unsigned width, ByteString& bytes) {
   }
   const std::uint8_t mod = d.insn.raw.modrm.mod;
   const std::int64_t value = memory->mem.disp.value;
-  const bool evex = d.insn.encoding == ZYDIS_INSTRUCTION_ENCODING_EVEX;
-  std::size_t dispAt = d.insn.raw.disp.offset;
-  std::size_t dispSize = d.insn.raw.disp.size / 8;
-  if (dispSize == 0) {
-    // After the ModRM and the SIB, if any.
-    dispAt = d.insn.raw.modrm.offset + 1 + (d.insn.raw.sib.offset != 0 ? 1 : 0);
-  }
-  std::uint8_t newMod = mod;
-  if (width == 4 && mod != 2) {
-    newMod = 2;
-  } else if (width == 1 && mod != 1 && value >= -128 && value <= 127 && (value == 0 || !evex)) {
+  std::int64_t field = value;
+  std::uint8_t newMod = 2;
+  if (width == 1) {
+    const std::optional<std::int64_t> byte = DisplacementByte(d, bytes, value);
+    if (!byte) {
+      return; // no byte stands for it: kept as it is, as GNU as keeps it
+    }
+    field = *byte;
     newMod = 1;
-  } else {
-    return;
   }
   ByteString out;
-  out.size = 0;
-  for (std::size_t i = 0; i < dispAt; ++i) {
-    out.bytes[out.size++] = bytes.bytes[i];
+  if (newMod != mod && WithDisplacementField(d, bytes, newMod, field, out)) {
+    bytes = out;
   }
-  const unsigned newSize = newMod == 2 ? 4 : 1;
-  if (bytes.size - dispSize + newSize > out.bytes.size()) {
-    return;
-  }
-  for (unsigned i = 0; i < newSize; ++i) {
-    out.bytes[out.size++] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i));
-  }
-  for (std::size_t i = dispAt + dispSize; i < bytes.size; ++i) {
-    out.bytes[out.size++] = bytes.bytes[i];
-  }
-  out.bytes[d.insn.raw.modrm.offset] =
-      static_cast<std::uint8_t>((out.bytes[d.insn.raw.modrm.offset] & 0x3F) | (newMod << 6));
-  bytes = out;
 }
 
 // Whether the opcode of a register-to-register form is the one that loads

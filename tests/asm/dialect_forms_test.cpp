@@ -198,6 +198,41 @@ TEST(DialectForms, PseudoPrefixesChooseTheEncoding) {
       ListsBack::No);
 }
 
+TEST(DialectForms, DisplacementPseudoPrefixesOnEvex) {
+  // The bytes GNU as 2.40 writes: EVEX's displacement byte is scaled by the
+  // operand's size (64 here) or its element's; where no byte stands for the
+  // value, {disp8} leaves the 32-bit one.
+  ExpectRows(
+      {
+          {"{disp8} vaddps zmm0, zmm1, [eax]", 0, {0x62, 0xF1, 0x74, 0x48, 0x58, 0x40, 0x00}},
+          {"{disp8} vaddps zmm0, zmm1, [eax-0x2000]",
+           0,
+           {0x62, 0xF1, 0x74, 0x48, 0x58, 0x40, 0x80}},
+          {"{disp8} vaddps zmm0, zmm1, [eax+0x44]",
+           0,
+           {0x62, 0xF1, 0x74, 0x48, 0x58, 0x80, 0x44, 0x00, 0x00, 0x00}},
+          {"{disp32} vaddps zmm0, zmm1, [eax+0x40]",
+           0,
+           {0x62, 0xF1, 0x74, 0x48, 0x58, 0x80, 0x40, 0x00, 0x00, 0x00}},
+          {"{disp8} vaddps zmm0, zmm1, dword ptr [eax+8]{1to16}",
+           0,
+           {0x62, 0xF1, 0x74, 0x58, 0x58, 0x40, 0x02}},
+          {"{disp32} vaddps zmm0, zmm1, dword ptr [eax+8]{1to16}",
+           0,
+           {0x62, 0xF1, 0x74, 0x58, 0x58, 0x80, 0x08, 0x00, 0x00, 0x00}},
+          {"{disp32} vpgatherdd zmm1{k1}, [eax+zmm2*4+0x100]",
+           0,
+           {0x62, 0xF2, 0x7D, 0x49, 0x90, 0x8C, 0x90, 0x00, 0x01, 0x00, 0x00}},
+          {"{evex} {disp8} vmovaps xmm1, [eax+0x40]",
+           0,
+           {0x62, 0xF1, 0x7C, 0x08, 0x28, 0x48, 0x04}},
+          {"{disp32} vpcmpeqd k1, zmm1, [ecx+0x40]",
+           0,
+           {0x62, 0xF1, 0x75, 0x48, 0x76, 0x89, 0x40, 0x00, 0x00, 0x00}},
+      },
+      ListsBack::No);
+}
+
 TEST(DialectForms, FullDisplacementWhereCapstoneMisreadsTheCompressedOne) {
   // EVEX's disp8 of 0x40 stands for 0x100 here, which Capstone 4 prints as
   // 0x400; the 32-bit displacement it prints as written.
