@@ -93,7 +93,7 @@ private:
     const bool farMemory =
         (FIn.info->zydis == ZYDIS_MNEMONIC_JMP || FIn.info->zydis == ZYDIS_MNEMONIC_CALL) &&
         FIn.operandCount == 1 && FIn.operands[0].kind == OperandKind::Memory &&
-        FIn.operands[0].size == kFarPointerBytes;
+        (FIn.operands[0].size == kFarPointerBytes || FIn.operands[0].far);
     if ((FIn.info->flags & kFar) != 0 || farMemory) {
       // ljmp [eax], and objdump's jmp fword ptr [eax]
       r.branch_type = ZYDIS_BRANCH_TYPE_FAR;

@@ -78,7 +78,7 @@ bool SameOperand(const Operand& w, const Operand& d, unsigned immediateBits, std
 }
 
 bool IsFarMemory(const Operand& op) {
-  return op.kind == OperandKind::Memory && op.size == kFarPointerBytes;
+  return op.kind == OperandKind::Memory && (op.size == kFarPointerBytes || op.far);
 }
 
 bool IsTopOfStack(const Operand& op) {

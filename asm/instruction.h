@@ -47,6 +47,8 @@ inline constexpr std::uint8_t kAnyBroadcast = 0xFF;
 
 // fword: the 16:32 far pointer of jmp, call, lds, ...
 inline constexpr std::uint16_t kFarPointerBytes = 6;
+// The 16:16 far pointer (NASM's call word far [eax]).
+inline constexpr std::uint16_t kFarPointer16Bytes = 4;
 
 struct LabelRef {
   std::string_view name; // empty: no label
@@ -69,6 +71,8 @@ struct Operand {
   // Branch width written as "short" (8) or "near" (32) before a target; 0
   // leaves it to the layout.
   std::uint8_t branchWidth = 0;
+  // Memory written with NASM's far (call word far [eax]): a far pointer.
+  bool far = false;
   // AVX-512 decorations.
   ZydisRegister mask = ZYDIS_REGISTER_NONE;
   bool zeroing = false;

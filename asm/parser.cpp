@@ -282,7 +282,7 @@ private:
           top.offset = out.operands[0].offset;
         }
         DropPredicateWord(out);
-        return SizedString(out) && ImpliedOperands(out);
+        return FarOnlyOnBranches(out) && SizedString(out) && ImpliedOperands(out);
       }
       if (!Expect(TokenKind::Comma)) {
         return false;
@@ -320,6 +320,19 @@ private:
     }
     out.rawPrefixes[out.rawPrefixCount++] = *byte;
     ++FPos;
+    return true;
+  }
+
+  // NASM's far names the pointer a far jmp or call reads, and nothing else.
+  bool FarOnlyOnBranches(const assembler::Instruction& out) {
+    const bool branch =
+        out.info->zydis == ZYDIS_MNEMONIC_JMP || out.info->zydis == ZYDIS_MNEMONIC_CALL;
+    for (std::size_t i = 0; i < out.operandCount; ++i) {
+      if (out.operands[i].far && (!branch || out.operandCount != 1)) {
+        FFailure = {out.operands[i].offset, AssemblyErrorReason::InvalidMemoryOperand, {}};
+        return false;
+      }
+    }
     return true;
   }
 
@@ -493,6 +506,20 @@ private:
     return FindRegister(name);
   }
 
+  // The words of NASM's far, word far or dword far in front of a memory
+  // operand, `word` the first of them in lower case; 0 when there are none.
+  std::size_t FarPointerWords(std::string_view word) const {
+    if (word == "far" && Peek(1).kind == TokenKind::LeftBracket) {
+      return 1;
+    }
+    char buffer[32];
+    const bool sized = word == "word" || word == "dword";
+    return sized && Peek(1).kind == TokenKind::Word && Peek(1).text.size() < sizeof buffer &&
+                   ToLower(Peek(1).text, buffer) == "far" && Peek(2).kind == TokenKind::LeftBracket
+               ? 2
+               : 0;
+  }
+
   bool OperandAt(Operand& op) {
     op = Operand{};
     op.offset = Peek().offset;
@@ -504,13 +531,15 @@ private:
       if (word == "short" || word == "near") {
         op.branchWidth = word == "short" ? 8 : 32;
         ++FPos;
-      } else if (word == "far" && Peek(1).kind == TokenKind::LeftBracket) {
-        // NASM's call far [eax]: a 16:32 pointer in memory.
-        ++FPos;
+      } else if (const std::size_t words = FarPointerWords(word)) {
+        // NASM's call far [eax] and call dword far [eax]: a 16:32 pointer
+        // in memory; call word far [eax]: a 16:16 one.
+        FPos += words;
         if (!Memory(op)) {
           return false;
         }
-        op.size = kFarPointerBytes;
+        op.size = word == "word" ? kFarPointer16Bytes : kFarPointerBytes;
+        op.far = true;
         return true;
       }
     }

@@ -48,6 +48,9 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"mov eax, [0*eax]", 0, "line 1, column 13: invalid memory operand\nmov eax, [0*eax]"},
       {"mov eax, [ecx+edx+ebx]", 0,
        "line 1, column 19: invalid memory operand\nmov eax, [ecx+edx+ebx]"},
+      {"mov eax, word far [edi]", 0,
+       "line 1, column 10: invalid memory operand\nmov eax, word far [edi]"},
+      {"call word far eax", 0, "line 1, column 11: invalid memory operand\ncall word far eax"},
       {"mov eax", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
        "mov eax"},
