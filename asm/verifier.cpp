@@ -2,6 +2,7 @@
 
 #include "asm/equivalence.h"
 #include "asm/memory_size.h"
+#include "asm/names.h"
 #include "asm/parser.h"
 #include "asm/tokenizer.h"
 #include "core/listing.h"
@@ -42,6 +43,14 @@ bool IsCapstoneNumber(std::string_view text) {
   }
   return std::all_of(text.begin() + 2, text.end(),
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Token `i` is a ptr with no size word in front.
+bool IsBarePtr(const TokenLine& line, std::size_t i) {
+  const Token& token = line.tokens[i];
+  return token.kind == TokenKind::Word && token.text == "ptr" &&
+         (i == 0 || line.tokens[i - 1].kind != TokenKind::Word ||
+          !SizeWordBytes(line.tokens[i - 1].text));
 }
 
 bool IsBlank(char c) {
@@ -147,6 +156,10 @@ bool Verifier::MayDiffer(std::string_view decodedText) const {
       }
       w += writtenNumber.front() == '-' ? 2 : 1;
       d += decodedNumber.front() == '-' ? 2 : 1;
+      continue;
+    }
+    if (IsBarePtr(decoded, d) && !IsBarePtr(written, w)) {
+      ++d; // Capstone 4 quirk: xsave  ptr [ebx], a ptr without a size word
       continue;
     }
     const Token& a = written.tokens[w++];

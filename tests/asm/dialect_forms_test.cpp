@@ -106,6 +106,10 @@ TEST(DialectForms, GnuObjdumpSpellings) {
           {"iretw", 0, {0x66, 0xCF}},
           {"ds je  6 <label>", 0, {0x3E, 0x74, 0x03}},
           {"repz ret", 0, {0xF3, 0xC3}},
+          // objdump pads the name as Capstone does; Capstone 4 writes a bare
+          // ptr (xsave  ptr [ebx]).
+          {"xsave  [ebx]", 0, {0x0F, 0xAE, 0x23}},
+          {"xsavec  [ebx]", 0, {0x0F, 0xC7, 0x23}},
       },
       ListsBack::No);
 }
