@@ -446,6 +446,14 @@ private:
                                      static_cast<ZyanU8>(ZydisRegisterGetId(op.reg)));
       }
     }
+    // NASM's movzx dx, [eax]: into a 16-bit register the manual extends a
+    // byte only.
+    const bool extend = m == ZYDIS_MNEMONIC_MOVZX || m == ZYDIS_MNEMONIC_MOVSX;
+    if (extend && out.operandCount == 2 && out.operands[0].kind == OperandKind::Register &&
+        ZydisRegisterGetClass(out.operands[0].reg) == ZYDIS_REGCLASS_GPR16 &&
+        out.operands[1].kind == OperandKind::Memory && out.operands[1].size == 0) {
+      out.operands[1].size = 1;
+    }
     // objdump's xlat BYTE PTR ds:[ebx]: the operand is implied.
     if (m == ZYDIS_MNEMONIC_XLAT && out.operandCount == 1 &&
         out.operands[0].kind == OperandKind::Memory &&

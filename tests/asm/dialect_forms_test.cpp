@@ -181,6 +181,10 @@ TEST(DialectForms, NasmSpellings) {
           {"call dword far [edi]", 0, {0xFF, 0x1F}},
           {"call word far [edi]", 0, {0x66, 0xFF, 0x1F}},
           {"jmp word far [edi*4+0x0]", 0, {0x66, 0xFF, 0x2C, 0xBD, 0x00, 0x00, 0x00, 0x00}},
+          // Into a 16-bit register only a byte extends (movzx eax, [ebx]
+          // stays ambiguous).
+          {"movzx dx,[eax]", 0, {0x66, 0x0F, 0xB6, 0x10}},
+          {"movsx dx,[eax]", 0, {0x66, 0x0F, 0xBE, 0x10}},
           {"o16", 0, {0x66}},
           {"es cmc", 0, {0x26, 0xF5}},
       },
