@@ -236,8 +236,31 @@ void SwapRegisterNumbers(ZydisRegister& a, ZydisRegister& b) {
   b = ZydisRegisterEncode(ZydisRegisterGetClass(b), idA);
 }
 
+// Capstone 4 quirk: it prints the broadcasts of vexp2ps, vexp2pd, vrcp28ps,
+// vrcp28pd, vrsqrt28ps and vrsqrt28pd as the whole vector (vexp2ps  zmm6 ,
+// zmmword ptr [eax]).
+bool PrintsBroadcastAsVector(ZydisMnemonic mnemonic) {
+  return mnemonic == ZYDIS_MNEMONIC_VEXP2PS || mnemonic == ZYDIS_MNEMONIC_VEXP2PD ||
+         mnemonic == ZYDIS_MNEMONIC_VRCP28PS || mnemonic == ZYDIS_MNEMONIC_VRCP28PD ||
+         mnemonic == ZYDIS_MNEMONIC_VRSQRT28PS || mnemonic == ZYDIS_MNEMONIC_VRSQRT28PD;
+}
+
 bool SameInstruction(const Instruction& written, const Instruction& decoded,
                      std::uint16_t realSize) {
+  if (PrintsBroadcastAsVector(decoded.info->zydis) && realSize != 0) {
+    // The broadcast written is the bytes' when they read one element.
+    Instruction meant = decoded;
+    for (std::size_t i = 0; i < meant.operandCount && i < written.operandCount; ++i) {
+      Operand& op = meant.operands[i];
+      const Operand& w = written.operands[i];
+      if (op.kind == OperandKind::Memory && op.broadcast == 0 && w.broadcast != 0 &&
+          (w.size == realSize || w.size == 0) && realSize < op.size) {
+        op.broadcast = w.broadcast;
+        op.size = realSize;
+      }
+    }
+    return SameInstructionAsPrinted(written, meant, realSize);
+  }
   if (PrintsRegisterNumbersSwapped(decoded.info->zydis) && decoded.operandCount == 2 &&
       decoded.operands[0].kind == OperandKind::Register &&
       decoded.operands[1].kind == OperandKind::Register) {

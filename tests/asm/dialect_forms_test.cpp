@@ -57,6 +57,20 @@ TEST(DialectForms, RegistersCapstonePrintsSwappedAreTheManuals) {
       ListsBack::No);
 }
 
+TEST(DialectForms, BroadcastsCapstonePrintsAsTheVector) {
+  // Capstone 4 lists these as vexp2ps  zmm6 , zmmword ptr [eax]; the written
+  // broadcast is checked against the element the bytes read.
+  ExpectRows(
+      {
+          {"vexp2ps zmm6,DWORD BCST [eax]", 0, {0x62, 0xF2, 0x7D, 0x58, 0xC8, 0x30}},
+          {"vexp2pd zmm6,qword [eax]{1to8}", 0, {0x62, 0xF2, 0xFD, 0x58, 0xC8, 0x30}},
+          {"vrcp28ps zmm6, dword ptr [eax]{1to16}", 0, {0x62, 0xF2, 0x7D, 0x58, 0xCA, 0x30}},
+          {"vrsqrt28pd zmm6,QWORD BCST [eax]", 0, {0x62, 0xF2, 0xFD, 0x58, 0xCC, 0x30}},
+          {"vexp2ps zmm6, zmmword ptr [eax]", 0, {0x62, 0xF2, 0x7D, 0x48, 0xC8, 0x30}},
+      },
+      ListsBack::No);
+}
+
 TEST(DialectForms, SizeWordsOfTheManualAndOfCapstone) {
   ExpectRows(
       {

@@ -177,6 +177,9 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"vcmpeqss k2, xmm6, qword [eax]", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
        "vcmpeqss k2, xmm6, qword [eax]"},
+      {"vexp2pd zmm6, qword ptr [eax]{1to16}", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "vexp2pd zmm6, qword ptr [eax]{1to16}"},
       // Written as Capstone writes, but Capstone prints these bytes as
       // and  esp, 0xfffffff0: the text is taken to be another line's.
       {"and  esp, -0x10", 0,
