@@ -402,6 +402,9 @@ private:
       }
     }
     ByteString canonical;
+    if (FIn.info->hand == HandForm::HintNop) {
+      return HintNop(encoded.View(), FIn.info->fixed[0], canonical) && OfferWithFixes(canonical);
+    }
     if (FIn.info->zydis == ZYDIS_MNEMONIC_NOP && CanonicalNop(encoded.View(), canonical) &&
         OfferWithFixes(canonical)) {
       return true;

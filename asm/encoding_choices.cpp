@@ -88,8 +88,7 @@ std::optional<std::int64_t> DisplacementByte(const Decoded& d, const ByteString&
     // N is what a displacement byte of 1 stands for.
     ByteString probe;
     std::optional<Decoded> probed;
-    if (!WithDisplacementField(d, bytes, 1, 1, probe) ||
-        !(probed = Decode(probe.View()))) {
+    if (!WithDisplacementField(d, bytes, 1, 1, probe) || !(probed = Decode(probe.View()))) {
       return std::nullopt;
     }
     for (std::size_t i = 0; i < probed->insn.operand_count_visible; ++i) {

@@ -245,8 +245,28 @@ bool PrintsBroadcastAsVector(ZydisMnemonic mnemonic) {
          mnemonic == ZYDIS_MNEMONIC_VRSQRT28PS || mnemonic == ZYDIS_MNEMONIC_VRSQRT28PD;
 }
 
+// Capstone's names for the hint nops 0F 18 to 0F 1F with a memory operand.
+bool IsHintNopName(ZydisMnemonic mnemonic) {
+  return mnemonic == ZYDIS_MNEMONIC_NOP || mnemonic == ZYDIS_MNEMONIC_PREFETCHNTA ||
+         mnemonic == ZYDIS_MNEMONIC_PREFETCHT0 || mnemonic == ZYDIS_MNEMONIC_PREFETCHT1 ||
+         mnemonic == ZYDIS_MNEMONIC_PREFETCHT2;
+}
+
 bool SameInstruction(const Instruction& written, const Instruction& decoded,
                      std::uint16_t realSize) {
+  if (written.info->hand == HandForm::HintNop) {
+    // hint_nop22 dword [eax] is printed nop dword ptr [eax], hint_nop0 word
+    // [eax] prefetchnta byte ptr [eax]: the encoding is written by hand from
+    // the number, the text can only say where the operand is.
+    if (!IsHintNopName(decoded.info->zydis) || decoded.operandCount != 1 ||
+        written.operandCount != 1 || decoded.operands[0].kind != OperandKind::Memory) {
+      return false;
+    }
+    Instruction meant = decoded;
+    meant.info = written.info;
+    meant.operands[0].size = written.operands[0].size;
+    return SameInstructionAsPrinted(written, meant, realSize);
+  }
   if (PrintsBroadcastAsVector(decoded.info->zydis) && realSize != 0) {
     // The broadcast written is the bytes' when they read one element.
     Instruction meant = decoded;

@@ -164,6 +164,35 @@ bool ReservedNop(const Instruction& in, ByteString& out) {
   return false;
 }
 
+// The nop with a memory operand in the hint form 0F `opcode` /`reg`, with 66
+// in front of the other prefixes.
+bool NopInForm(std::span<const std::uint8_t> encoded, std::uint8_t opcode, std::uint8_t reg,
+               ByteString& out) {
+  const std::size_t at = LegacyPrefixCount(encoded);
+  if (at + 2 >= encoded.size() || encoded[at] != 0x0F || encoded[at + 1] < 0x18 ||
+      encoded[at + 1] > 0x1F || (encoded[at + 2] >> 6) == 3) {
+    return false;
+  }
+  const auto prefixes = encoded.first(at);
+  const bool operand16 = std::find(prefixes.begin(), prefixes.end(), 0x66) != prefixes.end();
+  out.size = 0;
+  if (operand16) {
+    Put(out, 0x66);
+  }
+  for (const std::uint8_t prefix : prefixes) {
+    if (prefix != 0x66) {
+      Put(out, prefix);
+    }
+  }
+  Put(out, 0x0F);
+  Put(out, opcode);
+  Put(out, static_cast<std::uint8_t>((encoded[at + 2] & ~0x38) | (reg << 3)));
+  for (std::size_t i = at + 3; i < encoded.size(); ++i) {
+    Put(out, encoded[i]);
+  }
+  return true;
+}
+
 } // namespace
 
 std::size_t LegacyPrefixCount(std::span<const std::uint8_t> bytes) {
@@ -227,29 +256,13 @@ bool PatchModRmReg(std::span<const std::uint8_t> encoded, std::span<const std::u
 }
 
 bool CanonicalNop(std::span<const std::uint8_t> encoded, ByteString& out) {
-  const std::size_t at = LegacyPrefixCount(encoded);
-  if (at + 2 >= encoded.size() || encoded[at] != 0x0F || encoded[at + 1] < 0x18 ||
-      encoded[at + 1] > 0x1F || (encoded[at + 2] >> 6) == 3) {
-    return false;
-  }
-  const auto prefixes = encoded.first(at);
-  const bool operand16 = std::find(prefixes.begin(), prefixes.end(), 0x66) != prefixes.end();
-  out.size = 0;
-  if (operand16) {
-    Put(out, 0x66);
-  }
-  for (const std::uint8_t prefix : prefixes) {
-    if (prefix != 0x66) {
-      Put(out, prefix);
-    }
-  }
-  Put(out, 0x0F);
-  Put(out, 0x1F);
-  Put(out, static_cast<std::uint8_t>(encoded[at + 2] & ~0x38));
-  for (std::size_t i = at + 3; i < encoded.size(); ++i) {
-    Put(out, encoded[i]);
-  }
-  return !std::equal(encoded.begin(), encoded.end(), out.bytes.begin());
+  return NopInForm(encoded, 0x1F, 0, out) &&
+         !std::equal(encoded.begin(), encoded.end(), out.bytes.begin());
+}
+
+bool HintNop(std::span<const std::uint8_t> encoded, std::uint8_t number, ByteString& out) {
+  return number < 64 &&
+         NopInForm(encoded, static_cast<std::uint8_t>(0x18 + number / 8), number % 8, out);
 }
 
 bool WidenImmediate(std::span<const std::uint8_t> encoded, ByteString& out) {

@@ -40,6 +40,11 @@ bool PatchModRmReg(std::span<const std::uint8_t> encoded, std::span<const std::u
 // such nop.
 bool CanonicalNop(std::span<const std::uint8_t> encoded, ByteString& out);
 
+// `encoded`, a nop with a memory operand in one of the hint forms, as the
+// hint form `number` (0 to 63: 0F 18 + number / 8, ModRM reg number % 8).
+// False when it is no such nop.
+bool HintNop(std::span<const std::uint8_t> encoded, std::uint8_t number, ByteString& out);
+
 // `encoded` with its 8-bit sign-extended immediate (opcodes 6A, 6B, 83)
 // written at full operand width (68, 69, 81).
 bool WidenImmediate(std::span<const std::uint8_t> encoded, ByteString& out);

@@ -297,6 +297,13 @@ private:
     Alias("vldqqu", "vlddqu");
     Alias("pmulhrwa", "pmulhrw");
     Alias("retn", "ret");
+    for (int n = 0; n < 64; ++n) {
+      Add("hint_nop" + std::to_string(n),
+          {ZYDIS_MNEMONIC_NOP, 0, -1, HandForm::HintNop, {static_cast<std::uint8_t>(n)}});
+    }
+    // In 32-bit code these read nothing: the hints of 0F 18 /7 and /6.
+    Alias("prefetchit0", "hint_nop7");
+    Alias("prefetchit1", "hint_nop6");
     Alias("pfrcpit1", "pfcpit1");
     Alias("pfrsqrt", "pfsqrt");
   }

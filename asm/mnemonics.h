@@ -27,6 +27,9 @@ enum class HandForm : std::uint8_t {
   None,
   Sal,   // the library's shl with ModRM.reg 6
   Fixed, // the two bytes in `fixed`, no operands: ud2b, ud0, fsetpm
+  // NASM's hint_nop0 to hint_nop63: the nop 0F 18 to 0F 1F with the ModRM
+  // reg of the number `fixed[0]` (0F 18 + n / 8, reg n % 8).
+  HintNop,
 };
 
 struct MnemonicInfo {

@@ -205,6 +205,24 @@ TEST(DialectForms, NasmSpellings) {
       ListsBack::No);
 }
 
+TEST(DialectForms, NasmHintNops) {
+  // hint_nopN is 0F 18 + N / 8 with ModRM reg N % 8 (ndisasm's names, and
+  // prefetchit0 and prefetchit1 for 0F 18 /7 and /6).
+  ExpectRows(
+      {
+          {"hint_nop22 dword [eax]", 0, {0x0F, 0x1A, 0x30}},
+          {"hint_nop0 word [eax]", 0, {0x66, 0x0F, 0x18, 0x00}},
+          {"rep hint_nop4 dword [eax]", 0, {0xF3, 0x0F, 0x18, 0x20}},
+          {"hint_nop63 dword [eax+ecx*4+0x100]",
+           0,
+           {0x0F, 0x1F, 0xBC, 0x88, 0x00, 0x01, 0x00, 0x00}},
+          {"prefetchit1 byte [eax]", 0, {0x0F, 0x18, 0x30}},
+          {"repne prefetchit1 byte [eax]", 0, {0xF2, 0x0F, 0x18, 0x30}},
+          {"prefetchit0 byte [eax]", 0, {0x0F, 0x18, 0x38}},
+      },
+      ListsBack::No);
+}
+
 TEST(DialectForms, PseudoPrefixesChooseTheEncoding) {
   ExpectRows(
       {

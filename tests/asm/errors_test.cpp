@@ -128,6 +128,9 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"nop [eax]", 0,
        "line 1, column 5: the memory operand's size is ambiguous: write a size word such as dword "
        "ptr\nnop [eax]"},
+      {"hint_nop5 [eax]", 0,
+       "line 1, column 11: the memory operand's size is ambiguous: write a size word such as "
+       "dword ptr\nhint_nop5 [eax]"},
       {"vcvtpd2dq xmm0, [eax]", 0,
        "line 1, column 17: the memory operand's size is ambiguous: write a size word such as dword "
        "ptr\nvcvtpd2dq xmm0, [eax]"},
@@ -180,6 +183,9 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"vexp2pd zmm6, qword ptr [eax]{1to16}", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
        "vexp2pd zmm6, qword ptr [eax]{1to16}"},
+      {"hint_nop5 eax", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "hint_nop5 eax"},
       // Written as Capstone writes, but Capstone prints these bytes as
       // and  esp, 0xfffffff0: the text is taken to be another line's.
       {"and  esp, -0x10", 0,
