@@ -222,7 +222,91 @@ bool SameInstructionAsPrinted(const Instruction& written, const Instruction& dec
   return same;
 }
 
+// What Capstone 4's text of an instruction it does not know keeps of it.
+enum class Kept : std::uint8_t { All, Memory, Nothing };
+
+struct Misprint {
+  ZydisMnemonic meant;
+  ZydisMnemonic printed;
+  Kept kept;
+};
+
+// Capstone 4 quirk: the names it prints for instructions it does not know.
+constexpr Misprint kMisprints[] = {
+    {ZYDIS_MNEMONIC_BNDMK, ZYDIS_MNEMONIC_NOP, Kept::Memory},
+    {ZYDIS_MNEMONIC_BNDCL, ZYDIS_MNEMONIC_NOP, Kept::Memory},
+    {ZYDIS_MNEMONIC_BNDCU, ZYDIS_MNEMONIC_NOP, Kept::Memory},
+    {ZYDIS_MNEMONIC_BNDCN, ZYDIS_MNEMONIC_NOP, Kept::Memory},
+    {ZYDIS_MNEMONIC_BNDMOV, ZYDIS_MNEMONIC_NOP, Kept::Memory},
+    {ZYDIS_MNEMONIC_BNDLDX, ZYDIS_MNEMONIC_NOP, Kept::Memory},
+    {ZYDIS_MNEMONIC_BNDSTX, ZYDIS_MNEMONIC_NOP, Kept::Memory},
+    {ZYDIS_MNEMONIC_CLDEMOTE, ZYDIS_MNEMONIC_NOP, Kept::Memory},
+    {ZYDIS_MNEMONIC_PTWRITE, ZYDIS_MNEMONIC_XSAVE, Kept::Memory},
+    {ZYDIS_MNEMONIC_CLRSSBSY, ZYDIS_MNEMONIC_XSAVEOPT, Kept::Memory},
+    {ZYDIS_MNEMONIC_RDPID, ZYDIS_MNEMONIC_RDSEED, Kept::All},
+    {ZYDIS_MNEMONIC_VMOVDQU64, ZYDIS_MNEMONIC_VMOVDQU32, Kept::All},
+    {ZYDIS_MNEMONIC_UMONITOR, ZYDIS_MNEMONIC_MFENCE, Kept::Nothing},
+};
+
+const Misprint* MisprintOf(ZydisMnemonic meant) {
+  for (const Misprint& m : kMisprints) {
+    if (m.meant == meant) {
+      return &m;
+    }
+  }
+  return nullptr;
+}
+
+// Capstone's text `decoded` of an instruction it does not know, read as the
+// written one where it keeps what was written; false where it does not.
+bool SameAsMisprinted(const Instruction& written, const Instruction& decoded, const Misprint& m,
+                      std::uint16_t realSize) {
+  Instruction meant = decoded;
+  meant.info = written.info;
+  switch (m.kept) {
+  case Kept::All:
+    break;
+  case Kept::Memory: {
+    // Only the memory operand is printed (nop dword ptr [ebp] for bndmk
+    // bnd1, [ebp]), with a size of Capstone's own.
+    if (decoded.operandCount != 1 || decoded.operands[0].kind != OperandKind::Memory) {
+      return false;
+    }
+    meant.operandCount = written.operandCount;
+    bool memory = false;
+    for (std::size_t i = 0; i < written.operandCount; ++i) {
+      meant.operands[i] = written.operands[i];
+      if (written.operands[i].kind == OperandKind::Memory) {
+        if (memory) {
+          return false;
+        }
+        memory = true;
+        meant.operands[i] = decoded.operands[0];
+        meant.operands[i].size = written.operands[i].size;
+      }
+    }
+    if (!memory) {
+      return false;
+    }
+    break;
+  }
+  case Kept::Nothing:
+    if (decoded.operandCount != 0) {
+      return false;
+    }
+    meant.operandCount = written.operandCount;
+    std::copy(written.operands.begin(), written.operands.begin() + written.operandCount,
+              meant.operands.begin());
+    break;
+  }
+  return SameInstructionAsPrinted(written, meant, realSize);
+}
+
 } // namespace
+
+bool PrintedAsAnother(ZydisMnemonic mnemonic) {
+  return MisprintOf(mnemonic) != nullptr;
+}
 
 bool PrintsRegisterNumbersSwapped(ZydisMnemonic mnemonic) {
   return mnemonic == ZYDIS_MNEMONIC_VPMOVM2B || mnemonic == ZYDIS_MNEMONIC_VPMOVM2W ||
@@ -254,6 +338,10 @@ bool IsHintNopName(ZydisMnemonic mnemonic) {
 
 bool SameInstruction(const Instruction& written, const Instruction& decoded,
                      std::uint16_t realSize) {
+  if (const Misprint* m = MisprintOf(written.info->zydis);
+      m != nullptr && decoded.info->zydis == m->printed && decoded.info->hand == HandForm::None) {
+    return SameAsMisprinted(written, decoded, *m, realSize);
+  }
   if (written.info->hand == HandForm::HintNop) {
     // hint_nop22 dword [eax] is printed nop dword ptr [eax], hint_nop0 word
     // [eax] prefetchnta byte ptr [eax]: the encoding is written by hand from

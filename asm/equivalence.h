@@ -22,6 +22,12 @@ bool SameInstruction(const Instruction& written, const Instruction& decoded,
 // the bytes of vpmovm2q zmm6, k5).
 bool PrintsRegisterNumbersSwapped(ZydisMnemonic mnemonic);
 
+// Capstone 4 quirk: instructions it does not know and prints as another
+// (bndmk bnd1, [ebp] as nop dword ptr [ebp], rdpid eax as rdseed eax).
+// SameInstruction takes that text as the written instruction where it keeps
+// the written operands; the bytes must then be checked to decode as it.
+bool PrintedAsAnother(ZydisMnemonic mnemonic);
+
 // Each register takes the other's number and keeps its class.
 void SwapRegisterNumbers(ZydisRegister& a, ZydisRegister& b);
 

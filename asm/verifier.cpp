@@ -45,6 +45,16 @@ bool IsCapstoneNumber(std::string_view text) {
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+// The bytes are one instruction that Zydis decodes as `mnemonic`.
+bool DecodesAs(std::span<const std::uint8_t> bytes, ZydisMnemonic mnemonic) {
+  ZydisDecoder decoder;
+  ZydisDecoderInit(&decoder, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
+  ZydisDecodedInstruction insn;
+  return ZYAN_SUCCESS(
+             ZydisDecoderDecodeInstruction(&decoder, nullptr, bytes.data(), bytes.size(), &insn)) &&
+         insn.length == bytes.size() && insn.mnemonic == mnemonic;
+}
+
 // Token `i` is a ptr with no size word in front.
 bool IsBarePtr(const TokenLine& line, std::size_t i) {
   const Token& token = line.tokens[i];
@@ -97,7 +107,7 @@ void Verifier::Begin(std::string_view line, const Instruction& written) {
   FCapstoneForm =
       rest.size() > 2 && rest.substr(0, 2) == "  " && rest[2] != ' ' && commasAsCapstone &&
       rest.find('<') == std::string_view::npos && !written.info->wait && written.operandBits == 0 &&
-      !written.HasLabel() &&
+      !written.HasLabel() && !PrintedAsAnother(written.info->zydis) &&
       std::none_of(FCode.begin(), FCode.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
@@ -132,6 +142,9 @@ Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address
   }
   if (FCapstoneForm && !MayDiffer(FText)) {
     return Match::None;
+  }
+  if (PrintedAsAnother(FWritten->info->zydis) && !DecodesAs(bytes, FWritten->info->zydis)) {
+    return Match::None; // Capstone's text cannot tell these bytes from others
   }
   return Match::SameInstruction;
 }

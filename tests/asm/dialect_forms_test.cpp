@@ -71,6 +71,36 @@ TEST(DialectForms, BroadcastsCapstonePrintsAsTheVector) {
       ListsBack::No);
 }
 
+TEST(DialectForms, InstructionsCapstonePrintsAsOthers) {
+  // Capstone 4 does not know these and prints them as nop dword ptr [ebp],
+  // rdseed eax, mfence, ...; the bytes are those GNU as 2.40 writes.
+  ExpectRows(
+      {
+          {"bndmk  bnd1,[ebp+0x0]", 0, {0xF3, 0x0F, 0x1B, 0x4D, 0x00}},
+          {"bndcn  bnd0,ds:0x0", 0, {0xF2, 0x0F, 0x1B, 0x05, 0x00, 0x00, 0x00, 0x00}},
+          {"bndcl bnd1, [eax+ecx*2+8]", 0, {0xF3, 0x0F, 0x1A, 0x4C, 0x48, 0x08}},
+          {"bndmov bnd0,[eax]", 0, {0x66, 0x0F, 0x1A, 0x00}},
+          {"bndmov ds:0x399,bnd1", 0, {0x66, 0x0F, 0x1B, 0x0D, 0x99, 0x03, 0x00, 0x00}},
+          {"rdpid  eax", 0, {0xF3, 0x0F, 0xC7, 0xF8}},
+          {"umonitor eax", 0, {0xF3, 0x0F, 0xAE, 0xF0}},
+          {"cldemote BYTE PTR [ecx]", 0, {0x0F, 0x1C, 0x01}},
+          {"ptwrite DWORD PTR [edi]", 0, {0xF3, 0x0F, 0xAE, 0x27}},
+          {"clrssbsy QWORD PTR [esp+eax*1]", 0, {0xF3, 0x0F, 0xAE, 0x34, 0x04}},
+          {"vmovdqu64 xmm3,XMMWORD PTR [eax-0x40]", 0, {0x62, 0xF1, 0xFE, 0x08, 0x6F, 0x58, 0xFC}},
+      },
+      ListsBack::No);
+  // What Capstone prints for them stays the instruction it names.
+  ExpectRows(
+      {
+          {"rdseed  eax", 0, {0x0F, 0xC7, 0xF8}},
+          {"nop  dword ptr [ebp]", 0, {0x0F, 0x1F, 0x45, 0x00}},
+          {"vmovdqu32  xmm3, xmmword ptr [eax - 0x40]",
+           0,
+           {0x62, 0xF1, 0x7E, 0x08, 0x6F, 0x58, 0xFC}},
+      },
+      ListsBack::Yes);
+}
+
 TEST(DialectForms, SizeWordsOfTheManualAndOfCapstone) {
   ExpectRows(
       {

@@ -186,6 +186,13 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"hint_nop5 eax", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
        "hint_nop5 eax"},
+      // MPX takes no 16-bit addresses; the encoder has no bndstx or bndldx.
+      {"bndmov bnd1, [di]", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "bndmov bnd1, [di]"},
+      {"bndstx [ebp], bnd1", 0,
+       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "bndstx [ebp], bnd1"},
       // Written as Capstone writes, but Capstone prints these bytes as
       // and  esp, 0xfffffff0: the text is taken to be another line's.
       {"and  esp, -0x10", 0,
