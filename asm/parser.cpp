@@ -759,6 +759,20 @@ private:
           const std::uint64_t term64 = negative ? 0 - value : value;
           op.value = static_cast<std::int64_t>(static_cast<std::uint64_t>(op.value) + term64);
         }
+      } else if (IsNoIndex(term) && !negative) {
+        // objdump's eiz*2: a SIB byte without an index, the same address.
+        ++FPos;
+        if (Peek().kind == TokenKind::Star) {
+          ++FPos;
+          std::uint64_t scale = 0;
+          if (Peek().kind != TokenKind::Number || !Number(Peek(), scale)) {
+            return Peek().kind == TokenKind::Number ? false : Fail(Peek());
+          }
+          if (scale != 1 && scale != 2 && scale != 4 && scale != 8) {
+            return Fail(Peek(), AssemblyErrorReason::InvalidMemoryOperand);
+          }
+          ++FPos;
+        }
       } else if (term.kind == TokenKind::Word && op.label.name.empty() && !negative) {
         op.label = {term.text, term.offset};
         ++FPos;
@@ -776,6 +790,12 @@ private:
       negative = Peek().kind == TokenKind::Minus;
       ++FPos;
     }
+  }
+
+  static bool IsNoIndex(const Token& token) {
+    char buffer[32];
+    return token.kind == TokenKind::Word && token.text.size() == 3 &&
+           ToLower(token.text, buffer) == "eiz";
   }
 
   // GNU objdump's gs:0x8 and ds:0x1cf01cf0: an absolute address after the

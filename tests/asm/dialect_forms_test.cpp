@@ -150,6 +150,9 @@ TEST(DialectForms, GnuObjdumpSpellings) {
           {"iretw", 0, {0x66, 0xCF}},
           {"ds je  6 <label>", 0, {0x3E, 0x74, 0x03}},
           {"repz ret", 0, {0xF3, 0xC3}},
+          // eiz: a SIB byte without an index.
+          {"fild   WORD PTR [eiz*2+0x99]", 0, {0xDF, 0x05, 0x99, 0x00, 0x00, 0x00}},
+          {"lea    esi,[esi+eiz*1+0x0]", 0, {0x8D, 0x36}},
           // objdump pads the name as Capstone does; Capstone 4 writes a bare
           // ptr (xsave  ptr [ebx]).
           {"xsave  [ebx]", 0, {0x0F, 0xAE, 0x23}},

@@ -46,6 +46,8 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
        "line 1, column 15: invalid memory operand\nlea ecx, [ebx+eax*0]"},
       {"mov eax, [eax*0+5]", 0, "line 1, column 11: invalid memory operand\nmov eax, [eax*0+5]"},
       {"mov eax, [0*eax]", 0, "line 1, column 13: invalid memory operand\nmov eax, [0*eax]"},
+      {"mov eax, [eax+eiz*3]", 0,
+       "line 1, column 19: invalid memory operand\nmov eax, [eax+eiz*3]"},
       {"mov eax, [ecx+edx+ebx]", 0,
        "line 1, column 19: invalid memory operand\nmov eax, [ecx+edx+ebx]"},
       {"mov eax, word far [edi]", 0,
