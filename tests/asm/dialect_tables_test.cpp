@@ -358,12 +358,13 @@ TEST_P(DialectTable, TextsAssembleToTheirInstructions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, DialectTable,
-                         // ndisasm prints qword for the dword that the VEX
-                         // forms of cmpss read (vcmpeqss xmm2, xmm6, qword
-                         // [bx+di]): those rows are refused.
-                         ::testing::Values(TableCase{"gas_d.tsv", 0.99},
-                                           TableCase{"objdump.tsv", 0.99},
-                                           TableCase{"ndisasm.tsv", 0.98}),
+                         // Refused: ndisasm's texts of other instructions
+                         // than the bytes' (xmm12 in 32-bit code), legacy
+                         // prefixes before VEX, bndldx and bndstx (no
+                         // encoder request), prefix runs Capstone 4 misreads.
+                         ::testing::Values(TableCase{"gas_d.tsv", 0.995},
+                                           TableCase{"objdump.tsv", 0.995},
+                                           TableCase{"ndisasm.tsv", 0.995}),
                          [](const auto& info) {
                            std::string name = info.param.file;
                            return name.substr(0, name.find('.'));
