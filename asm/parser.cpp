@@ -88,6 +88,14 @@ private:
     return false;
   }
 
+  // Unexpected: the tokens from `open` to `close` as written ({k9}, {disp9}).
+  bool FailWhole(const Token& open, const Token& close) {
+    FFailure = {open.offset, AssemblyErrorReason::UnexpectedToken,
+                std::string_view(open.text.data(), static_cast<std::size_t>(close.text.data() + 1 -
+                                                                            open.text.data()))};
+    return false;
+  }
+
   bool Expect(TokenKind kind) {
     if (Peek().kind != kind) {
       return Fail(Peek());
@@ -181,6 +189,9 @@ private:
     while (PrefixWord(out)) {
     }
     const Token& mnemonic = Peek();
+    if (mnemonic.kind == TokenKind::LeftBrace && Peek(2).kind == TokenKind::RightBrace) {
+      return FailWhole(mnemonic, Peek(2)); // no pseudo-prefix: {disp9}, {sae} in front
+    }
     if (mnemonic.kind != TokenKind::Word) {
       return Fail(mnemonic);
     }
@@ -586,13 +597,8 @@ private:
         return false;
       }
       if (op.mask == ZYDIS_REGISTER_NONE) {
-        // {z} or {1to16} where only a mask can stand: the decoration as written.
-        const Token& close = FTokens.tokens[FPos - 1];
-        FFailure = {
-            open.offset, AssemblyErrorReason::UnexpectedToken,
-            std::string_view(open.text.data(),
-                             static_cast<std::size_t>(close.text.data() + 1 - open.text.data()))};
-        return false;
+        // {z} or {1to16} where only a mask can stand.
+        return FailWhole(open, FTokens.tokens[FPos - 1]);
       }
       const ZydisRegister mask = op.mask;
       ++FPos;
@@ -888,12 +894,7 @@ private:
       op.broadcast = static_cast<std::uint8_t>(std::stoi(std::string(word.substr(3))));
     }
     if (!fits) {
-      // The whole decoration as written.
-      FFailure = {
-          open.offset, AssemblyErrorReason::UnexpectedToken,
-          std::string_view(open.text.data(),
-                           static_cast<std::size_t>(close.text.data() + 1 - open.text.data()))};
-      return false;
+      return FailWhole(open, close);
     }
     return true;
   }

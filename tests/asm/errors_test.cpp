@@ -157,6 +157,11 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
        "line 1, column 36: unexpected '{rz-sae}'\nvaddps zmm0, zmm1, zmm2, {rn-sae}, {rz-sae}"},
       {"vaddps zmm0 {k9}, zmm1, zmm2", 0,
        "line 1, column 13: unexpected '{k9}'\nvaddps zmm0 {k9}, zmm1, zmm2"},
+      // A word in braces in front that is no pseudo-prefix.
+      {"{disp9} mov eax, [eax]", 0,
+       "line 1, column 1: unexpected '{disp9}'\n{disp9} mov eax, [eax]"},
+      {"{evex} {sae} vaddps zmm0, zmm1, zmm2", 0,
+       "line 1, column 8: unexpected '{sae}'\n{evex} {sae} vaddps zmm0, zmm1, zmm2"},
       {"vaddps zmm0, {z}, zmm1", 0, "line 1, column 14: unexpected '{z}'\nvaddps zmm0, {z}, zmm1"},
       {"vaddps zmm0 { k1 , zmm1, zmm2", 0,
        "line 1, column 18: unexpected ','\nvaddps zmm0 { k1 , zmm1, zmm2"},
