@@ -1,8 +1,11 @@
 #include "app/align_layout.h"
 
+#include "form/form_align.h"
+
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace bytesetasm {
 
@@ -66,26 +69,19 @@ void Place(QLayoutItem* item, const QRect& place) {
 
 void TAlignLayout::setGeometry(const QRect& rect) {
   QLayout::setGeometry(rect);
-  int top = rect.top();
-  int bottom = rect.bottom() + 1;
+  std::vector<QLayoutItem*> items;
+  std::vector<TAlignedControl> controls;
   for (const Item& entry : FItems) {
-    if (entry.align == TAlign::alTop && !entry.item->isEmpty()) {
-      const int height = HeightOf(entry.item);
-      Place(entry.item, QRect(rect.left(), top, rect.width(), height));
-      top += height;
+    if (!entry.item->isEmpty()) {
+      items.push_back(entry.item);
+      controls.push_back({entry.align, HeightOf(entry.item)});
     }
   }
-  for (const Item& entry : FItems) {
-    if (entry.align == TAlign::alBottom && !entry.item->isEmpty()) {
-      const int height = HeightOf(entry.item);
-      bottom -= height;
-      Place(entry.item, QRect(rect.left(), bottom, rect.width(), height));
-    }
-  }
-  for (const Item& entry : FItems) {
-    if (entry.align == TAlign::alClient && !entry.item->isEmpty()) {
-      Place(entry.item, QRect(rect.left(), top, rect.width(), std::max(0, bottom - top)));
-    }
+  const std::vector<TFormRect> places = AlignControls({rect.width(), rect.height()}, controls);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const TFormRect& place = places[i];
+    Place(items[i],
+          QRect(rect.left() + place.left, rect.top() + place.top, place.width, place.height));
   }
 }
 

@@ -1,17 +1,15 @@
-// TAlignLayout: places a container's children by alignment, as the window's
-// layout describes them. Top-aligned children are stacked from the top edge and
-// bottom-aligned ones from the bottom edge, each keeping its own height; the
-// client-aligned child fills what is left. Every child follows the container's
-// width. The layout asks for no minimum size: when the container is too low,
-// the client child gets a height of zero and the others overlap.
+// TAlignLayout: places a container's children by the form's alignments
+// (form/form_align.h), each top or bottom child keeping the height it has. The
+// layout asks for no minimum size: when the container is too low, the client
+// child gets a height of zero and the others overlap.
 #pragma once
+
+#include "form/form_layout.h"
 
 #include <QLayout>
 #include <QList>
 
 namespace bytesetasm {
-
-enum class TAlign { alTop, alBottom, alClient };
 
 class TAlignLayout : public QLayout {
 public:

@@ -70,8 +70,8 @@ TForm1::TForm1(const ListingOptions& conversion, QWidget* parent)
   scLabel1 = new TscLabel(Text(kFormUpperLabelText), scPanel1);
   scLabel1->setGeometry(Rect(kFormAreaLabel));
   auto* upperLayout = new TAlignLayout(scPanel1);
-  upperLayout->AddAligned(scLabel1, TAlign::alTop);
-  upperLayout->AddAligned(cxMemo1, TAlign::alClient);
+  upperLayout->AddAligned(scLabel1, kFormAreaLabelAlign);
+  upperLayout->AddAligned(cxMemo1, kFormAreaAlign);
 
   scPanel2 = new TscPanel(this);
   scPanel2->setGeometry(Rect(kFormLowerPanel));
@@ -80,8 +80,8 @@ TForm1::TForm1(const ListingOptions& conversion, QWidget* parent)
   scLabel2 = new TscLabel(Text(kFormLowerLabelText), scPanel2);
   scLabel2->setGeometry(Rect(kFormAreaLabel));
   auto* lowerLayout = new TAlignLayout(scPanel2);
-  lowerLayout->AddAligned(scLabel2, TAlign::alTop);
-  lowerLayout->AddAligned(cxMemo2, TAlign::alClient);
+  lowerLayout->AddAligned(scLabel2, kFormAreaLabelAlign);
+  lowerLayout->AddAligned(cxMemo2, kFormAreaAlign);
 
   scPanel3 = new TscPanel(this);
   scPanel3->setGeometry(Rect(kFormMiddlePanel));
@@ -93,9 +93,9 @@ TForm1::TForm1(const ListingOptions& conversion, QWidget* parent)
   scButton2->SetOnClick([this](QWidget* Sender) { scButton2Click(Sender); });
 
   auto* windowLayout = new TAlignLayout(this);
-  windowLayout->AddAligned(scPanel1, TAlign::alTop);
-  windowLayout->AddAligned(scPanel2, TAlign::alBottom);
-  windowLayout->AddAligned(scPanel3, TAlign::alClient);
+  windowLayout->AddAligned(scPanel1, kFormUpperPanelAlign);
+  windowLayout->AddAligned(scPanel2, kFormLowerPanelAlign);
+  windowLayout->AddAligned(scPanel3, kFormMiddlePanelAlign);
 
   setTabOrder(cxMemo1, cxMemo2);
   setTabOrder(cxMemo2, scButton1);

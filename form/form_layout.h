@@ -34,6 +34,9 @@ struct TFormRect {
   constexpr int Bottom() const { return top + height; }
 };
 
+// How a control follows its container's size (form_align.h places them).
+enum class TAlign { alTop, alBottom, alClient };
+
 struct TFormFont {
   std::string_view face;
   int points = 0;
@@ -60,6 +63,10 @@ inline constexpr TFormRect kFormLowerPanel{0, kFormClientSize.height - 247, kFor
 inline constexpr TFormRect kFormMiddlePanel{0, kFormUpperPanel.Bottom(), kFormClientSize.width,
                                             kFormLowerPanel.top - kFormUpperPanel.Bottom()};
 
+inline constexpr TAlign kFormUpperPanelAlign = TAlign::alTop;
+inline constexpr TAlign kFormLowerPanelAlign = TAlign::alBottom;
+inline constexpr TAlign kFormMiddlePanelAlign = TAlign::alClient;
+
 // In the upper and the lower panel: the label, then the text area below it.
 inline constexpr TFormRect kFormAreaLabel{0, 0, kFormClientSize.width, 13};
 inline constexpr TFormRect kFormUpperArea{0, kFormAreaLabel.height, kFormClientSize.width,
@@ -67,7 +74,10 @@ inline constexpr TFormRect kFormUpperArea{0, kFormAreaLabel.height, kFormClientS
 inline constexpr TFormRect kFormLowerArea{0, kFormAreaLabel.height, kFormClientSize.width,
                                           kFormLowerPanel.height - kFormAreaLabel.height};
 
-// In the middle panel.
+inline constexpr TAlign kFormAreaLabelAlign = TAlign::alTop;
+inline constexpr TAlign kFormAreaAlign = TAlign::alClient;
+
+// In the middle panel; the buttons keep their places.
 inline constexpr TFormRect kFormButton1{40, 24, 100, 35};
 inline constexpr TFormRect kFormButton2{332, 24, 100, 35};
 

@@ -3,14 +3,18 @@
 #include "app/win32/application.h"
 #include "app/win32/memo.h"
 #include "app/win32/panel.h"
+#include "form/form_align.h"
 #include "form/form_boxes.h"
 #include "form/form_layout.h"
 #include "rtl/exception.h"
 #include "rtl/utf16_text.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace bytesetasm::win32 {
 
@@ -78,8 +82,8 @@ HFONT CreateFormFont(UINT dpi) {
   return font;
 }
 
-void Place(HWND control, int left, int top, int width, int height) {
-  MoveWindow(control, left, top, width, std::max(0, height), TRUE);
+void Place(HWND control, const TFormRect& place) {
+  MoveWindow(control, place.left, place.top, place.width, place.height, TRUE);
 }
 
 } // namespace
@@ -281,40 +285,45 @@ void TForm1::SetDpi(UINT dpi) {
   FFont = font;
 }
 
-// The upper panel keeps its height at the top and the lower one at the
-// bottom; the middle panel takes what is left, nothing when the window is
-// lower than the two. In each text panel the label takes the top and the text
-// area the rest; the buttons keep their places in the middle panel.
+// The panels and, in each text panel, the label and the text area follow the
+// window's size by the form's alignments; the buttons keep their places.
 void TForm1::AlignControls() {
   if (scButton2 == nullptr) {
     return;
   }
   RECT client;
   GetClientRect(FHandle, &client);
-  const int width = client.right;
-  const int height = client.bottom;
+  const TFormSize size{client.right, client.bottom};
   const int upper = Scaled(kFormUpperPanel.height);
   const int lower = Scaled(kFormLowerPanel.height);
-  const int label = Scaled(kFormAreaLabel.height);
-
-  Place(scPanel1, 0, 0, width, upper);
-  Place(scPanel2, 0, height - lower, width, lower);
+  const std::vector<TFormRect> panels =
+      bytesetasm::AlignControls(size, std::array{TAlignedControl{kFormUpperPanelAlign, upper},
+                                                 TAlignedControl{kFormLowerPanelAlign, lower},
+                                                 TAlignedControl{kFormMiddlePanelAlign, 0}});
+  Place(scPanel1, panels[0]);
+  Place(scPanel2, panels[1]);
+  Place(scPanel3, panels[2]);
   // Lower than the two areas, the lower one covers the upper one, the later
   // created panel lying on top as in the Qt window. The creation order puts
   // the upper panel on top here and must stay (it is the tab order), so the
   // upper panel is cut where the lower one begins.
   SetWindowRgn(scPanel1,
-               height - lower < upper ? CreateRectRgn(0, 0, width, std::max(0, height - lower))
-                                      : nullptr,
+               panels[1].top < upper ? CreateRectRgn(0, 0, size.width, std::max(0, panels[1].top))
+                                     : nullptr,
                TRUE);
-  Place(scPanel3, 0, upper, width, height - lower - upper);
-  Place(scLabel1, 0, 0, width, label);
-  Place(cxMemo1, 0, label, width, upper - label);
-  Place(scLabel2, 0, 0, width, label);
-  Place(cxMemo2, 0, label, width, lower - label);
+  const int label = Scaled(kFormAreaLabel.height);
+  for (const auto& [panel, areaLabel, area] :
+       {std::tuple{panels[0], scLabel1, cxMemo1}, std::tuple{panels[1], scLabel2, cxMemo2}}) {
+    const std::vector<TFormRect> places = bytesetasm::AlignControls(
+        {panel.width, panel.height}, std::array{TAlignedControl{kFormAreaLabelAlign, label},
+                                                TAlignedControl{kFormAreaAlign, 0}});
+    Place(areaLabel, places[0]);
+    Place(area, places[1]);
+  }
   for (const auto& [button, place] :
        {std::pair{scButton1, kFormButton1}, std::pair{scButton2, kFormButton2}}) {
-    Place(button, Scaled(place.left), Scaled(place.top), Scaled(place.width), Scaled(place.height));
+    Place(button,
+          {Scaled(place.left), Scaled(place.top), Scaled(place.width), Scaled(place.height)});
   }
 }
 
