@@ -1,6 +1,7 @@
 #include "asm/equivalence.h"
 
 #include "asm/names.h"
+#include "asm/operand_width.h"
 
 #include <algorithm>
 #include <array>
@@ -24,20 +25,6 @@ bool Fits(std::int64_t value, unsigned bits) {
 bool SameModulo(std::int64_t a, std::int64_t b, unsigned bits) {
   const std::uint64_t mask = bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
   return ((static_cast<std::uint64_t>(a) ^ static_cast<std::uint64_t>(b)) & mask) == 0;
-}
-
-unsigned ImmediateBits(const Instruction& decoded) {
-  if ((decoded.info->flags & kBranch) != 0 || decoded.operandCount == 0) {
-    return 32;
-  }
-  const Operand& first = decoded.operands[0];
-  unsigned bits = 0;
-  if (first.kind == OperandKind::Register) {
-    bits = RegisterBits(first.reg);
-  } else if (first.kind == OperandKind::Memory) {
-    bits = first.size * 8u;
-  }
-  return bits == 0 || bits > 32 ? 32 : bits;
 }
 
 // `realSize`: the bytes the encoding's memory operand really reads (0 when
