@@ -1,6 +1,7 @@
 #include "asm/verifier.h"
 
 #include "asm/equivalence.h"
+#include "asm/listed_number.h"
 #include "asm/memory_size.h"
 #include "asm/parser.h"
 #include "asm/tokenizer.h"
@@ -25,23 +26,6 @@ std::string_view NumberAt(const TokenLine& line, std::size_t i) {
     return {token.text.data(), next.text.size() + 1};
   }
   return {};
-}
-
-// As Capstone prints numbers: 0 to 9 in decimal, others in lower-case hex
-// with 0x and no leading zeros, a minus in front of negative ones.
-bool IsCapstoneNumber(std::string_view text) {
-  if (text.starts_with('-')) {
-    text.remove_prefix(1);
-  }
-  if (text.size() == 1) {
-    return text[0] >= '0' && text[0] <= '9';
-  }
-  if (text.size() < 3 || !text.starts_with("0x") || text[2] == '0' ||
-      (text.size() == 3 && text[2] <= '9')) {
-    return false; // not hex, a leading zero, or 0x0 to 0x9
-  }
-  return std::all_of(text.begin() + 2, text.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 bool IsBlank(char c) {
@@ -141,7 +125,7 @@ bool Verifier::MayDiffer(std::string_view decodedText) const {
     const std::string_view decodedNumber = NumberAt(decoded, d);
     if (!writtenNumber.empty() && !decodedNumber.empty()) {
       if (writtenNumber != decodedNumber) {
-        if (IsCapstoneNumber(writtenNumber)) {
+        if (IsListedSpelling(writtenNumber)) {
           return false;
         }
       }
