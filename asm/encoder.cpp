@@ -1,5 +1,6 @@
 #include "asm/encoder.h"
 
+#include "asm/capstone_quirks.h"
 #include "asm/encoding_choices.h"
 #include "asm/encoding_search.h"
 #include "asm/hand_encodings.h"
@@ -12,10 +13,6 @@
 namespace bytesetasm::assembler {
 
 namespace {
-
-std::optional<EncodeResult> TakenIf(bool taken) {
-  return taken ? std::optional(EncodeResult::Taken) : std::nullopt;
-}
 
 bool HasOperandSizePrefix(const ByteString& encoded) {
 
@@ -53,18 +50,6 @@ bool PatchAbsolute(const EncoderRequest& built, ByteString& encoded) {
 
 // ---- The fixes: each candidate is offered as these rows say, in order.
 
-// What a fix did with a candidate: the sink took it; it did not, and the next
-// fix may try; or it did not and no later fix applies.
-enum class FixOutcome { Taken, GoOn, Stop };
-
-// `next`: the row after the fix's, where a changed candidate goes on.
-using CandidateFix = FixOutcome (*)(EncodingSearch& s, const ByteString& candidate,
-                                    std::size_t next);
-
-FixOutcome TakenOrGoOn(bool taken) {
-  return taken ? FixOutcome::Taken : FixOutcome::GoOn;
-}
-
 // A nop with a memory operand in the form compilers and other assemblers
 // write (0F 1F /0) before the hint form the library picks.
 FixOutcome CanonicalNopFix(EncodingSearch& s, const ByteString& candidate, std::size_t next) {
@@ -89,92 +74,11 @@ FixOutcome AsIs(EncodingSearch& s, const ByteString& candidate, std::size_t /*ne
   return TakenOrGoOn(s.sink.Offer(candidate.View()));
 }
 
-// Capstone 4 misreads some prefix orders the library writes (66 after F2
-// in crc32, F0 before F2 with xacquire): the others.
-FixOutcome PrefixOrders(EncodingSearch& s, const ByteString& encoded, std::size_t /*next*/) {
-  const std::size_t prefixes = LegacyPrefixCount(encoded.View());
-  if (prefixes < 2 || prefixes > 4) {
-    return FixOutcome::GoOn;
-  }
-  ByteString reordered = encoded;
-  auto first = reordered.bytes.begin();
-  auto last = first + static_cast<std::ptrdiff_t>(prefixes);
-  std::sort(first, last);
-  do {
-    if (!std::equal(first, last, encoded.bytes.begin()) && s.sink.Offer(reordered.View())) {
-      return FixOutcome::Taken;
-    }
-  } while (std::next_permutation(first, last));
-  return FixOutcome::GoOn;
-}
-
 // The 8-bit immediate at full width (68, 69, 81), which Capstone prints the
 // same.
 FixOutcome FullWidthImmediate(EncodingSearch& s, const ByteString& encoded, std::size_t /*next*/) {
   ByteString wide;
   return TakenOrGoOn(WidenImmediate(encoded.View(), wide) && s.sink.Offer(wide.View()));
-}
-
-// Capstone 4 prints 66 F3 89 01 (xrelease mov word ptr [ecx], ax) as
-// mov dword ptr [ecx], ax: a line saying so is those bytes.
-FixOutcome RepeatAfterOperandSize(EncodingSearch& s, const ByteString& encoded,
-                                  std::size_t /*next*/) {
-  const std::size_t prefixes = LegacyPrefixCount(encoded.View());
-  const auto begin = encoded.bytes.begin();
-  const auto end = begin + static_cast<std::ptrdiff_t>(prefixes);
-  const auto at = std::find(begin, end, 0x66);
-  if (at == end || std::find(begin, end, 0xF2) != end || std::find(begin, end, 0xF3) != end ||
-      encoded.size + 1 > encoded.bytes.size()) {
-    return FixOutcome::GoOn;
-  }
-  for (const std::uint8_t repeat : {std::uint8_t{0xF3}, std::uint8_t{0xF2}}) {
-    ByteString with;
-    with.size = 0;
-    for (auto it = begin; it != begin + static_cast<std::ptrdiff_t>(encoded.size); ++it) {
-      with.bytes[with.size++] = *it;
-      if (it == at) {
-        with.bytes[with.size++] = repeat;
-      }
-    }
-    if (s.sink.Offer(with.View())) {
-      return FixOutcome::Taken;
-    }
-  }
-  return FixOutcome::GoOn;
-}
-
-// mov eax, [0x10] in the ModRM form (8B 05) instead of A1, which Capstone
-// prints alike but misreads with some prefixes; it goes through the fixes
-// again.
-FixOutcome ModRmFormOfDirectMove(EncodingSearch& s, const ByteString& encoded,
-                                 std::size_t /*next*/) {
-  const std::size_t at = LegacyPrefixCount(encoded.View());
-  if (at + 5 != encoded.size || encoded.bytes[at] < 0xA0 || encoded.bytes[at] > 0xA3) {
-    return FixOutcome::GoOn;
-  }
-  ByteString out;
-  static constexpr std::uint8_t kModRmOpcodes[] = {0x8A, 0x8B, 0x88, 0x89};
-  out.size = 0;
-  for (std::size_t i = 0; i < encoded.size; ++i) {
-    if (i == at) {
-      out.bytes[out.size++] = kModRmOpcodes[encoded.bytes[at] - 0xA0];
-      out.bytes[out.size++] = 0x05; // eax/al, [disp32]
-    } else {
-      out.bytes[out.size++] = encoded.bytes[i];
-    }
-  }
-  return TakenOrGoOn(s.Offer(out));
-}
-
-// Capstone 4 scales some compressed EVEX displacements wrongly; the 32-bit
-// displacement it reads as written.
-FixOutcome FullEvexDisplacement(EncodingSearch& s, const ByteString& encoded,
-                                std::size_t /*next*/) {
-  const std::size_t at = LegacyPrefixCount(encoded.View());
-  ByteString full;
-  return TakenOrGoOn(
-      at < encoded.size && encoded.bytes[at] == 0x62 && (s.in.choices & kChooseDisp8) == 0 &&
-      ApplyEncodingChoices(encoded.View(), kChooseDisp32, full) && s.sink.Offer(full.View()));
 }
 
 struct Fix {
@@ -466,42 +370,6 @@ std::optional<EncodeResult> BranchWidths(EncodingSearch& s) {
   return EncodeResult::NotTaken;
 }
 
-// xchg eax, eax as other assemblers write it: 90 (66 90 for ax), which
-// Capstone lists as nop. The listing's own xchg  eax, eax is 87 C0.
-std::optional<EncodeResult> AccumulatorExchange(EncodingSearch& s) {
-  if (s.in.info->zydis != ZYDIS_MNEMONIC_XCHG || s.in.listingSpacing || s.in.operandCount != 2 ||
-      s.in.operands[0].kind != OperandKind::Register ||
-      s.in.operands[1].kind != OperandKind::Register ||
-      s.in.operands[0].reg != s.in.operands[1].reg ||
-      (s.in.operands[0].reg != ZYDIS_REGISTER_EAX && s.in.operands[0].reg != ZYDIS_REGISTER_AX)) {
-    return std::nullopt;
-  }
-  ByteString nop;
-  nop.size = 0;
-  if (s.in.operands[0].reg == ZYDIS_REGISTER_AX) {
-    nop.bytes[nop.size++] = 0x66;
-  }
-  nop.bytes[nop.size++] = 0x90;
-  return TakenIf(s.WithPrepend(nop) && s.sink.Offer(nop.View()));
-}
-
-// The library writes xchg eax, edi as 87 F8 and xchg edi, eax as 97, which
-// Capstone prints as xchg eax, edi: the operands swapped come first, so that
-// both give the bytes compilers write.
-std::optional<EncodeResult> SwappedOperands(EncodingSearch& s) {
-  if ((s.in.info->flags & kCommutes) == 0 || s.request.operand_count != 2) {
-    return std::nullopt;
-  }
-  ZydisEncoderRequest r = s.request;
-  std::swap(r.operands[0], r.operands[1]);
-  // xchg eax, [ebx]: the register gives the memory's size.
-  if (r.operands[0].type == ZYDIS_OPERAND_TYPE_MEMORY && r.operands[0].mem.size == 0 &&
-      r.operands[1].type == ZYDIS_OPERAND_TYPE_REGISTER) {
-    r.operands[0].mem.size = static_cast<ZyanU16>(RegisterBits(r.operands[1].reg.value) / 8);
-  }
-  return TakenIf(s.Encode(r));
-}
-
 std::optional<EncodeResult> LibraryEncoding(EncodingSearch& s) {
   return TakenIf(s.Encode(s.request));
 }
@@ -516,41 +384,6 @@ std::optional<EncodeResult> HandEncodings(EncodingSearch& s) {
   ByteString hand;
   return TakenIf((s.request.prefixes & kUnwritten) == 0 && HandEncode(s.in, hand) &&
                  s.WithPrepend(hand) && s.sink.Offer(hand.View()));
-}
-
-// Capstone leaves st(0) out of some x87 forms: fadd st(1) is fadd st(0),
-// st(1); faddp st(1) is faddp st(1), st(0). Written without operands,
-// fxch, fcom, faddp and their kin mean st(1).
-std::optional<EncodeResult> StackForms(EncodingSearch& s) {
-  const bool arith = (s.in.info->flags & kX87Arith) != 0;
-  const bool pops = (s.in.info->flags & kPopsStack) != 0;
-  ZydisEncoderOperand sti{};
-  if (s.in.operandCount == 0 && (s.in.info->flags & kImpliedSt1) != 0) {
-    sti.type = ZYDIS_OPERAND_TYPE_REGISTER;
-    sti.reg.value = ZYDIS_REGISTER_ST1;
-  } else if ((arith || pops) && s.in.operandCount == 1 && s.request.operand_count == 1 &&
-             s.in.operands[0].kind == OperandKind::Register) {
-    sti = s.request.operands[0];
-  } else {
-    return std::nullopt;
-  }
-  ZydisEncoderRequest r = s.request;
-  r.operand_count = 1;
-  r.operands[0] = sti;
-  if (s.in.operandCount == 0 && s.Encode(r)) {
-    return EncodeResult::Taken;
-  }
-  r.operand_count = 2;
-  ZydisEncoderOperand st0{};
-  st0.type = ZYDIS_OPERAND_TYPE_REGISTER;
-  st0.reg.value = ZYDIS_REGISTER_ST0;
-  r.operands[0] = pops ? sti : st0;
-  r.operands[1] = pops ? st0 : sti;
-  if (s.Encode(r)) {
-    return EncodeResult::Taken;
-  }
-  std::swap(r.operands[0], r.operands[1]);
-  return TakenIf(s.Encode(r));
 }
 
 // Other memory sizes, immediates read as signed at the operand's width, and
@@ -607,66 +440,6 @@ std::optional<EncodeResult> MaskSizeImmediate(EncodingSearch& s) {
         if ((z != 0 || k != 0 || mask != 0) && s.Encode(r)) {
           return EncodeResult::Taken;
         }
-      }
-    }
-  }
-  return std::nullopt;
-}
-
-// The EVEX form of an instruction the library writes with VEX first:
-// Capstone 4 prints some EVEX forms with other size words (vmovq xmm4,
-// xmmword ptr [ecx]).
-std::optional<EncodeResult> EvexForm(EncodingSearch& s) {
-  if (s.request.allowed_encodings != ZYDIS_ENCODABLE_ENCODING_DEFAULT || !s.Vector()) {
-    return std::nullopt;
-  }
-  ZydisEncoderRequest r = s.request;
-  r.allowed_encodings = ZYDIS_ENCODABLE_ENCODING_EVEX;
-  static constexpr std::uint16_t kSizes[] = {16, 8, 4, 32, 64};
-  for (int mask = 0; mask < (s.Maskable() ? 2 : 1); ++mask) {
-    if (mask == 1) {
-      AddMaskK0(r);
-    }
-    if (s.Encode(r)) {
-      return EncodeResult::Taken;
-    }
-    // The mask goes after the destination and moves a later memory operand.
-    const int memory = s.built.memoryIndex + (mask == 1 && s.built.memoryIndex > 0 ? 1 : 0);
-    for (const std::uint16_t size : kSizes) {
-      if (s.built.memoryIndex >= 0 && r.operands[memory].mem.size != size) {
-        ZydisEncoderRequest sized = r;
-        sized.operands[memory].mem.size = size;
-        if (s.Encode(sized)) {
-          return EncodeResult::Taken;
-        }
-      }
-    }
-  }
-  return std::nullopt;
-}
-
-// Capstone 4 prints the vector index of some gathers and scatters as the
-// general register of the same number: [ebp + edi*8] for [ebp + zmm7*8].
-std::optional<EncodeResult> VectorIndex(EncodingSearch& s) {
-  if (s.built.memoryIndex < 0) {
-    return std::nullopt;
-  }
-  const ZydisRegister index = s.request.operands[s.built.memoryIndex].mem.index;
-  if (ZydisRegisterGetClass(index) != ZYDIS_REGCLASS_GPR32) {
-    return std::nullopt;
-  }
-  const int number = ZydisRegisterGetId(index);
-  // Capstone 4 also gives some of them the other element's size word.
-  const std::uint16_t written = s.request.operands[s.built.memoryIndex].mem.size;
-  for (const std::uint16_t size : {written, std::uint16_t{4}, std::uint16_t{8}}) {
-    for (const ZydisRegisterClass vectorClass :
-         {ZYDIS_REGCLASS_ZMM, ZYDIS_REGCLASS_YMM, ZYDIS_REGCLASS_XMM}) {
-      ZydisEncoderRequest r = s.request;
-      r.operands[s.built.memoryIndex].mem.index =
-          ZydisRegisterEncode(vectorClass, static_cast<ZyanU8>(number));
-      r.operands[s.built.memoryIndex].mem.size = size;
-      if (s.Encode(r)) {
-        return EncodeResult::Taken;
       }
     }
   }

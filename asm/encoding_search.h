@@ -56,6 +56,23 @@ struct EncodingSearch {
 // A way to encode: the search's result, or nothing to let the next one try.
 using EncodeStrategy = std::optional<EncodeResult> (*)(EncodingSearch&);
 
+// What a fix did with a candidate: the sink took it; it did not, and the next
+// fix may try; or it did not and no later fix applies.
+enum class FixOutcome { Taken, GoOn, Stop };
+
+// A way to offer a candidate. `next`: the fix after this one, where a
+// changed candidate goes on.
+using CandidateFix = FixOutcome (*)(EncodingSearch& s, const ByteString& candidate,
+                                    std::size_t next);
+
+inline std::optional<EncodeResult> TakenIf(bool taken) {
+  return taken ? std::optional(EncodeResult::Taken) : std::nullopt;
+}
+
+inline FixOutcome TakenOrGoOn(bool taken) {
+  return taken ? FixOutcome::Taken : FixOutcome::GoOn;
+}
+
 // The library takes the mask as the operand after the destination.
 void AddMaskK0(ZydisEncoderRequest& r);
 

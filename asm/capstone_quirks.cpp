@@ -1,0 +1,459 @@
+#include "asm/capstone_quirks.h"
+
+#include "asm/encoding_choices.h"
+#include "asm/mnemonics.h"
+#include "asm/names.h"
+
+#include <algorithm>
+
+namespace bytesetasm::assembler {
+
+namespace {
+
+// xchg eax, eax and xchg ax, ax: 90 and 66 90, which Capstone prints as nop.
+bool IsAccumulatorExchange(const Instruction& in) {
+  return in.info->zydis == ZYDIS_MNEMONIC_XCHG && in.operandCount == 2 &&
+         in.operands[0].kind == OperandKind::Register &&
+         in.operands[1].kind == OperandKind::Register && in.operands[0].reg == in.operands[1].reg &&
+         (in.operands[0].reg == ZYDIS_REGISTER_EAX || in.operands[0].reg == ZYDIS_REGISTER_AX);
+}
+
+bool IsTopOfStack(const Operand& op) {
+  return op.kind == OperandKind::Register && op.reg == ZYDIS_REGISTER_ST0;
+}
+
+bool IsConditionalJump(const MnemonicInfo& info) {
+  return (info.flags & (kBranch | kShortOnly)) == kBranch && info.zydis != ZYDIS_MNEMONIC_JMP &&
+         info.zydis != ZYDIS_MNEMONIC_CALL && info.zydis != ZYDIS_MNEMONIC_XBEGIN;
+}
+
+// ---- The accepting halves, in the order of the table's rows.
+
+std::optional<bool> AcceptAccumulatorNop(Comparison& c) {
+  if (!IsAccumulatorExchange(c.written) || c.decoded.info->zydis != ZYDIS_MNEMONIC_NOP ||
+      c.decoded.operandCount != 0) {
+    return std::nullopt;
+  }
+  return c.written.prefixes == c.decoded.prefixes ||
+         AcceptedAt(AcceptStage::Prefixes, c).value_or(false);
+}
+
+// Capstone 4 prints bnd in front of a short conditional jump but not in
+// front of a near one (F2 0F 8x).
+std::optional<bool> AcceptBndBeforeNearJump(Comparison& c) {
+  if (IsConditionalJump(*c.written.info) &&
+      (c.written.prefixes & ~kPrefixBnd) == c.decoded.prefixes) {
+    return true;
+  }
+  return std::nullopt;
+}
+
+// Capstone leaves out rep and repne where they do nothing (rep ret),
+// xacquire and xrelease on some moves, and notrack, which it prints as ds:
+// on the memory operand (AcceptNotrackSegment); the encoder writes every
+// prefix word, so a written one Capstone does not print is there. F2 is
+// repne or bnd.
+std::optional<bool> AcceptUnprintedPrefixes(Comparison& c) {
+  constexpr std::uint16_t kUnprinted =
+      kPrefixRep | kPrefixRepne | kPrefixXacquire | kPrefixXrelease | kPrefixNotrack;
+  std::uint16_t w = c.written.prefixes;
+  if ((w & kPrefixRepne) != 0 && (c.decoded.prefixes & kPrefixBnd) != 0) {
+    w = static_cast<std::uint16_t>((w & ~kPrefixRepne) | kPrefixBnd);
+  }
+  return (c.decoded.prefixes & ~w) == 0 && ((w & ~c.decoded.prefixes) & ~kUnprinted) == 0;
+}
+
+// cmpps xmm0, xmm1, 1 is printed cmpltps xmm0, xmm1: the predicate in the
+// name is the written immediate. pclmullqhqdq is printed pclmulqdq ...,
+// 0x10; vcmpneq_uqsd is printed vcmpneqsd: names for the same predicate.
+std::optional<bool> AcceptPredicateNames(Comparison& c) {
+  const MnemonicInfo& w = *c.written.info;
+  const MnemonicInfo& d = *c.decoded.info;
+  if (w.zydis != d.zydis) {
+    return std::nullopt;
+  }
+  if (w.predicate < 0 && d.predicate >= 0) {
+    c.AddImmediate(c.decodedOperands, d.predicate);
+    return true;
+  }
+  if (w.predicate >= 0 && d.hand == HandForm::None &&
+      (d.predicate < 0 || d.predicate == w.predicate)) {
+    if (d.predicate < 0) {
+      c.AddImmediate(c.writtenOperands, w.predicate);
+    }
+    return true;
+  }
+  return std::nullopt;
+}
+
+// jmp 0x10:0x20 is printed ljmp 0x10:0x20, call fword ptr [eax] lcall [eax].
+std::optional<bool> AcceptFarNames(Comparison& c) {
+  const std::span<const Operand> w = c.writtenOperands;
+  const bool farOperand =
+      w.size() == 1 &&
+      (w.front().kind == OperandKind::FarPointer ||
+       (w.front().kind == OperandKind::Memory && w.front().size == kFarPointerBytes));
+  if ((c.decoded.info->flags & kFar) != 0 && c.written.info->zydis == c.decoded.info->zydis &&
+      farOperand) {
+    return true;
+  }
+  return std::nullopt;
+}
+
+// finit checked as the fninit after its wait.
+std::optional<bool> AcceptWaitForms(Comparison& c) {
+  if (c.written.info->wait && !c.decoded.info->wait &&
+      c.written.info->zydis == c.decoded.info->zydis &&
+      c.written.info->hand == c.decoded.info->hand) {
+    return true;
+  }
+  return std::nullopt;
+}
+
+// stosd for stosd dword ptr es:[edi], eax.
+std::optional<bool> AcceptStringOperands(Comparison& c) {
+  if (c.writtenOperands.empty() && (c.written.info->flags & kStringOp) != 0) {
+    return true;
+  }
+  return std::nullopt;
+}
+
+// fxch for fxch st(1), faddp for faddp st(1); Capstone prints fadd st(0),
+// st(1) as fadd st(1), faddp st(1), st(0) as faddp st(1).
+std::optional<bool> AcceptStackForms(Comparison& c) {
+  std::span<const Operand>& w = c.writtenOperands;
+  const std::span<const Operand> d = c.decodedOperands;
+  if (w.empty() && (c.written.info->flags & kImpliedSt1) != 0) {
+    return !d.empty() && d.front().kind == OperandKind::Register &&
+           d.front().reg == ZYDIS_REGISTER_ST1 &&
+           (d.size() == 1 || (d.size() == 2 && IsTopOfStack(d.back())));
+  }
+  if (w.size() == d.size() + 1) {
+    if ((c.written.info->flags & kX87Arith) != 0 && IsTopOfStack(w.front())) {
+      w = w.subspan(1);
+    } else if ((c.written.info->flags & kPopsStack) != 0 && IsTopOfStack(w.back())) {
+      w = w.first(w.size() - 1);
+    }
+  }
+  return std::nullopt;
+}
+
+// A size word may give the size the instruction really reads where Capstone
+// 4 prints another (vcomisd xmm1, qword ptr [edx], which it prints with
+// xmmword).
+std::optional<bool> AcceptRealSize(Comparison& c) {
+  return c.writtenOperand->size == c.realSize;
+}
+
+// notrack jmp [eax] is printed jmp dword ptr ds:[eax].
+std::optional<bool> AcceptNotrackSegment(Comparison& c) {
+  return (c.written.prefixes & kPrefixNotrack) != 0 &&
+         c.writtenOperand->segment == ZYDIS_REGISTER_NONE &&
+         c.decodedOperand->segment == ZYDIS_REGISTER_DS;
+}
+
+// Capstone 4 prints the vector index of some gathers and scatters as the
+// general register of the same number (edi for zmm7).
+std::optional<bool> AcceptGeneralIndex(Comparison& c) {
+  const ZydisRegister written = c.writtenOperand->index;
+  const ZydisRegister decoded = c.decodedOperand->index;
+  return IsVectorRegister(written) && ZydisRegisterGetClass(decoded) == ZYDIS_REGCLASS_GPR32 &&
+         ZydisRegisterGetId(written) == ZydisRegisterGetId(decoded);
+}
+
+// xchg al, [ecx] is printed xchg byte ptr [ecx], al: the decoded operands
+// compared the other way round.
+std::optional<bool> AcceptSwapped(Comparison& c) {
+  if ((c.written.info->flags & kCommutes) == 0 || c.writtenOperands.size() != 2 ||
+      c.decodedOperands.size() != 2) {
+    return std::nullopt;
+  }
+  c.SwapDecodedPair();
+  return true;
+}
+
+} // namespace
+
+// ---- The encoding halves.
+
+// Capstone 4 misreads some prefix orders the library writes (66 after F2
+// in crc32, F0 before F2 with xacquire): the others.
+FixOutcome PrefixOrders(EncodingSearch& s, const ByteString& encoded, std::size_t /*next*/) {
+  const std::size_t prefixes = LegacyPrefixCount(encoded.View());
+  if (prefixes < 2 || prefixes > 4) {
+    return FixOutcome::GoOn;
+  }
+  ByteString reordered = encoded;
+  auto first = reordered.bytes.begin();
+  auto last = first + static_cast<std::ptrdiff_t>(prefixes);
+  std::sort(first, last);
+  do {
+    if (!std::equal(first, last, encoded.bytes.begin()) && s.sink.Offer(reordered.View())) {
+      return FixOutcome::Taken;
+    }
+  } while (std::next_permutation(first, last));
+  return FixOutcome::GoOn;
+}
+
+// Capstone 4 prints 66 F3 89 01 (xrelease mov word ptr [ecx], ax) as
+// mov dword ptr [ecx], ax: a line saying so is those bytes.
+FixOutcome RepeatAfterOperandSize(EncodingSearch& s, const ByteString& encoded,
+                                  std::size_t /*next*/) {
+  const std::size_t prefixes = LegacyPrefixCount(encoded.View());
+  const auto begin = encoded.bytes.begin();
+  const auto end = begin + static_cast<std::ptrdiff_t>(prefixes);
+  const auto at = std::find(begin, end, 0x66);
+  if (at == end || std::find(begin, end, 0xF2) != end || std::find(begin, end, 0xF3) != end ||
+      encoded.size + 1 > encoded.bytes.size()) {
+    return FixOutcome::GoOn;
+  }
+  for (const std::uint8_t repeat : {std::uint8_t{0xF3}, std::uint8_t{0xF2}}) {
+    ByteString with;
+    with.size = 0;
+    for (auto it = begin; it != begin + static_cast<std::ptrdiff_t>(encoded.size); ++it) {
+      with.bytes[with.size++] = *it;
+      if (it == at) {
+        with.bytes[with.size++] = repeat;
+      }
+    }
+    if (s.sink.Offer(with.View())) {
+      return FixOutcome::Taken;
+    }
+  }
+  return FixOutcome::GoOn;
+}
+
+// mov eax, [0x10] in the ModRM form (8B 05) instead of A1, which Capstone
+// prints alike but misreads with some prefixes; it goes through the fixes
+// again.
+FixOutcome ModRmFormOfDirectMove(EncodingSearch& s, const ByteString& encoded,
+                                 std::size_t /*next*/) {
+  const std::size_t at = LegacyPrefixCount(encoded.View());
+  if (at + 5 != encoded.size || encoded.bytes[at] < 0xA0 || encoded.bytes[at] > 0xA3) {
+    return FixOutcome::GoOn;
+  }
+  ByteString out;
+  static constexpr std::uint8_t kModRmOpcodes[] = {0x8A, 0x8B, 0x88, 0x89};
+  out.size = 0;
+  for (std::size_t i = 0; i < encoded.size; ++i) {
+    if (i == at) {
+      out.bytes[out.size++] = kModRmOpcodes[encoded.bytes[at] - 0xA0];
+      out.bytes[out.size++] = 0x05; // eax/al, [disp32]
+    } else {
+      out.bytes[out.size++] = encoded.bytes[i];
+    }
+  }
+  return TakenOrGoOn(s.Offer(out));
+}
+
+// Capstone 4 scales some compressed EVEX displacements wrongly; the 32-bit
+// displacement it reads as written.
+FixOutcome FullEvexDisplacement(EncodingSearch& s, const ByteString& encoded,
+                                std::size_t /*next*/) {
+  const std::size_t at = LegacyPrefixCount(encoded.View());
+  ByteString full;
+  return TakenOrGoOn(
+      at < encoded.size && encoded.bytes[at] == 0x62 && (s.in.choices & kChooseDisp8) == 0 &&
+      ApplyEncodingChoices(encoded.View(), kChooseDisp32, full) && s.sink.Offer(full.View()));
+}
+
+// xchg eax, eax as other assemblers write it: 90 (66 90 for ax), which
+// Capstone lists as nop. The listing's own xchg  eax, eax is 87 C0.
+std::optional<EncodeResult> AccumulatorExchange(EncodingSearch& s) {
+  if (!IsAccumulatorExchange(s.in) || s.in.listingSpacing) {
+    return std::nullopt;
+  }
+  ByteString nop;
+  nop.size = 0;
+  if (s.in.operands[0].reg == ZYDIS_REGISTER_AX) {
+    nop.bytes[nop.size++] = 0x66;
+  }
+  nop.bytes[nop.size++] = 0x90;
+  return TakenIf(s.WithPrepend(nop) && s.sink.Offer(nop.View()));
+}
+
+// The library writes xchg eax, edi as 87 F8 and xchg edi, eax as 97, which
+// Capstone prints as xchg eax, edi: the operands swapped come first, so that
+// both give the bytes compilers write.
+std::optional<EncodeResult> SwappedOperands(EncodingSearch& s) {
+  if ((s.in.info->flags & kCommutes) == 0 || s.request.operand_count != 2) {
+    return std::nullopt;
+  }
+  ZydisEncoderRequest r = s.request;
+  std::swap(r.operands[0], r.operands[1]);
+  // xchg eax, [ebx]: the register gives the memory's size.
+  if (r.operands[0].type == ZYDIS_OPERAND_TYPE_MEMORY && r.operands[0].mem.size == 0 &&
+      r.operands[1].type == ZYDIS_OPERAND_TYPE_REGISTER) {
+    r.operands[0].mem.size = static_cast<ZyanU16>(RegisterBits(r.operands[1].reg.value) / 8);
+  }
+  return TakenIf(s.Encode(r));
+}
+
+// Capstone leaves st(0) out of some x87 forms: fadd st(1) is fadd st(0),
+// st(1); faddp st(1) is faddp st(1), st(0). Written without operands,
+// fxch, fcom, faddp and their kin mean st(1).
+std::optional<EncodeResult> StackForms(EncodingSearch& s) {
+  const bool arith = (s.in.info->flags & kX87Arith) != 0;
+  const bool pops = (s.in.info->flags & kPopsStack) != 0;
+  ZydisEncoderOperand sti{};
+  if (s.in.operandCount == 0 && (s.in.info->flags & kImpliedSt1) != 0) {
+    sti.type = ZYDIS_OPERAND_TYPE_REGISTER;
+    sti.reg.value = ZYDIS_REGISTER_ST1;
+  } else if ((arith || pops) && s.in.operandCount == 1 && s.request.operand_count == 1 &&
+             s.in.operands[0].kind == OperandKind::Register) {
+    sti = s.request.operands[0];
+  } else {
+    return std::nullopt;
+  }
+  ZydisEncoderRequest r = s.request;
+  r.operand_count = 1;
+  r.operands[0] = sti;
+  if (s.in.operandCount == 0 && s.Encode(r)) {
+    return EncodeResult::Taken;
+  }
+  r.operand_count = 2;
+  ZydisEncoderOperand st0{};
+  st0.type = ZYDIS_OPERAND_TYPE_REGISTER;
+  st0.reg.value = ZYDIS_REGISTER_ST0;
+  r.operands[0] = pops ? sti : st0;
+  r.operands[1] = pops ? st0 : sti;
+  if (s.Encode(r)) {
+    return EncodeResult::Taken;
+  }
+  std::swap(r.operands[0], r.operands[1]);
+  return TakenIf(s.Encode(r));
+}
+
+// The EVEX form of an instruction the library writes with VEX first:
+// Capstone 4 prints some EVEX forms with other size words (vmovq xmm4,
+// xmmword ptr [ecx]).
+std::optional<EncodeResult> EvexForm(EncodingSearch& s) {
+  if (s.request.allowed_encodings != ZYDIS_ENCODABLE_ENCODING_DEFAULT || !s.Vector()) {
+    return std::nullopt;
+  }
+  ZydisEncoderRequest r = s.request;
+  r.allowed_encodings = ZYDIS_ENCODABLE_ENCODING_EVEX;
+  static constexpr std::uint16_t kSizes[] = {16, 8, 4, 32, 64};
+  for (int mask = 0; mask < (s.Maskable() ? 2 : 1); ++mask) {
+    if (mask == 1) {
+      AddMaskK0(r);
+    }
+    if (s.Encode(r)) {
+      return EncodeResult::Taken;
+    }
+    // The mask goes after the destination and moves a later memory operand.
+    const int memory = s.built.memoryIndex + (mask == 1 && s.built.memoryIndex > 0 ? 1 : 0);
+    for (const std::uint16_t size : kSizes) {
+      if (s.built.memoryIndex >= 0 && r.operands[memory].mem.size != size) {
+        ZydisEncoderRequest sized = r;
+        sized.operands[memory].mem.size = size;
+        if (s.Encode(sized)) {
+          return EncodeResult::Taken;
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Capstone 4 prints the vector index of some gathers and scatters as the
+// general register of the same number: [ebp + edi*8] for [ebp + zmm7*8].
+std::optional<EncodeResult> VectorIndex(EncodingSearch& s) {
+  if (s.built.memoryIndex < 0) {
+    return std::nullopt;
+  }
+  const ZydisRegister index = s.request.operands[s.built.memoryIndex].mem.index;
+  if (ZydisRegisterGetClass(index) != ZYDIS_REGCLASS_GPR32) {
+    return std::nullopt;
+  }
+  const int number = ZydisRegisterGetId(index);
+  // Capstone 4 also gives some of them the other element's size word.
+  const std::uint16_t written = s.request.operands[s.built.memoryIndex].mem.size;
+  for (const std::uint16_t size : {written, std::uint16_t{4}, std::uint16_t{8}}) {
+    for (const ZydisRegisterClass vectorClass :
+         {ZYDIS_REGCLASS_ZMM, ZYDIS_REGCLASS_YMM, ZYDIS_REGCLASS_XMM}) {
+      ZydisEncoderRequest r = s.request;
+      r.operands[s.built.memoryIndex].mem.index =
+          ZydisRegisterEncode(vectorClass, static_cast<ZyanU8>(number));
+      r.operands[s.built.memoryIndex].mem.size = size;
+      if (s.Encode(r)) {
+        return EncodeResult::Taken;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+constexpr CapstoneQuirk kCapstoneQuirks[] = {
+    {"xchg of the accumulator with itself is printed nop", AccumulatorExchange, nullptr,
+     AcceptStage::Whole, AcceptAccumulatorNop},
+    {"bnd is not printed before a near conditional jump", nullptr, nullptr, AcceptStage::Prefixes,
+     AcceptBndBeforeNearJump},
+    {"rep, repne, xacquire, xrelease and notrack go unprinted; repne is printed bnd", nullptr,
+     nullptr, AcceptStage::Prefixes, AcceptUnprintedPrefixes},
+    {"comparison predicates in the name (cmpltps, vcmpneq_uqsd, pclmullqhqdq)", nullptr, nullptr,
+     AcceptStage::Names, AcceptPredicateNames},
+    {"far branches named ljmp and lcall", nullptr, nullptr, AcceptStage::Names, AcceptFarNames},
+    {"waiting x87 forms listed as wait and the no-wait form", nullptr, nullptr, AcceptStage::Names,
+     AcceptWaitForms},
+    {"string instructions printed with their operands", nullptr, nullptr, AcceptStage::Operands,
+     AcceptStringOperands},
+    {"x87 forms printed without st(0), st(1) left implicit", StackForms, nullptr,
+     AcceptStage::Operands, AcceptStackForms},
+    {"size words printed for another size (vmovq with xmmword, vcomisd)", EvexForm, nullptr,
+     AcceptStage::MemorySize, AcceptRealSize},
+    {"notrack printed as ds:", nullptr, nullptr, AcceptStage::Segment, AcceptNotrackSegment},
+    {"vector index printed as a general register", VectorIndex, nullptr, AcceptStage::Index,
+     AcceptGeneralIndex},
+    {"xchg operands printed swapped", SwappedOperands, nullptr, AcceptStage::Swapped,
+     AcceptSwapped},
+    {"prefix orders misread (66 after F2 in crc32, F0 before F2)", nullptr, PrefixOrders,
+     AcceptStage::None, nullptr},
+    {"66 F3 89 printed as a dword move", nullptr, RepeatAfterOperandSize, AcceptStage::None,
+     nullptr},
+    {"direct moves (A0 to A3) misread with some prefixes", nullptr, ModRmFormOfDirectMove,
+     AcceptStage::None, nullptr},
+    {"compressed EVEX displacements scaled wrongly", nullptr, FullEvexDisplacement,
+     AcceptStage::None, nullptr},
+};
+
+} // namespace
+
+void Comparison::AddImmediate(std::span<const Operand>& list, std::int64_t value) {
+  auto& room = list.data() == written.operands.data() || list.data() == FWrittenRoom.data()
+                   ? FWrittenRoom
+                   : FDecodedRoom;
+  std::copy(list.begin(), list.end(), room.begin());
+  Operand& added = room[list.size()];
+  added = Operand{};
+  added.kind = OperandKind::Immediate;
+  added.value = value;
+  list = std::span<const Operand>(room.data(), list.size() + 1);
+}
+
+void Comparison::SwapDecodedPair() {
+  const Operand first = decodedOperands[0];
+  const Operand second = decodedOperands[1];
+  FDecodedRoom[0] = second;
+  FDecodedRoom[1] = first;
+  decodedOperands = std::span<const Operand>(FDecodedRoom.data(), 2);
+}
+
+std::span<const CapstoneQuirk> CapstoneQuirks() {
+  return kCapstoneQuirks;
+}
+
+std::optional<bool> AcceptedAt(AcceptStage stage, Comparison& c) {
+  for (const CapstoneQuirk& quirk : kCapstoneQuirks) {
+    if (quirk.stage == stage) {
+      if (const std::optional<bool> verdict = quirk.accept(c)) {
+        return verdict;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+} // namespace bytesetasm::assembler
