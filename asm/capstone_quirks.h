@@ -1,13 +1,15 @@
 // The quirks of Capstone 4's text that the assembler answers, one row each
 // with both halves: how the encoder gets bytes that Capstone prints as the
 // line (a strategy of the search or a fix of each candidate, encoder.h), and
-// how the check accepts Capstone's text of them when it is not the line's
-// (equivalence.h). A half that is not needed is empty: Capstone's text of
-// the fixed bytes is the line, or the library's encoding already prints so.
+// how Capstone's text of them is accepted when it is not the line's: the
+// names Capstone prints (mnemonics.h) and the comparison (equivalence.h). A half that is not needed
+// is empty: Capstone's text of the fixed bytes is the line, or the library's encoding already
+// prints so.
 #pragma once
 
 #include "asm/encoding_search.h"
 #include "asm/instruction.h"
+#include "asm/mnemonics.h"
 
 #include <array>
 #include <cstdint>
@@ -67,6 +69,8 @@ struct CapstoneQuirk {
   CandidateFix fix;      // a fix of each candidate, or nullptr
   AcceptStage stage;
   AcceptRule accept; // asked at `stage`; nullptr with AcceptStage::None
+  // Adds the names Capstone prints for the quirk's instructions; or nullptr.
+  void (*names)(MnemonicNames& table) = nullptr;
 };
 
 std::span<const CapstoneQuirk> CapstoneQuirks();

@@ -1,7 +1,8 @@
 // Encodes one instruction with Zydis: offers encodings to a sink, the most
 // likely first, until the sink takes one (it takes bytes whose Capstone text
 // is the line's). The search is the table kStrategies of encoder.cpp, tried
-// in this order; each row gives the result or lets the next one try:
+// in this order; each row gives the result or lets the next one try. Rows
+// marked (quirk) are the encoding halves of capstone_quirks.h's rows.
 //
 //  1. fixed hand forms: ud2b, ud0, fsetpm are two bytes of their own, and
 //     nothing else can encode them.
@@ -16,20 +17,20 @@
 //     count where the text writes none (DWORD BCST):
 //  6.   branch widths 8, 32, 16, then the library's: the shortest that
 //       reaches; a branch is encoded by this row alone.
-//  7.   xchg of the accumulator with itself: 90, before the library's 87 C0,
+//  7.   xchg of the accumulator with itself (quirk): 90, before the library's 87 C0,
 //       as other assemblers write it.
-//  8.   swapped operands: xchg written either way gets the bytes compilers
+//  8.   swapped operands (quirk): xchg written either way gets the bytes compilers
 //       write, before the library's own order.
 //  9.   the library's encoding of the request.
 // 10.   hand encodings (hand_encodings.h): forms the library has no request
 //       for, after it, since where it has one it is the common form.
-// 11.   x87 stack forms: st(0) added or st(1) implied, as Capstone leaves
+// 11.   x87 stack forms (quirk): st(0) added or st(1) implied, as Capstone leaves
 //       them out.
 // 12.   mask x size x immediate: the mask k0 of EVEX-only forms, other memory
 //       sizes and the immediate's other readings; after the exact request,
 //       since these are guesses that only Capstone's text confirms.
-// 13.   EVEX form of what the library writes with VEX first.
-// 14.   vector index that Capstone prints as a general register.
+// 13.   EVEX form (quirk) of what the library writes with VEX first.
+// 14.   vector index (quirk) that Capstone prints as a general register.
 // 15.   gather registers the manual forbids to coincide, patched in.
 // 16.   gather without index, patched out of an encoding with one.
 // 17. prefixes the library refused, written in front by hand, and rows 6 to
@@ -41,7 +42,7 @@
 // orders, the full-width immediate, a repeat prefix after the operand size,
 // the ModRM form of a direct move (through the fixes again), the 32-bit EVEX
 // displacement: the bytes as written first, then what Capstone 4 prints the
-// same way.
+// same way (other prefix orders and the last three are quirks' halves).
 #pragma once
 
 #include "asm/candidate_sink.h"

@@ -15,7 +15,8 @@ TEST(CapstoneQuirks, EveryRowHasAHalfAndADistinctName) {
   std::set<std::string_view> names;
   for (const CapstoneQuirk& quirk : CapstoneQuirks()) {
     EXPECT_TRUE(names.insert(quirk.name).second) << quirk.name;
-    EXPECT_TRUE(quirk.encode != nullptr || quirk.fix != nullptr || quirk.accept != nullptr)
+    EXPECT_TRUE(quirk.encode != nullptr || quirk.fix != nullptr || quirk.accept != nullptr ||
+                quirk.names != nullptr)
         << quirk.name;
     EXPECT_EQ(quirk.stage == AcceptStage::None, quirk.accept == nullptr) << quirk.name;
     EXPECT_FALSE(quirk.encode != nullptr && quirk.fix != nullptr) << quirk.name;
