@@ -173,6 +173,145 @@ std::optional<bool> AcceptSwapped(Comparison& c) {
   return true;
 }
 
+// ---- The hand encodings.
+
+bool IsStackRegister(const Operand& op) {
+  return op.kind == OperandKind::Register && op.reg >= ZYDIS_REGISTER_ST0 &&
+         op.reg <= ZYDIS_REGISTER_ST7;
+}
+
+std::uint8_t StackIndex(const Operand& op) {
+  return static_cast<std::uint8_t>(op.reg - ZYDIS_REGISTER_ST0);
+}
+
+// xchg r, r in the 86/87 form with the first operand in ModRM.rm, as Capstone
+// prints it; the library prefers 90+r for eax, which Capstone prints the other
+// way round.
+bool ExchangeRegisterBytes(const Operand& first, const Operand& second, ByteString& out) {
+  for (const ZydisRegisterClass regClass :
+       {ZYDIS_REGCLASS_GPR8, ZYDIS_REGCLASS_GPR16, ZYDIS_REGCLASS_GPR32}) {
+    if (IsRegisterOf(first, regClass) && IsRegisterOf(second, regClass)) {
+      if (regClass == ZYDIS_REGCLASS_GPR16) {
+        out.Append(0x66);
+      }
+      out.Append(regClass == ZYDIS_REGCLASS_GPR8 ? 0x86 : 0x87);
+      out.Append(RegisterModRm(second.reg, first.reg));
+      return true;
+    }
+  }
+  return false;
+}
+
+// ModRM.reg of the DC st(i), st(0) forms as Capstone names them.
+int StackArithmeticReg(ZydisMnemonic mnemonic) {
+  switch (mnemonic) {
+  case ZYDIS_MNEMONIC_FADD:
+    return 0;
+  case ZYDIS_MNEMONIC_FMUL:
+    return 1;
+  case ZYDIS_MNEMONIC_FSUBR:
+    return 4;
+  case ZYDIS_MNEMONIC_FSUB:
+    return 5;
+  case ZYDIS_MNEMONIC_FDIVR:
+    return 6;
+  case ZYDIS_MNEMONIC_FDIV:
+    return 7;
+  default:
+    return -1;
+  }
+}
+
+// The x87 alias opcodes Capstone prints with st(0) written out.
+bool StackAliasBytes(ZydisMnemonic mnemonic, const Operand& first, const Operand& second,
+                     ByteString& out) {
+  if (!IsStackRegister(first) || !IsStackRegister(second)) {
+    return false;
+  }
+  const bool fromTop = first.reg == ZYDIS_REGISTER_ST0;
+  const bool toTop = second.reg == ZYDIS_REGISTER_ST0;
+  std::uint8_t opcode = 0;
+  std::uint8_t modrm = 0;
+  if (mnemonic == ZYDIS_MNEMONIC_FCOM && fromTop) {
+    opcode = 0xDC, modrm = static_cast<std::uint8_t>(0xD0 + StackIndex(second));
+  } else if (mnemonic == ZYDIS_MNEMONIC_FCOMP && fromTop) {
+    opcode = 0xDC, modrm = static_cast<std::uint8_t>(0xD8 + StackIndex(second));
+  } else if (mnemonic == ZYDIS_MNEMONIC_FXCH && fromTop) {
+    opcode = 0xDD, modrm = static_cast<std::uint8_t>(0xC8 + StackIndex(second));
+  } else if (fromTop && toTop && StackArithmeticReg(mnemonic) >= 0) {
+    // fadd st(0), st(0) in the DC form, which the library writes as D8 C0,
+    // printed fadd st(0).
+    opcode = 0xDC, modrm = static_cast<std::uint8_t>(0xC0 | (StackArithmeticReg(mnemonic) << 3));
+  } else if (mnemonic == ZYDIS_MNEMONIC_FSTP && toTop) {
+    opcode = 0xDF, modrm = static_cast<std::uint8_t>(0xD0 + StackIndex(first));
+  } else if (mnemonic == ZYDIS_MNEMONIC_FSTPNCE && toTop) {
+    opcode = 0xD9, modrm = static_cast<std::uint8_t>(0xD8 + StackIndex(first));
+  } else {
+    return false;
+  }
+  out.Append(opcode);
+  out.Append(modrm);
+  return true;
+}
+
+// The reserved nops with register operands, in the forms Capstone 4 reads:
+// nop ebp is 0F 18 /4, nop ebp, eax is 0F 19 /r (the library writes 0F 1F,
+// which Capstone does not decode with a register).
+bool ReservedNopBytes(const Instruction& in, ByteString& out) {
+  const auto general = [](const Operand& op, unsigned bits) {
+    return op.kind == OperandKind::Register &&
+           ZydisRegisterGetClass(op.reg) ==
+               (bits == 16 ? ZYDIS_REGCLASS_GPR16 : ZYDIS_REGCLASS_GPR32);
+  };
+  for (const unsigned bits : {32u, 16u}) {
+    const bool one = in.operandCount == 1 && general(in.operands[0], bits);
+    const bool two =
+        in.operandCount == 2 && general(in.operands[0], bits) && general(in.operands[1], bits);
+    if (!one && !two) {
+      continue;
+    }
+    if (bits == 16) {
+      out.Append(0x66);
+    }
+    out.Append(0x0F);
+    out.Append(one ? 0x18 : 0x19);
+    const auto rm = static_cast<std::uint8_t>(ZydisRegisterGetId(in.operands[0].reg));
+    const auto reg = static_cast<std::uint8_t>(one ? 4 : ZydisRegisterGetId(in.operands[1].reg));
+    out.Append(static_cast<std::uint8_t>(0xC0 | (reg << 3) | rm));
+    return true;
+  }
+  return false;
+}
+
+// Capstone leaves out the usual base 10 of aad and aam.
+bool AadAamBytes(const Instruction& in, ByteString& out) {
+  out.size = 0;
+  if (in.operandCount != 0 ||
+      (in.info->zydis != ZYDIS_MNEMONIC_AAD && in.info->zydis != ZYDIS_MNEMONIC_AAM)) {
+    return false;
+  }
+  out.Append(in.info->zydis == ZYDIS_MNEMONIC_AAD ? 0xD5 : 0xD4);
+  out.Append(0x0A);
+  return true;
+}
+
+bool ReservedNopForm(const Instruction& in, ByteString& out) {
+  out.size = 0;
+  return in.info->zydis == ZYDIS_MNEMONIC_NOP && in.prefixes == 0 && ReservedNopBytes(in, out);
+}
+
+bool RegisterExchangeForm(const Instruction& in, ByteString& out) {
+  out.size = 0;
+  return in.info->zydis == ZYDIS_MNEMONIC_XCHG && in.operandCount == 2 && in.prefixes == 0 &&
+         ExchangeRegisterBytes(in.operands[0], in.operands[1], out);
+}
+
+bool StackAliasForm(const Instruction& in, ByteString& out) {
+  out.size = 0;
+  return in.operandCount == 2 && in.prefixes == 0 &&
+         StackAliasBytes(in.info->zydis, in.operands[0], in.operands[1], out);
+}
+
 // ---- The names.
 
 // Capstone folds the predicate immediate of the compares into the name:
@@ -301,6 +440,22 @@ void CapstoneSpellings(MnemonicNames& table) {
 } // namespace
 
 // ---- The encoding halves.
+
+std::optional<EncodeResult> AadAamWithoutBase(EncodingSearch& s) {
+  return TakenIf(s.OfferByHand(AadAamBytes));
+}
+
+std::optional<EncodeResult> ReservedNops(EncodingSearch& s) {
+  return TakenIf(s.OfferByHand(ReservedNopForm));
+}
+
+std::optional<EncodeResult> RegisterExchange(EncodingSearch& s) {
+  return TakenIf(s.OfferByHand(RegisterExchangeForm));
+}
+
+std::optional<EncodeResult> StackAliases(EncodingSearch& s) {
+  return TakenIf(s.OfferByHand(StackAliasForm));
+}
 
 // Capstone 4 misreads some prefix orders the library writes (66 after F2
 // in crc32, F0 before F2 with xacquire): the others.
@@ -539,6 +694,14 @@ constexpr CapstoneQuirk kCapstoneQuirks[] = {
      AcceptGeneralIndex},
     {"xchg operands printed swapped", SwappedOperands, nullptr, AcceptStage::Swapped,
      AcceptSwapped},
+    {"xchg of two registers printed with the first in ModRM.rm (86, 87)", RegisterExchange, nullptr,
+     AcceptStage::None, nullptr},
+    {"x87 alias opcodes printed with st(0) written out (DC D0+i, DD C8+i, DF D0+i)", StackAliases,
+     nullptr, AcceptStage::None, nullptr},
+    {"aad and aam printed without their base 10", AadAamWithoutBase, nullptr, AcceptStage::None,
+     nullptr},
+    {"reserved nops read with registers: nop ebp (0F 18 /4), nop ebp, eax (0F 19)", ReservedNops,
+     nullptr, AcceptStage::None, nullptr},
     {"prefix orders misread (66 after F2 in crc32, F0 before F2)", nullptr, PrefixOrders,
      AcceptStage::None, nullptr},
     {"66 F3 89 printed as a dword move", nullptr, RepeatAfterOperandSize, AcceptStage::None,

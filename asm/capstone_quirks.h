@@ -81,6 +81,10 @@ std::optional<bool> AcceptedAt(AcceptStage stage, Comparison& c);
 
 // The halves the encoder's tables take in their own order (encoder.cpp).
 std::optional<EncodeResult> AccumulatorExchange(EncodingSearch& s);
+std::optional<EncodeResult> AadAamWithoutBase(EncodingSearch& s);
+std::optional<EncodeResult> ReservedNops(EncodingSearch& s);
+std::optional<EncodeResult> RegisterExchange(EncodingSearch& s);
+std::optional<EncodeResult> StackAliases(EncodingSearch& s);
 std::optional<EncodeResult> SwappedOperands(EncodingSearch& s);
 std::optional<EncodeResult> StackForms(EncodingSearch& s);
 std::optional<EncodeResult> EvexForm(EncodingSearch& s);

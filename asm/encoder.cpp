@@ -153,6 +153,17 @@ bool EncodingSearch::Encode(const ZydisEncoderRequest& r) {
   return Offer(encoded);
 }
 
+bool EncodingSearch::OfferByHand(bool (*encode)(const Instruction& in, ByteString& out)) {
+  // The hand encodings write no prefix words: those the library has not
+  // refused yet are not in front either.
+  constexpr ZydisInstructionAttributes kUnwritten =
+      ZYDIS_ATTRIB_HAS_REP | ZYDIS_ATTRIB_HAS_REPE | ZYDIS_ATTRIB_HAS_REPNE |
+      ZYDIS_ATTRIB_HAS_XACQUIRE | ZYDIS_ATTRIB_HAS_XRELEASE | ZYDIS_ATTRIB_HAS_NOTRACK;
+  ByteString hand;
+  return (request.prefixes & kUnwritten) == 0 && encode(in, hand) && WithPrepend(hand) &&
+         sink.Offer(hand.View());
+}
+
 bool EncodingSearch::WithPrepend(ByteString& encoded) const {
   if (prepend.size == 0) {
     return true;
@@ -215,9 +226,9 @@ namespace {
 
 // ---- The strategies: the search tries them in the order of kStrategies.
 
-// ud2b, ud0, fsetpm: two bytes of their own, no prefix words.
 std::optional<EncodeResult> HandEncodings(EncodingSearch& s);
 
+// ud2b, ud0, fsetpm: two bytes of their own, no prefix words.
 std::optional<EncodeResult> FixedHandForms(EncodingSearch& s) {
   if (s.in.info->hand != HandForm::Fixed) {
     return std::nullopt;
@@ -376,14 +387,7 @@ std::optional<EncodeResult> LibraryEncoding(EncodingSearch& s) {
 
 // The hand encodings of hand_encodings.h.
 std::optional<EncodeResult> HandEncodings(EncodingSearch& s) {
-  // The hand encodings write no prefix words: those the library has not
-  // refused yet are not in front either.
-  constexpr ZydisInstructionAttributes kUnwritten =
-      ZYDIS_ATTRIB_HAS_REP | ZYDIS_ATTRIB_HAS_REPE | ZYDIS_ATTRIB_HAS_REPNE |
-      ZYDIS_ATTRIB_HAS_XACQUIRE | ZYDIS_ATTRIB_HAS_XRELEASE | ZYDIS_ATTRIB_HAS_NOTRACK;
-  ByteString hand;
-  return TakenIf((s.request.prefixes & kUnwritten) == 0 && HandEncode(s.in, hand) &&
-                 s.WithPrepend(hand) && s.sink.Offer(hand.View()));
+  return TakenIf(s.OfferByHand(HandEncode));
 }
 
 // Other memory sizes, immediates read as signed at the operand's width, and
@@ -578,7 +582,11 @@ constexpr Strategy kStrategies[] = {
     {"xchg of the accumulator with itself", true, AccumulatorExchange},
     {"swapped operands", true, SwappedOperands},
     {"the library's encoding", true, LibraryEncoding},
+    {"aad and aam without their base", true, AadAamWithoutBase},
+    {"reserved nops with registers", true, ReservedNops},
+    {"xchg of two registers in the 86/87 form", true, RegisterExchange},
     {"hand encodings", true, HandEncodings},
+    {"x87 alias opcodes", true, StackAliases},
     {"x87 stack forms", true, StackForms},
     {"mask x size x immediate", true, MaskSizeImmediate},
     {"EVEX form", true, EvexForm},

@@ -28,6 +28,10 @@ struct EncodingSearch {
   bool Encode(const ZydisEncoderRequest& r);
   // `candidate` offered through the fixes from the fix `firstFix` on.
   bool Offer(const ByteString& candidate, std::size_t firstFix = 0);
+  // The bytes `encode` writes by hand for the instruction, offered as they
+  // are (with the bytes in front); false when it writes none or the sink
+  // does not take them.
+  bool OfferByHand(bool (*encode)(const Instruction& in, ByteString& out));
   // `candidate` with the bytes written by hand in front (fwait, prefix
   // words, prefixes the library refused); false when they cannot go there.
   bool WithPrepend(ByteString& candidate) const;
