@@ -585,7 +585,7 @@ constexpr Strategy kStrategies[] = {
     {"aad and aam without their base", true, AadAamWithoutBase},
     {"reserved nops with registers", true, ReservedNops},
     {"xchg of two registers in the 86/87 form", true, RegisterExchange},
-    {"hand encodings", true, HandEncodings},
+    {"mov to a segment register, by hand", true, HandEncodings},
     {"x87 alias opcodes", true, StackAliases},
     {"x87 stack forms", true, StackForms},
     {"mask x size x immediate", true, MaskSizeImmediate},

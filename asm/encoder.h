@@ -13,28 +13,31 @@
 //  4. patches and chosen encoding: sal and mov to cs are requested as shl
 //     and mov to ds and patched by the fixes; {vex} and {evex} narrow the
 //     request.
-//  5. the request as built: rows 6 to 16 in order, once for each broadcast
+//  5. the request as built: rows 6 to 20 in order, once for each broadcast
 //     count where the text writes none (DWORD BCST):
 //  6.   branch widths 8, 32, 16, then the library's: the shortest that
 //       reaches; a branch is encoded by this row alone.
-//  7.   xchg of the accumulator with itself (quirk): 90, before the library's 87 C0,
-//       as other assemblers write it.
-//  8.   swapped operands (quirk): xchg written either way gets the bytes compilers
-//       write, before the library's own order.
+//  7.   xchg of the accumulator with itself (quirk): 90, before the
+//       library's 87 C0, as other assemblers write it.
+//  8.   swapped operands (quirk): xchg written either way gets the bytes
+//       compilers write, before the library's own order.
 //  9.   the library's encoding of the request.
-// 10.   hand encodings (hand_encodings.h): forms the library has no request
-//       for, after it, since where it has one it is the common form.
-// 11.   x87 stack forms (quirk): st(0) added or st(1) implied, as Capstone leaves
-//       them out.
-// 12.   mask x size x immediate: the mask k0 of EVEX-only forms, other memory
+// 10-14. the hand encodings, for forms the library has no request for (after
+//       it, since where it has one it is the common form): aad and aam
+//       without base (quirk), the reserved nops with registers (quirk), xchg
+//       of two registers in the 86/87 form (quirk), mov to cs
+//       (hand_encodings.h), the x87 alias opcodes (quirk).
+// 15.   x87 stack forms (quirk): st(0) added or st(1) implied, as Capstone
+//       leaves them out.
+// 16.   mask x size x immediate: the mask k0 of EVEX-only forms, other memory
 //       sizes and the immediate's other readings; after the exact request,
 //       since these are guesses that only Capstone's text confirms.
-// 13.   EVEX form (quirk) of what the library writes with VEX first.
-// 14.   vector index (quirk) that Capstone prints as a general register.
-// 15.   gather registers the manual forbids to coincide, patched in.
-// 16.   gather without index, patched out of an encoding with one.
-// 17. prefixes the library refused, written in front by hand, and rows 6 to
-//     16 once more: last, since the library's own prefixes are preferred.
+// 17.   EVEX form (quirk) of what the library writes with VEX first.
+// 18.   vector index (quirk) that Capstone prints as a general register.
+// 19.   gather registers the manual forbids to coincide, patched in.
+// 20.   gather without index, patched out of an encoding with one.
+// 21. prefixes the library refused, written in front by hand, and rows 6 to
+//     20 once more: last, since the library's own prefixes are preferred.
 //
 // Each candidate is offered through the fixes of kFixes, in order: the
 // canonical nop 0F 1F /0 (before the library's hint form), the ModRM patch
