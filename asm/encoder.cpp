@@ -15,7 +15,6 @@ namespace bytesetasm::assembler {
 namespace {
 
 bool HasOperandSizePrefix(const ByteString& encoded) {
-
   const std::size_t prefixes = LegacyPrefixCount(encoded.View());
   return std::find(encoded.bytes.begin(),
                    encoded.bytes.begin() + static_cast<std::ptrdiff_t>(prefixes),
