@@ -101,7 +101,7 @@ std::optional<bool> AcceptFarNames(Comparison& c) {
   return std::nullopt;
 }
 
-// finit checked as the fninit after its wait.
+// finit checked as the fninit after its wait (ListedInstruction).
 std::optional<bool> AcceptWaitForms(Comparison& c) {
   if (c.written.info->wait && !c.decoded.info->wait &&
       c.written.info->zydis == c.decoded.info->zydis &&
@@ -713,6 +713,19 @@ constexpr CapstoneQuirk kCapstoneQuirks[] = {
 };
 
 } // namespace
+
+bool ListedInstruction(const Instruction& written, std::span<const std::uint8_t>& bytes,
+                       std::uint64_t& address) {
+  if (!written.info->wait) {
+    return true;
+  }
+  if (bytes.size() < 2 || bytes[0] != 0x9B) {
+    return false;
+  }
+  bytes = bytes.subspan(1);
+  ++address;
+  return true;
+}
 
 void Comparison::AddImmediate(std::span<const Operand>& list, std::int64_t value) {
   auto& room = list.data() == written.operands.data() || list.data() == FWrittenRoom.data()

@@ -25,6 +25,9 @@ struct Comparison {
   Comparison(const Instruction& w, const Instruction& d, std::uint16_t size)
       : written(w), decoded(d), realSize(size), writtenOperands(w.operands.data(), w.operandCount),
         decodedOperands(d.operands.data(), d.operandCount) {}
+  // The lists may point into the comparison's own room.
+  Comparison(const Comparison&) = delete;
+  Comparison& operator=(const Comparison&) = delete;
 
   // The list with `value` as an immediate after its last operand.
   void AddImmediate(std::span<const Operand>& list, std::int64_t value);
@@ -78,6 +81,13 @@ std::span<const CapstoneQuirk> CapstoneQuirks();
 // The quirks' answer at `stage`: the first verdict of its rows, in table
 // order, or nothing when none gives one.
 std::optional<bool> AcceptedAt(AcceptStage stage, Comparison& c);
+
+// The bytes of the instruction Capstone lists as the written one, and its
+// address: a waiting x87 form (finit) is listed as wait and the no-wait form
+// (fninit), which is what the line says (the row of the waiting forms).
+// False when the bytes do not start with that wait.
+bool ListedInstruction(const Instruction& written, std::span<const std::uint8_t>& bytes,
+                       std::uint64_t& address);
 
 // The halves the encoder's tables take in their own order (encoder.cpp).
 std::optional<EncodeResult> AccumulatorExchange(EncodingSearch& s);

@@ -1,5 +1,6 @@
 #include "asm/verifier.h"
 
+#include "asm/capstone_quirks.h"
 #include "asm/equivalence.h"
 #include "asm/listed_number.h"
 #include "asm/memory_size.h"
@@ -77,13 +78,8 @@ void Verifier::Begin(std::string_view line, const Instruction& written) {
 }
 
 Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address) {
-  if (FWritten->info->wait) {
-    // Capstone lists finit as wait and fninit: the line says the second.
-    if (bytes.size() < 2 || bytes[0] != 0x9B) {
-      return Match::None;
-    }
-    bytes = bytes.subspan(1);
-    ++address;
+  if (!ListedInstruction(*FWritten, bytes, address)) {
+    return Match::None;
   }
   FDecoder.SetCode(bytes.data(), bytes.size());
   if (!FDecoder.GetNext(address, FDecodedInsn) || FDecodedInsn.size != bytes.size()) {
