@@ -435,6 +435,15 @@ void CapstoneSpellings(MnemonicNames& table) {
   table.Alias("wait", "fwait");
   table.Alias("fcompi", "fcomip");
   table.Alias("fucompi", "fucomip");
+  // The padlock instructions and two 3DNow! ones, as objdump prints them too.
+  table.Alias("xstorerng", "xstore");
+  table.Alias("xcryptecb", "xcrypt_ecb");
+  table.Alias("xcryptcbc", "xcrypt_cbc");
+  table.Alias("xcryptctr", "xcrypt_ctr");
+  table.Alias("xcryptcfb", "xcrypt_cfb");
+  table.Alias("xcryptofb", "xcrypt_ofb");
+  table.Alias("pfrcpit1", "pfcpit1");
+  table.Alias("pfrsqrt", "pfsqrt");
 }
 
 } // namespace
@@ -678,8 +687,9 @@ constexpr CapstoneQuirk kCapstoneQuirks[] = {
      AcceptStage::Names, AcceptPredicateNames, PredicateNames},
     {"far branches named ljmp and lcall", nullptr, nullptr, AcceptStage::Names, AcceptFarNames,
      FarNames},
-    {"names spelled otherwise (sal, ud2b, ud0, fsetpm, pushal, xlatb, wait, fcompi); sal and "
-     "ud2b, ud0, fsetpm are encoded by the search's patch and fixed hand forms",
+    {"names spelled otherwise (sal, ud2b, ud0, fsetpm, pushal, xlatb, wait, fcompi, xstorerng, "
+     "xcryptecb, pfrsqrt); sal and ud2b, ud0, fsetpm are encoded by the search's patch and fixed "
+     "hand forms",
      nullptr, nullptr, AcceptStage::None, nullptr, CapstoneSpellings},
     {"waiting x87 forms listed as wait and the no-wait form", nullptr, nullptr, AcceptStage::Names,
      AcceptWaitForms},

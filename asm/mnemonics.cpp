@@ -159,29 +159,21 @@ private:
   }
 
   // Names other tools print: GNU objdump's and the manual's suffixes for the
-  // memory width of conversions (vcvtpd2dqx), Capstone's and objdump's
-  // names of the padlock instructions and of two 3DNow! ones.
+  // memory width of conversions (vcvtpd2dqx), NASM's names. The names
+  // Capstone prints are the quirks' (capstone_quirks.h).
   void AddOtherToolNames() {
     for (std::string_view name : {"vcvtpd2dq", "vcvtpd2ps", "vcvttpd2dq", "vcvtqq2ps", "vcvtuqq2ps",
                                   "vcvtpd2udq", "vcvttpd2udq"}) {
       Alias(std::string(name) + "x", name);
       Alias(std::string(name) + "y", name);
     }
-    Alias("xstorerng", "xstore");
-    Alias("xcryptecb", "xcrypt_ecb");
-    Alias("xcryptcbc", "xcrypt_cbc");
-    Alias("xcryptctr", "xcrypt_ctr");
-    Alias("xcryptcfb", "xcrypt_cfb");
-    Alias("xcryptofb", "xcrypt_ofb");
-    // NASM's names for the 256-bit integer moves and two 3DNow! ones.
+    // NASM's names for the 256-bit integer moves and a 3DNow! one.
     Alias("vmovqqa", "vmovdqa");
     Alias("vmovqqu", "vmovdqu");
     Alias("vmovntqq", "vmovntdq");
     Alias("vldqqu", "vlddqu");
     Alias("pmulhrwa", "pmulhrw");
     Alias("retn", "ret");
-    Alias("pfrcpit1", "pfcpit1");
-    Alias("pfrsqrt", "pfsqrt");
   }
 
   // The x87 control instructions that wait for pending exceptions first
