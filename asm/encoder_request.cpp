@@ -1,6 +1,7 @@
 #include "asm/encoder_request.h"
 
 #include "asm/names.h"
+#include "asm/operand_width.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,21 +43,6 @@ bool IsStringOperand(const Operand& op) {
   return op.index == ZYDIS_REGISTER_NONE && op.value == 0 &&
          (op.base == ZYDIS_REGISTER_ESI || op.base == ZYDIS_REGISTER_EDI ||
           op.base == ZYDIS_REGISTER_SI || op.base == ZYDIS_REGISTER_DI);
-}
-
-// The operand width an immediate is read at: that of the first operand.
-unsigned OperandBits(const Instruction& in) {
-  if (in.operandCount == 0) {
-    return 0;
-  }
-  const Operand& first = in.operands[0];
-  if (first.kind == OperandKind::Register) {
-    return RegisterBits(first.reg);
-  }
-  if (first.kind == OperandKind::Memory) {
-    return first.size * 8u;
-  }
-  return 0;
 }
 
 ZydisBroadcastMode BroadcastMode(std::uint8_t n) {
@@ -151,14 +137,13 @@ private:
   // operand's width, then as written, then as a signed byte or word.
   void ChooseImmediates() {
     const auto value = static_cast<std::uint64_t>(FOut.request.operands[FOut.immediateIndex].imm.s);
-    const unsigned bits = OperandBits(FIn);
     auto add = [&](std::int64_t v) {
       const auto end = FOut.immediates.begin() + static_cast<std::ptrdiff_t>(FOut.immediateCount);
       if (std::find(FOut.immediates.begin(), end, v) == end) {
         FOut.immediates[FOut.immediateCount++] = v;
       }
     };
-    add(SignExtend(value, bits == 0 || bits > 32 ? 32 : bits));
+    add(SignExtend(value, ImmediateBits(FIn)));
     add(static_cast<std::int64_t>(value));
     add(SignExtend(value, 8));
     add(SignExtend(value, 16));

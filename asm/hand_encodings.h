@@ -1,8 +1,10 @@
 // Encodings written out by hand for forms the encoder library has no request
-// for but Capstone prints: alias opcodes (sal, x87 forms with st(0) written
-// out), the register-swapped xchg, mov to cs, ud2b, ud0, fsetpm, aad and aam
-// without their base, the full-width immediate where the library always
-// takes the 8-bit one, and the nop 0F 1F where it takes a hint form.
+// for: mov to cs, ud2b, ud0, fsetpm; and the byte-level forms the search
+// offers: the ModRM patch (sal), the full-width immediate where the library
+// always takes the 8-bit one, and the nop 0F 1F where it takes a hint form.
+// The hand encodings that answer Capstone's quirks (x87 alias opcodes, xchg
+// in the 87 form, aad and aam without their base, the reserved nops) are
+// capstone_quirks.h's.
 #pragma once
 
 #include "asm/instruction.h"
@@ -17,14 +19,23 @@ struct ByteString {
   std::array<std::uint8_t, ZYDIS_MAX_INSTRUCTION_LENGTH> bytes{};
   std::size_t size = 0;
   std::span<const std::uint8_t> View() const { return {bytes.data(), size}; }
+  void Append(std::uint8_t b) { bytes[size++] = b; }
 };
+
+// The ModRM byte of two registers (mod 3): `reg` in ModRM.reg, `rm` in ModRM.rm.
+inline std::uint8_t RegisterModRm(ZydisRegister reg, ZydisRegister rm) {
+  return static_cast<std::uint8_t>(0xC0 | (ZydisRegisterGetId(reg) << 3) | ZydisRegisterGetId(rm));
+}
+
+inline bool IsRegisterOf(const Operand& op, ZydisRegisterClass regClass) {
+  return op.kind == OperandKind::Register && ZydisRegisterGetClass(op.reg) == regClass;
+}
 
 // The legacy prefixes at the start of an encoding.
 std::size_t LegacyPrefixCount(std::span<const std::uint8_t> bytes);
 
 // The hand encoding of `in`, if it is one of the forms above that need no
-// library encoding at all (xchg r, r with 86/87; mov sreg, r; ud2b, ud0,
-// fsetpm; aad, aam; x87 alias forms).
+// library encoding at all (mov sreg, r; ud2b, ud0, fsetpm).
 bool HandEncode(const Instruction& in, ByteString& out);
 
 // `encoded` with the ModRM reg field `from` turned into `to`, when its opcode

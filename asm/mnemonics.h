@@ -43,6 +43,17 @@ struct MnemonicInfo {
   bool wait = false;
 };
 
+// Where a quirk's names (capstone_quirks.h) go into the table of names.
+class MnemonicNames {
+public:
+  virtual void Add(std::string_view name, const MnemonicInfo& info) = 0;
+  // Another name for an existing entry (nothing when there is none).
+  virtual void Alias(std::string_view name, std::string_view existing) = 0;
+
+protected:
+  ~MnemonicNames() = default;
+};
+
 // The entry of a lower-case name, or nullptr.
 const MnemonicInfo* FindMnemonic(std::string_view lowerName);
 

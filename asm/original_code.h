@@ -16,6 +16,8 @@
 // address, and binding its numbers to this original would be a guess.
 #pragma once
 
+#include "asm/listed_number.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -129,12 +131,5 @@ private:
 
 // The part of a line that is compared: without comment and trailing blanks.
 std::string_view ComparedPart(std::string_view line);
-
-// A number as Capstone writes one: decimal, or hexadecimal after 0x.
-bool ReadListedNumber(std::string_view text, std::uint64_t& value);
-
-// A number as Capstone writes an address: 0 to 9 in decimal, others in
-// lower-case hexadecimal after 0x.
-std::string ListedNumber(std::uint64_t value);
 
 } // namespace bytesetasm::assembler

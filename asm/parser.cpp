@@ -1,8 +1,8 @@
 #include "asm/parser.h"
 
+#include "asm/intel_number.h"
 #include "asm/names.h"
 #include "asm/tokenizer.h"
-#include "rtl/hex_digit.h"
 
 #include <algorithm>
 #include <iterator>
@@ -106,7 +106,7 @@ private:
 
   bool Number(const Token& token, std::uint64_t& value) {
     bool overflow = false;
-    if (!ParseNumber(token.text, value, overflow)) {
+    if (!ReadIntelNumber(token.text, value, overflow)) {
       return Fail(token, overflow ? AssemblyErrorReason::NumberOutOfRange
                                   : AssemblyErrorReason::InvalidNumber);
     }
@@ -677,7 +677,7 @@ private:
       std::uint64_t address = 0;
       bool overflow = false;
       const std::string hex = "0x" + std::string(Peek().text);
-      if (!ParseNumber(hex, address, overflow)) {
+      if (!ReadIntelNumber(hex, address, overflow)) {
         return Fail(Peek(), overflow ? AssemblyErrorReason::NumberOutOfRange
                                      : AssemblyErrorReason::InvalidNumber);
       }
@@ -908,43 +908,6 @@ private:
 };
 
 } // namespace
-
-bool ParseNumber(std::string_view text, std::uint64_t& value, bool& overflow) {
-  overflow = false;
-  value = 0;
-  int base = 10;
-  if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H')) { // 1Fh, 0b1h
-    base = 16;
-    text.remove_suffix(1);
-  } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  } else if (text.size() > 1 && text[0] == '$') { // $1F
-    base = 16;
-    text.remove_prefix(1);
-  } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B')) {
-    base = 2; // 0b101
-    text.remove_prefix(2);
-  }
-  // NASM's 101b stays unread: in GNU as, 1b is a label behind the line.
-  bool digits = false;
-  for (const char c : text) {
-    if (c == '_' && digits) {
-      continue; // 1_000: a separator between digits
-    }
-    const int digit = HexDigitValue(c);
-    if (digit < 0 || digit >= base) {
-      return false;
-    }
-    if (value > (UINT64_MAX - static_cast<unsigned>(digit)) / static_cast<unsigned>(base)) {
-      overflow = true;
-      return false;
-    }
-    value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
-    digits = true;
-  }
-  return digits;
-}
 
 bool ParseStatement(std::string_view line, Statement& out, LineFailure& failure) {
   out.kind = StatementKind::Empty;

@@ -14,9 +14,4 @@ namespace bytesetasm::assembler {
 // line does not parse, the labels in front of the fault are still in `out`.
 bool ParseStatement(std::string_view line, Statement& out, LineFailure& failure);
 
-// Reads a number as written: decimal, 0x1F, 1Fh, $1F, 0b101, with '_'
-// between digits (1_000). False when not a number or
-// wider than 64 bits (`overflow` tells which).
-bool ParseNumber(std::string_view text, std::uint64_t& value, bool& overflow);
-
 } // namespace bytesetasm::assembler

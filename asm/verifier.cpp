@@ -1,6 +1,8 @@
 #include "asm/verifier.h"
 
+#include "asm/capstone_quirks.h"
 #include "asm/equivalence.h"
+#include "asm/listed_number.h"
 #include "asm/memory_size.h"
 #include "asm/names.h"
 #include "asm/parser.h"
@@ -26,23 +28,6 @@ std::string_view NumberAt(const TokenLine& line, std::size_t i) {
     return {token.text.data(), next.text.size() + 1};
   }
   return {};
-}
-
-// As Capstone prints numbers: 0 to 9 in decimal, others in lower-case hex
-// with 0x and no leading zeros, a minus in front of negative ones.
-bool IsCapstoneNumber(std::string_view text) {
-  if (text.starts_with('-')) {
-    text.remove_prefix(1);
-  }
-  if (text.size() == 1) {
-    return text[0] >= '0' && text[0] <= '9';
-  }
-  if (text.size() < 3 || !text.starts_with("0x") || text[2] == '0' ||
-      (text.size() == 3 && text[2] <= '9')) {
-    return false; // not hex, a leading zero, or 0x0 to 0x9
-  }
-  return std::all_of(text.begin() + 2, text.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // The bytes are one instruction that Zydis decodes as `mnemonic`.
@@ -112,13 +97,8 @@ void Verifier::Begin(std::string_view line, const Instruction& written) {
 }
 
 Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address) {
-  if (FWritten->info->wait) {
-    // Capstone lists finit as wait and fninit: the line says the second.
-    if (bytes.size() < 2 || bytes[0] != 0x9B) {
-      return Match::None;
-    }
-    bytes = bytes.subspan(1);
-    ++address;
+  if (!ListedInstruction(*FWritten, bytes, address)) {
+    return Match::None;
   }
   FDecoder.SetCode(bytes.data(), bytes.size());
   if (!FDecoder.GetNext(address, FDecodedInsn) || FDecodedInsn.size != bytes.size()) {
@@ -163,7 +143,7 @@ bool Verifier::MayDiffer(std::string_view decodedText) const {
     const std::string_view decodedNumber = NumberAt(decoded, d);
     if (!writtenNumber.empty() && !decodedNumber.empty()) {
       if (writtenNumber != decodedNumber) {
-        if (IsCapstoneNumber(writtenNumber)) {
+        if (IsListedSpelling(writtenNumber)) {
           return false;
         }
       }

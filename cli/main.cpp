@@ -2,6 +2,7 @@
 // standard input and writes the assembly listing to standard output; with
 // --assemble the other way round.
 #include "asm/assembler.h"
+#include "asm/intel_number.h"
 #include "cli/program_files.h"
 #include "cli/standard_streams.h"
 #include "core/byte_set_reader.h"
@@ -9,9 +10,10 @@
 #include "core/input_text.h"
 #include "rtl/error_box_text.h"
 #include "rtl/exception.h"
+#include "rtl/hex_digit.h"
 #include "rtl/message_quote.h"
 
-#include <charconv>
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <set>
@@ -54,22 +56,24 @@ constexpr std::string_view kUsage =
 using bytesetasm::MessageQuote;
 
 // The first instruction's address: a 32-bit number, decimal or 0x
-// hexadecimal. Nothing, with the reason in `problem`, for anything else.
+// hexadecimal (the assembler's spelling of numbers without its other
+// prefixes and suffixes). Nothing, with the reason in `problem`, for
+// anything else.
 std::optional<std::uint32_t> ParseAddress(std::string_view text, std::string& problem) {
   const std::string written = MessageQuote(text);
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  }
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const std::string_view digits = hex ? text.substr(2) : text;
+  const bool spelled = !digits.empty() && std::all_of(digits.begin(), digits.end(), [hex](char c) {
+    return hex ? bytesetasm::HexDigitValue(c) >= 0 : c >= '0' && c <= '9';
+  });
   std::uint64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  const bool tooWide = ec == std::errc::result_out_of_range || value > 0xFFFFFFFF;
-  if (text.empty() || end != text.data() + text.size() || (ec != std::errc{} && !tooWide)) {
+  bool overflow = false;
+  const bool read = spelled && bytesetasm::assembler::ReadIntelNumber(text, value, overflow);
+  if (!spelled || (!read && !overflow)) {
     problem = "--address takes a decimal or 0x hexadecimal number, not '" + written + "'";
     return std::nullopt;
   }
-  if (tooWide) {
+  if (overflow || value > 0xFFFFFFFF) {
     problem = "--address takes a 32-bit address (at most 0xffffffff), not '" + written + "'";
     return std::nullopt;
   }

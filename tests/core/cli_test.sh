@@ -36,6 +36,12 @@ check badOption   ''                      '' "bytesetasm-cli: unknown argument '
 check badAddress  ''                      '' "bytesetasm-cli: --address takes a decimal or 0x hexadecimal number, not 'ten'\nTry 'bytesetasm-cli --help'.\n" 2 --address ten
 check escapeOption ''                     '' "bytesetasm-cli: unknown argument '--n\\\\x1bope'\nTry 'bytesetasm-cli --help'.\n" 2 $'--n\x1bope'
 check tabAddress  ''                      '' "bytesetasm-cli: --address takes a decimal or 0x hexadecimal number, not '1\\\\t'\nTry 'bytesetasm-cli --help'.\n" 2 --address $'1\t'
+# --address reads decimal and 0x hexadecimal (either case) only, not the
+# assembler's other spellings; past 32 bits it says so.
+check upperHexAddress '{ 235, 254 }'      'jmp  0x1f\n' '' 0 --address 0X1F
+check nasmAddress ''                      '' "bytesetasm-cli: --address takes a decimal or 0x hexadecimal number, not '1fh'\nTry 'bytesetasm-cli --help'.\n" 2 --address 1fh
+check wideAddress ''                      '' "bytesetasm-cli: --address takes a 32-bit address (at most 0xffffffff), not '0x100000000'\nTry 'bytesetasm-cli --help'.\n" 2 --address 0x100000000
+check hugeAddress ''                      '' "bytesetasm-cli: --address takes a 32-bit address (at most 0xffffffff), not '99999999999999999999'\nTry 'bytesetasm-cli --help'.\n" 2 --address 99999999999999999999
 # An option given twice is an error, not the last one winning.
 check twoAddresses '{ 235, 254 }'         '' "bytesetasm-cli: --address is given more than once\nTry 'bytesetasm-cli --help'.\n" 2 --address 16 --address 32
 

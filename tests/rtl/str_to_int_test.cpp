@@ -75,3 +75,42 @@ TEST(StrToInt, RaisesTheConversionErrorWithTheItemAsWritten) {
 }
 
 } // namespace
+
+// The fast reading of the common item takes exactly what TryStrToInt reads,
+// with its separator, and nothing of another shape; near the end of the text
+// (fewer than 8 bytes) as well as before it.
+TEST(ReadPlainDecimalItem, TakesShortDecimalItemsWithTheirSeparator) {
+  struct Row {
+    std::string text;
+    std::size_t taken;
+    std::uint32_t value;
+  };
+  const Row rows[] = {
+      {"85", 2, 85},
+      {"85,", 3, 85},
+      {"255\r\n", 4, 255},
+      {"1234567", 7, 1234567},
+      {"1234567,0", 8, 1234567},
+      {"12,45678901", 3, 12},
+      {"300\n1234567", 4, 300},
+      {"0000007,", 8, 7},
+      // Another shape: the splitter and TryStrToInt read it.
+      {"", 0, 0},
+      {"x1", 0, 0},
+      {"85 ", 0, 0},
+      {"85 ,12345678", 0, 0},
+      {"12345678", 0, 0},
+      {"12345678,", 0, 0},
+      {"-1,", 0, 0},
+      {"85\xC2\xAC", 0, 0} /* the not sign */,
+      {"85;", 0, 0},
+  };
+  for (const Row& row : rows) {
+    std::uint32_t value = 0;
+    EXPECT_EQ(bytesetasm::ReadPlainDecimalItem(row.text.data(), row.text.size(), value), row.taken)
+        << row.text;
+    if (row.taken != 0) {
+      EXPECT_EQ(value, row.value) << row.text;
+    }
+  }
+}

@@ -1,0 +1,108 @@
+// The quirks of Capstone 4's text that the assembler answers, one row each
+// with both halves: how the encoder gets bytes that Capstone prints as the
+// line (a strategy of the search or a fix of each candidate, encoder.h), and
+// how Capstone's text of them is accepted when it is not the line's: the
+// names Capstone prints (mnemonics.h) and the comparison (equivalence.h). A half that is not needed
+// is empty: Capstone's text of the fixed bytes is the line, or the library's encoding already
+// prints so.
+#pragma once
+
+#include "asm/encoding_search.h"
+#include "asm/instruction.h"
+#include "asm/mnemonics.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace bytesetasm::assembler {
+
+// A written instruction and Capstone's text of an encoding, parsed, as the
+// check compares them; quirks may change the operand lists compared.
+struct Comparison {
+  Comparison(const Instruction& w, const Instruction& d, std::uint16_t size)
+      : written(w), decoded(d), realSize(size), writtenOperands(w.operands.data(), w.operandCount),
+        decodedOperands(d.operands.data(), d.operandCount) {}
+  // The lists may point into the comparison's own room.
+  Comparison(const Comparison&) = delete;
+  Comparison& operator=(const Comparison&) = delete;
+
+  // The list with `value` as an immediate after its last operand.
+  void AddImmediate(std::span<const Operand>& list, std::int64_t value);
+  // The two decoded operands the other way round.
+  void SwapDecodedPair();
+
+  const Instruction& written;
+  const Instruction& decoded;
+  // The bytes the encoding's memory operand really reads; 0 when unknown.
+  std::uint16_t realSize;
+  std::span<const Operand> writtenOperands;
+  std::span<const Operand> decodedOperands;
+  // The operands of one pair compared (the stages for one operand).
+  const Operand* writtenOperand = nullptr;
+  const Operand* decodedOperand = nullptr;
+
+private:
+  std::array<Operand, Instruction::kMaxOperands + 1> FWrittenRoom{};
+  std::array<Operand, Instruction::kMaxOperands + 1> FDecodedRoom{};
+};
+
+// Where in the comparison a quirk's accepting half is asked, in this order.
+enum class AcceptStage : std::uint8_t {
+  None,       // Capstone prints the line's text: nothing to accept
+  Whole,      // first, a verdict on the pair
+  Prefixes,   // the prefixes differ: whether they say the same
+  Names,      // the mnemonics' entries differ: whether they name the same
+  Operands,   // the operand lists, before they compare one by one
+  MemorySize, // two memory operands' size words differ
+  Segment,    // two memory operands' segments differ
+  Index,      // two memory operands' index registers differ
+  Swapped,    // the operands did not compare in order
+};
+
+// A verdict, or nothing to go on comparing (with the operand lists as the
+// rule left them).
+using AcceptRule = std::optional<bool> (*)(Comparison& c);
+
+struct CapstoneQuirk {
+  std::string_view name;
+  EncodeStrategy encode; // a row of the encoder's search, or nullptr
+  CandidateFix fix;      // a fix of each candidate, or nullptr
+  AcceptStage stage;
+  AcceptRule accept; // asked at `stage`; nullptr with AcceptStage::None
+  // Adds the names Capstone prints for the quirk's instructions; or nullptr.
+  void (*names)(MnemonicNames& table) = nullptr;
+};
+
+std::span<const CapstoneQuirk> CapstoneQuirks();
+
+// The quirks' answer at `stage`: the first verdict of its rows, in table
+// order, or nothing when none gives one.
+std::optional<bool> AcceptedAt(AcceptStage stage, Comparison& c);
+
+// The bytes of the instruction Capstone lists as the written one, and its
+// address: a waiting x87 form (finit) is listed as wait and the no-wait form
+// (fninit), which is what the line says (the row of the waiting forms).
+// False when the bytes do not start with that wait.
+bool ListedInstruction(const Instruction& written, std::span<const std::uint8_t>& bytes,
+                       std::uint64_t& address);
+
+// The halves the encoder's tables take in their own order (encoder.cpp).
+std::optional<EncodeResult> AccumulatorExchange(EncodingSearch& s);
+std::optional<EncodeResult> AadAamWithoutBase(EncodingSearch& s);
+std::optional<EncodeResult> ReservedNops(EncodingSearch& s);
+std::optional<EncodeResult> RegisterExchange(EncodingSearch& s);
+std::optional<EncodeResult> StackAliases(EncodingSearch& s);
+std::optional<EncodeResult> SwappedOperands(EncodingSearch& s);
+std::optional<EncodeResult> StackForms(EncodingSearch& s);
+std::optional<EncodeResult> EvexForm(EncodingSearch& s);
+std::optional<EncodeResult> VectorIndex(EncodingSearch& s);
+std::optional<EncodeResult> RegisterNumbersSwapped(EncodingSearch& s);
+FixOutcome PrefixOrders(EncodingSearch& s, const ByteString& candidate, std::size_t next);
+FixOutcome RepeatAfterOperandSize(EncodingSearch& s, const ByteString& candidate, std::size_t next);
+FixOutcome ModRmFormOfDirectMove(EncodingSearch& s, const ByteString& candidate, std::size_t next);
+FixOutcome FullEvexDisplacement(EncodingSearch& s, const ByteString& candidate, std::size_t next);
+
+} // namespace bytesetasm::assembler
