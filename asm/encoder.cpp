@@ -4,6 +4,7 @@
 #include "asm/encoding_choices.h"
 #include "asm/hand_encodings.h"
 #include "asm/names.h"
+#include "asm/relative_branch.h"
 
 #include <algorithm>
 #include <array>
@@ -94,8 +95,7 @@ private:
   }
 
   EncodeResult EncodeAll() {
-    if ((FIn.info->flags & kBranch) != 0 && FIn.operandCount == 1 &&
-        FIn.operands[0].kind == OperandKind::Immediate) {
+    if (IsRelativeBranch(FIn)) {
       return Branch();
     }
     if (TryAccumulatorExchange() || TrySwapped() || Encode(FRequest)) {

@@ -4,6 +4,7 @@
 
 #include "asm/instruction.h"
 #include "asm/line_failure.h"
+#include "asm/tokenizer.h"
 
 #include <cstdint>
 #include <string_view>
@@ -13,6 +14,10 @@ namespace bytesetasm::assembler {
 // The statement's views point into `line`, which must outlive it. When the
 // line does not parse, the labels in front of the fault are still in `out`.
 bool ParseStatement(std::string_view line, Statement& out, LineFailure& failure);
+
+// The same, leaving the line's tokens in `tokens` (those in front of the
+// fault when a character starts no token).
+bool ParseStatement(std::string_view line, TokenLine& tokens, Statement& out, LineFailure& failure);
 
 // Reads a number as written: decimal, 0x1F, 1Fh, $1F, 0b101, with '_'
 // between digits (1_000). False when not a number or

@@ -3,9 +3,8 @@
 #include "asm/equivalence.h"
 #include "asm/memory_size.h"
 #include "asm/parser.h"
-#include "asm/tokenizer.h"
+#include "asm/source_lines.h"
 #include "core/listing.h"
-#include "rtl/exception.h"
 
 #include <algorithm>
 
@@ -13,13 +12,14 @@ namespace bytesetasm::assembler {
 
 namespace {
 
-// A number with its minus sign, if any, starting at token `i`; empty if none.
-std::string_view NumberAt(const TokenLine& line, std::size_t i) {
-  const Token& token = line.tokens[i];
+// A number with its minus sign, if any, starting at token `i` of tokens
+// closed by an End token; empty if none.
+std::string_view NumberAt(std::span<const Token> tokens, std::size_t i) {
+  const Token& token = tokens[i];
   if (token.kind == TokenKind::Number) {
     return token.text;
   }
-  const Token& next = line.tokens[i + 1];
+  const Token& next = tokens[i + 1];
   if (token.kind == TokenKind::Minus && next.kind == TokenKind::Number &&
       next.text.data() == token.text.data() + 1) {
     return {token.text.data(), next.text.size() + 1};
@@ -44,36 +44,16 @@ bool IsCapstoneNumber(std::string_view text) {
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// The line's code: without comment and surrounding blanks.
-std::string_view CodeOf(std::string_view line) {
-  const std::size_t comment = line.find(';');
-  if (comment != std::string_view::npos) {
-    line = line.substr(0, comment);
-  }
-  while (!line.empty() && IsBlank(line.front())) {
-    line.remove_prefix(1);
-  }
-  while (!line.empty() && IsBlank(line.back())) {
-    line.remove_suffix(1);
-  }
-  return line;
-}
-
 } // namespace
 
-Verifier::Verifier() {
-  if (OpenListingDecoder(FDecoder, {}, ListingOptions{}) != CS_ERR_OK) {
-    throw Exception("Capstone cannot decode 32-bit x86");
-  }
-}
-
-void Verifier::Begin(std::string_view line, const Instruction& written) {
-  FCode = CodeOf(line.substr(written.offset));
+void Verifier::Begin(const ParsedLine& line, const Instruction& written) {
+  FCode = CodeOf(line.text.substr(written.offset));
   FWritten = &written;
+  std::size_t first = 0;
+  while (line.tokens[first].kind != TokenKind::End && line.tokens[first].offset < written.offset) {
+    ++first;
+  }
+  FWrittenTokens = std::span(line.tokens).subspan(first);
   const std::size_t mnemonicEnd =
       static_cast<std::size_t>(written.mnemonic.data() - FCode.data()) + written.mnemonic.size();
   const std::string_view rest = FCode.substr(mnemonicEnd);
@@ -101,8 +81,7 @@ Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address
     bytes = bytes.subspan(1);
     ++address;
   }
-  FDecoder.SetCode(bytes.data(), bytes.size());
-  if (!FDecoder.GetNext(address, FDecodedInsn) || FDecodedInsn.size != bytes.size()) {
+  if (!FDecoder.Decode(bytes, address, FDecodedInsn) || FDecodedInsn.size != bytes.size()) {
     return Match::None;
   }
   const std::string_view mnemonic = FDecodedInsn.mnemonic;
@@ -116,27 +95,24 @@ Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address
   FText.clear();
   AppendListingLine(FText, mnemonic, operands);
   LineFailure failure;
-  if (!ParseStatement(FText, FDecoded, failure) || FDecoded.kind != StatementKind::Instruction ||
+  if (!ParseStatement(FText, FDecodedTokens, FDecoded, failure) ||
+      FDecoded.kind != StatementKind::Instruction ||
       (!SameInstruction(*FWritten, FDecoded.instruction) &&
        !SameInstruction(*FWritten, FDecoded.instruction, MemoryOperandSize(bytes)))) {
     return Match::None;
   }
-  if (FCapstoneForm && !MayDiffer(FText)) {
+  if (FCapstoneForm && !MayDiffer()) {
     return Match::None;
   }
   return Match::SameInstruction;
 }
 
-bool Verifier::MayDiffer(std::string_view decodedText) const {
-  TokenLine written;
-  TokenLine decoded;
-  TokenizeFailure failure;
-  if (!Tokenize(FCode, written, failure) || !Tokenize(decodedText, decoded, failure)) {
-    return false;
-  }
+bool Verifier::MayDiffer() const {
+  const std::span<const Token> written = FWrittenTokens;
+  const std::span<const Token> decoded(FDecodedTokens.tokens.data(), FDecodedTokens.count + 1);
   std::size_t w = 0;
   std::size_t d = 0;
-  while (w < written.count && d < decoded.count) {
+  while (w + 1 < written.size() && d + 1 < decoded.size()) {
     const std::string_view writtenNumber = NumberAt(written, w);
     const std::string_view decodedNumber = NumberAt(decoded, d);
     if (!writtenNumber.empty() && !decodedNumber.empty()) {
@@ -149,15 +125,21 @@ bool Verifier::MayDiffer(std::string_view decodedText) const {
       d += decodedNumber.front() == '-' ? 2 : 1;
       continue;
     }
-    const Token& a = written.tokens[w++];
-    const Token& b = decoded.tokens[d++];
+    const Token& a = written[w++];
+    const Token& b = decoded[d++];
     if (a.kind != b.kind || a.text != b.text) {
       return false;
     }
   }
   // Numbers spelled otherwise, or only the blanks between the tokens
   // (objdump's "subss  xmm6,xmm7").
-  return w == written.count && d == decoded.count;
+  return w + 1 == written.size() && d + 1 == decoded.size();
+}
+
+bool Verifier::ReadsTarget(std::span<const std::uint8_t> bytes, std::uint64_t address,
+                           std::uint64_t& target) {
+  return FDecoder.Decode(bytes, address, FDecodedInsn) && FDecodedInsn.size == bytes.size() &&
+         ReadListedNumber(FDecodedInsn.op_str, target);
 }
 
 } // namespace bytesetasm::assembler
