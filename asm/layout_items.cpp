@@ -156,19 +156,28 @@ private:
       CollectLabels(i, line); // the labels in front of the fault still count
       return;
     }
-    for (const LabelRef& label : line.Labels()) {
-      if (!FLayout.labels.emplace(label.name, static_cast<std::uint32_t>(i)).second) {
-        ReadFailed(i, {label.offset, AssemblyErrorReason::DuplicateLabel, label.name});
-        return;
-      }
+    if (!DefineLabels(i, line)) {
+      return;
     }
     if (line.statement.kind == StatementKind::Data) {
       AddPool(i, line.statement.data);
-      return;
+    } else if (line.IsInstruction()) {
+      ReadInstruction(i, line, code, at);
     }
-    if (!line.IsInstruction()) {
-      return;
+  }
+
+  bool DefineLabels(std::size_t i, const ParsedLine& line) {
+    for (const LabelRef& label : line.Labels()) {
+      if (!FLayout.labels.emplace(label.name, static_cast<std::uint32_t>(i)).second) {
+        ReadFailed(i, {label.offset, AssemblyErrorReason::DuplicateLabel, label.name});
+        return false;
+      }
     }
+    return true;
+  }
+
+  void ReadInstruction(std::size_t i, const ParsedLine& line, std::string_view code,
+                       std::uint64_t at) {
     const Instruction& in = line.instruction();
     bool warned = false;
     if (std::optional<AssemblyWarning> warning = OperandSizeWarning(i, in)) {
@@ -192,6 +201,8 @@ private:
       return;
     }
     AddPool(i, encoded.View());
+    // A line met again takes these bytes without being parsed: not one that
+    // defines labels or warns, which must be read each time.
     if (line.Labels().empty() && !warned) {
       FCache.Keep(code, encoded.View());
     }
