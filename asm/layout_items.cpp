@@ -71,6 +71,7 @@ private:
       return;
     }
     AddBranch(i, branch);
+    FMayMove = true; // it may grow
   }
 
   // The size of the displacement at the end of a kept branch's bytes: the
@@ -189,9 +190,11 @@ private:
       return;
     }
     if (in.HasLabel()) {
+      FLayout.statements.Keep(i);
       FLayout.items[i] = {LineKind::LabelUser, 0,
                           static_cast<std::uint32_t>(FLayout.labelUsers.size())};
       FLayout.labelUsers.push_back({static_cast<std::uint32_t>(i), {}});
+      FMayMove = true;
       return;
     }
     ByteString encoded;
@@ -247,6 +250,12 @@ private:
     branch.bytesAddress = at;
     branch.bytesTarget = Wrapped(encodeTarget);
     AddBranch(i, branch);
+    // A branch to a fixed address behind lines that all have their final
+    // size has its final bytes now; others are encoded again.
+    if (!fixed || FMayMove) {
+      FLayout.statements.Keep(i);
+    }
+    FMayMove = FMayMove || !fixed;
   }
 
   static std::uint8_t WidthOf(Form form) { return form == Form::Near ? 32 : 8; }
@@ -268,6 +277,7 @@ private:
   Layout& FLayout;
   LineEncoder& FEncoder;
   LineBytesCache FCache;
+  bool FMayMove = false; // a line read may still change its size
 };
 
 } // namespace

@@ -153,10 +153,12 @@ private:
   }
 
   // To the near form: the shortest that reaches once the 8-bit one (or the
-  // original length) does not. A kept line is parsed here first.
+  // original length) does not. A line kept from the original is parsed here
+  // first, and its statement kept for its bytes.
   bool Grow(Branch& branch) {
     const std::size_t i = branch.line;
-    const ParsedLine& line = FLayout.statements.Parse(i);
+    FLayout.statements.Parse(i);
+    const ParsedLine& line = FLayout.statements.Keep(i);
     if (!line.parsed) {
       return FLayout.Fail(i, line.failure);
     }

@@ -1,7 +1,6 @@
 #include "asm/statements.h"
 
 #include "asm/parser.h"
-#include "asm/relative_branch.h"
 #include "rtl/exception.h"
 
 #include <algorithm>
@@ -17,22 +16,32 @@ const ParsedLine& Statements::Parse(std::size_t i) {
   if (at != kNotParsed) {
     return FParsed[at / kBlockLines][at % kBlockLines];
   }
+  FParsedAt[i] = kUsedOnce;
+  FOnceLine = i;
   FOnce.text = FLines[i];
   FOnce.parsed = ParseStatement(FOnce.text, FTokens, FOnce.statement, FOnce.failure);
   FOnce.tokens = {FTokens.tokens.data(), FTokens.count + 1};
-  if (!FOnce.parsed ||
-      (!FOnce.UsesLabel() && !(FOnce.IsInstruction() && IsRelativeBranch(FOnce.instruction())))) {
-    FParsedAt[i] = kUsedOnce;
-    return FOnce;
+  return FOnce;
+}
+
+const ParsedLine& Statements::Keep(std::size_t i) {
+  const std::uint32_t at = FParsedAt[i];
+  if (at != kUsedOnce && at != kNotParsed) {
+    return FParsed[at / kBlockLines][at % kBlockLines];
+  }
+  if (at == kNotParsed || FOnceLine != i) {
+    throw Exception("assembler: line " + std::to_string(i + 1) + " is kept but not just parsed");
   }
   if (FParsedCount % kBlockLines == 0) {
     FParsed.push_back(std::make_unique<ParsedLine[]>(kBlockLines));
   }
   FParsedAt[i] = FParsedCount++;
+  FOnceLine = SIZE_MAX;
   ParsedLine& kept = FParsed.back()[FParsedAt[i] % kBlockLines];
   kept.text = FOnce.text;
-  kept.parsed = true;
+  kept.parsed = FOnce.parsed;
   kept.statement = FOnce.statement;
+  kept.failure = FOnce.failure;
   kept.tokens = KeepTokens();
   return kept;
 }

@@ -1,10 +1,11 @@
 // The lines of a text as statements: each line parsed at most once, when a
 // stage first needs it. Lines that keep their original bytes
 // (original_code.h) or whose code was assembled before (line_bytes_cache.h)
-// are never parsed. The statements of relative branches and of instructions
-// naming labels, whose bytes depend on addresses, are kept for the stages
-// after reading (relaxation.h, emission.h); any other line is used once,
-// while it is read (layout_items.h), and asking for it again is a misuse.
+// are never parsed. Reading (layout_items.h) uses most statements once and
+// keeps those that later stages may encode again (relaxation.h,
+// emission.h): instructions naming labels and relative branches whose
+// address or target may still move. Only kept statements take memory past
+// their line.
 #pragma once
 
 #include "asm/assembly_error.h"
@@ -46,10 +47,13 @@ public:
   std::size_t Count() const { return FLines.size(); }
   std::string_view Line(std::size_t i) const { return FLines[i]; }
 
-  // Line `i` parsed. A kept statement stays valid for the life of the
-  // object, another one until the next call. Raises Exception for a line
-  // parsed before whose statement was not kept.
+  // Line `i` parsed, valid until the next call, or for the life of the
+  // object once kept. Raises Exception for a line parsed before whose
+  // statement was not kept: nothing parses a line twice.
   const ParsedLine& Parse(std::size_t i);
+
+  // Keeps the statement of line `i`, the last one parsed (or kept before).
+  const ParsedLine& Keep(std::size_t i);
 
   // The error at byte `failure.offset` of line `i`: its number and column.
   AssemblyError Error(std::size_t i, const LineFailure& failure) const;
@@ -69,7 +73,8 @@ private:
   std::vector<std::uint32_t> FParsedAt; // by line: its number among the lines parsed
   std::vector<std::unique_ptr<ParsedLine[]>> FParsed;
   std::uint32_t FParsedCount = 0; // statements kept
-  ParsedLine FOnce;               // the last line parsed whose statement is not kept
+  ParsedLine FOnce;               // the last line parsed, unless kept
+  std::size_t FOnceLine = SIZE_MAX;
   std::vector<std::unique_ptr<Token[]>> FTokenBlocks;
   Token* FTokenEnd = nullptr; // past the last token kept
   std::size_t FTokenRoom = 0; // tokens free after it in the last block
