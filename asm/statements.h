@@ -62,15 +62,16 @@ private:
   static constexpr std::uint32_t kNotParsed = UINT32_MAX;
   static constexpr std::uint32_t kUsedOnce = UINT32_MAX - 1;
 
-  std::span<const std::string_view> FLines;
-  // Lines parsed and their tokens are kept in blocks that never move, so
-  // that what Parse returns stays valid, with one allocation for many lines.
+  // Kept statements and their tokens lie in blocks that never move, so that
+  // what Keep returns stays valid, with one allocation for many lines.
   static constexpr std::size_t kBlockLines = 64;
   static constexpr std::size_t kBlockTokens = 4096;
 
   std::span<const Token> KeepTokens();
 
-  std::vector<std::uint32_t> FParsedAt; // by line: its number among the lines parsed
+  std::span<const std::string_view> FLines;
+  // By line: kNotParsed, kUsedOnce, or its number among the kept statements.
+  std::vector<std::uint32_t> FParsedAt;
   std::vector<std::unique_ptr<ParsedLine[]>> FParsed;
   std::uint32_t FParsedCount = 0; // statements kept
   ParsedLine FOnce;               // the last line parsed, unless kept
