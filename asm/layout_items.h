@@ -9,9 +9,10 @@
 // target is a fixed address; instructions naming labels wait for the labels'
 // addresses. The statements of the lines that may be encoded again are kept
 // (statements.h): not those of branches to a fixed address behind lines
-// whose sizes are all final, whose bytes are final too. A numeric branch target is bound to the original instruction
-// there (original_code.h). Past a line that fails, only labels are read: a
-// label defined there is no undefined label.
+// whose sizes are all final, whose bytes are final too. A numeric branch
+// target is bound to the original instruction there (original_code.h). Past
+// a line that fails, only labels are read: a label defined there is no
+// undefined label.
 #pragma once
 
 #include "asm/layout.h"
