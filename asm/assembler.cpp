@@ -1,8 +1,17 @@
 #include "asm/assembler.h"
 
+#include "asm/branch_check.h"
+#include "asm/emission.h"
 #include "asm/layout.h"
+#include "asm/layout_items.h"
+#include "asm/layout_warnings.h"
+#include "asm/line_encoder.h"
 #include "asm/original_code.h"
+#include "asm/relaxation.h"
 #include "asm/source_lines.h"
+#include "asm/statements.h"
+#include "asm/target_rewrites.h"
+#include "asm/verifier.h"
 
 namespace bytesetasm::assembler {
 
@@ -26,32 +35,47 @@ std::optional<AssemblyError> FitError(const OriginalCode& original) {
   return error;
 }
 
+AssemblyResult Failed(const AssemblyError& error) {
+  AssemblyResult result;
+  result.error = error;
+  return result;
+}
+
 } // namespace
 
 AssemblyResult Assemble(std::string_view source, const AssemblyOptions& options) {
+  // Text to lines.
   const std::vector<std::string_view> lines = SourceLines(source);
+  // The lines bound to the original's listing.
   std::optional<OriginalCode> original;
-  AssemblyResult result;
   if (options.original) {
     original.emplace(*options.original, options.address, lines);
     if (const std::optional<AssemblyError> misfit = FitError(*original)) {
-      result.error = misfit;
-      return result;
+      return Failed(*misfit);
     }
   }
-  std::vector<LineRewrite> rewrites;
-  result.error = LayOut(lines, options.address, original ? &*original : nullptr, result.bytes,
-                        result.warnings, rewrites);
-  if (result.error) {
-    result.bytes.clear();
-    result.warnings.clear();
-    return result;
+  // Lines to statements, each parsed once when first needed; then to layout
+  // items, the labels resolved and the branches grown until the layout
+  // settles, each encoding checked against Capstone as it is made.
+  Statements statements(lines);
+  Verifier verifier;
+  LineEncoder encoder(verifier);
+  Layout layout(statements, options.address, original ? &*original : nullptr);
+  ReadLines(layout, encoder);
+  if (!Relax(layout, encoder, verifier)) {
+    return Failed(*layout.error);
   }
-  for (const LineRewrite& rewrite : rewrites) {
-    result.rewrites.push_back(
-        {static_cast<std::size_t>(lines[rewrite.line].data() - source.data()) + rewrite.offset,
-         rewrite.length, rewrite.number});
+  if (layout.readError) {
+    return Failed(*layout.readError);
   }
+  // The branches written checked once more, then the bytes.
+  if (!CheckBranches(layout, verifier)) {
+    return Failed(*layout.error);
+  }
+  AssemblyResult result;
+  WriteBytes(layout, result.bytes);
+  result.warnings = Warnings(layout);
+  result.rewrites = TargetRewrites(layout, source);
   return result;
 }
 

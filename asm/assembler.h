@@ -1,20 +1,45 @@
 // Assembly to bytes: the reverse of the listing, for 32-bit x86 in Intel
 // syntax.
 //
-//   source --Tokenize--> tokens --ParseStatement--> statements
-//          --EncodeInstruction (Zydis) / hand encodings--> candidate bytes
-//          --Verifier (Capstone at the instruction's address)--> bytes
+// What the assembler does with a line, stage by stage (Assemble, in
+// assembler.cpp, runs them in this order):
 //
-// Every instruction is decoded again at its address and kept only when its
-// printed text is the line's text (see verifier.h for what counts as the
-// same), and every relative branch written is decoded once more to check
-// that it reaches the target the layout chose. Given the bytes a listing came
-// from (the original), the lines of the text that are lines of the
-// original's listing keep their original bytes and numeric branch targets
-// follow the original instructions (original_code.h), unless the original
-// does not belong to the text, which is an error; the layout is layout.h's.
-// Where the assembler has to choose, a warning says what it chose. User input
-// errors come back as results, never as exceptions.
+//  1. Lines (source_lines.h): the text is cut at CR, LF and CR LF. A line's
+//     code is what stands before its ';' comment, without trailing blanks;
+//     lines are compared and remembered by their code.
+//  2. Original (original_code.h), only when the bytes the text was listed
+//     from are given: they are listed again and matched line by line
+//     (line_diff.h). A line found there is kept: it takes its original
+//     instruction's bytes and is not parsed. An original that does not
+//     belong to the text is an error.
+//  3. Statements (statements.h, tokenizer.h, parser.h): a line is parsed at
+//     most once, when first needed; relative branches (relative_branch.h)
+//     and instructions naming labels keep their statement for the later
+//     stages.
+//  4. Layout: every line read once into its item (layout_items.h): kept
+//     bytes, bytes met before for the same code (line_bytes_cache.h), bytes
+//     encoded now, or a branch or label user whose bytes wait for addresses;
+//     numeric branch targets are bound to the original's instructions. Then
+//     relaxation (relaxation.h): labels resolved, addresses computed and
+//     branches grown from their shortest (or original) form until nothing
+//     changes (layout.h holds what these stages share).
+//  5. Encoding (line_encoder.h): a statement at its address is encoded by
+//     encoder.h (Zydis, then the forms Capstone prints alike and hand
+//     encodings); emission (emission.h) does this for the branches and
+//     label users at their final addresses, or patches a kept branch's
+//     displacement.
+//  6. Check (verifier.h): each encoding is decoded by Capstone at its
+//     address and kept only when it prints the line's text, or, for a
+//     hand-written line, the same instruction; after the layout, every
+//     relative branch is decoded once more and must reach the target chosen
+//     (branch_check.h).
+//  7. Bytes: the items' bytes written in line order (emission.h), the
+//     warnings about choices made (layout_warnings.h) and, with an
+//     original, the branch targets to rewrite in the text
+//     (target_rewrites.h).
+//
+// User input errors come back as results (the line, the column and the
+// reason), never as exceptions.
 #pragma once
 
 #include "asm/assembly_error.h"

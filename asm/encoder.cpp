@@ -5,6 +5,7 @@
 #include "asm/encoding_search.h"
 #include "asm/hand_encodings.h"
 #include "asm/names.h"
+#include "asm/relative_branch.h"
 
 #include <algorithm>
 #include <array>
@@ -325,8 +326,7 @@ std::optional<EncodeResult> RequestAsBuilt(EncodingSearch& s) {
 // targets below the start wrap as the processor wraps them. A branch is
 // encoded by this row alone.
 std::optional<EncodeResult> BranchWidths(EncodingSearch& s) {
-  if ((s.in.info->flags & kBranch) == 0 || s.in.operandCount != 1 ||
-      s.in.operands[0].kind != OperandKind::Immediate) {
+  if (!IsRelativeBranch(s.in)) {
     return std::nullopt;
   }
   const auto target = static_cast<std::uint64_t>(s.in.operands[0].value);

@@ -1,48 +1,109 @@
-// The assembler's one driver: lays out the lines of a text from their first
-// address and gives their bytes.
+// The layout of a text's lines, which the stages after parsing share: what
+// each line is (nothing, bytes of its own, an original instruction's bytes,
+// a relative branch, an instruction naming labels), its size and address,
+// the labels, and the first error.
 //
-// Each line is read once. A line kept from the original takes the original
-// bytes; other statements are encoded once, except those whose bytes depend
-// on addresses: relative branches to a label or to an original instruction's
-// line (a bound target), and other instructions naming labels. Branches start
-// at their original length (kept lines) or their shortest form and only ever
-// grow to the near form when their target is out of reach (monotone
-// relaxation), so the layout settles after at most as many passes as there
-// are such lines. A branch keeps the original bytes where they still list as
-// its line, or the original length with a new displacement where that
-// reaches. Without labels, bound targets or growing branches one pass sees
-// nothing to change.
+// Lines that keep their original bytes and lines whose bytes do not depend
+// on addresses get their bytes once, when read (layout_items.h). Relative
+// branches and instructions naming labels are placed by relaxation
+// (relaxation.h) and get their bytes at their final addresses (emission.h).
 #pragma once
 
 #include "asm/assembly_error.h"
 #include "asm/assembly_warning.h"
+#include "asm/hand_encodings.h"
+#include "asm/line_failure.h"
 #include "asm/original_code.h"
+#include "asm/statements.h"
+#include "asm/string_hash.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace bytesetasm::assembler {
 
-// Appends the bytes of `lines` to `out`, the first at `address`; `original`
-// may be null. Returns the first error in line order; a numeric branch
-// target inside an assembled instruction is a warning, unless that
-// instruction is a kept line with its original bytes at its original address.
-// A number to rewrite in a line: bytes [offset, offset + length) of line
-// `line` become `number`.
-struct LineRewrite {
-  std::size_t line = 0;
-  std::size_t offset = 0;
-  std::size_t length = 0;
-  std::string number;
+inline constexpr std::uint32_t kNoLine = UINT32_MAX;
+
+enum class LineKind : std::uint8_t { Empty, Pool, Original, Branch, LabelUser };
+
+struct LineItem {
+  LineKind kind = LineKind::Empty;
+  std::uint32_t size = 0;
+  // Pool: offset into the pool; Original: the original instruction; Branch,
+  // LabelUser: index into their lists.
+  std::uint32_t at = 0;
 };
 
-std::optional<AssemblyError> LayOut(std::span<const std::string_view> lines, std::uint64_t address,
-                                    const OriginalCode* original, std::vector<std::uint8_t>& out,
-                                    std::vector<AssemblyWarning>& warnings,
-                                    std::vector<LineRewrite>& rewrites);
+// How a branch is encoded: the original bytes with a new displacement, or
+// the encoder's 8-bit or near form. A branch's form only ever advances.
+enum class Form : std::uint8_t { Original, Short, Near };
+
+struct Branch {
+  std::uint32_t line = 0;
+  std::string_view label;             // a label target, resolved into targetLine
+  std::uint32_t targetLine = kNoLine; // kNoLine: `target` is the address itself
+  std::int64_t target = 0;            // added to targetLine's address when there is one
+  bool numeric = false;               // the target is a written number
+  std::uint64_t written = 0;          // that number
+  std::uint32_t numberOffset = 0;     // where it stands in the line
+  TargetKind bound = TargetKind::Absolute;
+  bool boundMoved = false;
+  std::uint32_t boundInstruction = 0; // the original instruction it was bound to
+  std::uint32_t original = kNoLine;   // of a kept line
+  std::uint8_t displacementSize = 0;  // in the original bytes; 0 when not found
+  Form form = Form::Short;
+  std::uint8_t size = 0;
+  // The bytes last made, valid while the address and target are these.
+  ByteString bytes;
+  bool haveBytes = false;
+  std::uint64_t bytesAddress = 0;
+  std::uint64_t bytesTarget = 0;
+};
+
+// An instruction naming labels: its bytes depend on their addresses.
+struct LabelUser {
+  std::uint32_t line = 0;
+  ByteString bytes;
+};
+
+struct Layout {
+  // `original` may be null; both must outlive the layout.
+  Layout(Statements& lines, std::uint64_t address, const OriginalCode* originalCode);
+
+  Statements& statements;
+  const std::uint64_t start;
+  const OriginalCode* const original;
+  std::vector<LineItem> items;            // by line
+  std::vector<std::uint64_t> addresses;   // of each line, and the end
+  std::size_t count;                      // lines laid out: those before a line that fails to read
+  std::optional<AssemblyError> readError; // of that line
+  std::optional<AssemblyError> error;     // the first one past reading
+  std::uint32_t changedLine = kNoLine;    // the first line whose size changed in this pass
+  std::vector<std::uint8_t> pool;         // the bytes of lines of their own
+  std::vector<Branch> branches;
+  std::vector<LabelUser> labelUsers;
+  std::unordered_map<std::string_view, std::uint32_t, NameHash, std::equal_to<>> labels;
+  std::vector<AssemblyWarning> warnings; // found while reading
+
+  // Sets `error` at `failure` in line `line`; false.
+  bool Fail(std::size_t line, const LineFailure& failure);
+
+  void Changed(std::size_t line) {
+    changedLine = std::min(changedLine, static_cast<std::uint32_t>(line));
+  }
+  void SetSize(std::size_t line, std::size_t size);
+  void SetSize(Branch& branch, std::size_t size);
+
+  void ComputeAddresses();
+  std::uint64_t LabelAddress(std::uint32_t line) const;
+  std::uint64_t TargetOf(const Branch& branch) const;
+  std::span<const std::uint8_t> BytesOfLine(std::size_t line) const;
+};
 
 } // namespace bytesetasm::assembler

@@ -2,6 +2,7 @@
 
 #include "asm/candidate_sink.h"
 #include "asm/encoder.h"
+#include "asm/relative_branch.h"
 
 #include <algorithm>
 
@@ -43,7 +44,7 @@ private:
 
 } // namespace
 
-bool LineEncoder::Encode(const Instruction& in, std::string_view line, std::uint64_t address,
+bool LineEncoder::Encode(const Instruction& in, const ParsedLine& line, std::uint64_t address,
                          ByteString& out, LineFailure& failure) {
   FVerifier.Begin(line, in);
   CheckingSink sink(FVerifier, address);
@@ -63,6 +64,22 @@ bool LineEncoder::Encode(const Instruction& in, std::string_view line, std::uint
     failure = {in.offset, AssemblyErrorReason::NoEncoding, {}};
   }
   return false;
+}
+
+bool LineEncoder::EncodeBranch(const ParsedLine& line, std::uint8_t width, std::uint64_t address,
+                               std::uint64_t target, bool marked, ByteString& out,
+                               LineFailure& failure) {
+  Instruction in = line.instruction();
+  Operand& op = in.operands[0];
+  // A written number past 32 bits stays, to be refused as written.
+  op.value = static_cast<std::int64_t>(marked ? Wrapped(target) : target);
+  if (marked && op.label.name.empty()) {
+    op.label = {line.text.substr(op.offset, 1), op.offset};
+  }
+  if (op.branchWidth == 0) {
+    op.branchWidth = width;
+  }
+  return Encode(in, line, Wrapped(address), out, failure);
 }
 
 } // namespace bytesetasm::assembler

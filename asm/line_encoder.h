@@ -1,27 +1,39 @@
-// Encodes one instruction line at its address: the first encoding whose
-// decoded text is the line's text, else the first that says the same
-// instruction, else an error.
+// Encoding: one statement at its address to bytes. The encoder
+// (encoder.h, Zydis and hand encodings) offers its candidates, the verifier
+// checks each against Capstone, and the first whose decoded text is the
+// line's text is taken, else the first that says the same instruction, else
+// an error.
 #pragma once
 
 #include "asm/hand_encodings.h"
 #include "asm/instruction.h"
 #include "asm/line_failure.h"
+#include "asm/statements.h"
 #include "asm/verifier.h"
 
 #include <cstdint>
-#include <string_view>
 
 namespace bytesetasm::assembler {
 
 class LineEncoder {
 public:
-  // `in` has its label references resolved; `line` is the line it was read
-  // from. False with `failure` set when nothing fits.
-  bool Encode(const Instruction& in, std::string_view line, std::uint64_t address, ByteString& out,
+  // `verifier` must outlive the encoder.
+  explicit LineEncoder(Verifier& verifier) : FVerifier(verifier) {}
+
+  // `in` is `line`'s instruction with its label references resolved. False
+  // with `failure` set when nothing fits.
+  bool Encode(const Instruction& in, const ParsedLine& line, std::uint64_t address, ByteString& out,
               LineFailure& failure);
 
+  // `line`, a relative branch, in the form `width` bits wide (8 or 32) unless
+  // the line says "short" or "near", to `target`. `marked`: the target is not
+  // the number written (a label, or a number the layout moved), so the
+  // line's text need not come back, only its instruction.
+  bool EncodeBranch(const ParsedLine& line, std::uint8_t width, std::uint64_t address,
+                    std::uint64_t target, bool marked, ByteString& out, LineFailure& failure);
+
 private:
-  Verifier FVerifier;
+  Verifier& FVerifier;
 };
 
 } // namespace bytesetasm::assembler

@@ -1,9 +1,12 @@
 #include "asm/original_code.h"
 
-#include "asm/decoded_lines.h"
+#include "asm/line_bytes_cache.h"
 #include "asm/line_diff.h"
+#include "asm/listed_number.h"
+#include "asm/listing_decoder.h"
+#include "asm/relative_branch.h"
+#include "asm/source_lines.h"
 #include "core/listing.h"
-#include "rtl/exception.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,39 +16,6 @@ namespace bytesetasm::assembler {
 
 namespace {
 
-bool IsRelativeBranchId(std::uint32_t id) {
-  switch (id) {
-  case X86_INS_CALL:
-  case X86_INS_JAE:
-  case X86_INS_JA:
-  case X86_INS_JBE:
-  case X86_INS_JB:
-  case X86_INS_JCXZ:
-  case X86_INS_JECXZ:
-  case X86_INS_JE:
-  case X86_INS_JGE:
-  case X86_INS_JG:
-  case X86_INS_JLE:
-  case X86_INS_JL:
-  case X86_INS_JMP:
-  case X86_INS_JNE:
-  case X86_INS_JNO:
-  case X86_INS_JNP:
-  case X86_INS_JNS:
-  case X86_INS_JO:
-  case X86_INS_JP:
-  case X86_INS_JS:
-  case X86_INS_LOOP:
-  case X86_INS_LOOPE:
-  case X86_INS_LOOPNE:
-  case X86_INS_XBEGIN:
-    return true;
-  default:
-    return false;
-  }
-}
-
-constexpr std::size_t kMostDecodedLines = 1 << 17;
 constexpr std::uint32_t kMostReplacedLines = 16;
 
 // Past the first edit, the lines this far from where the next instruction's
@@ -53,18 +23,7 @@ constexpr std::uint32_t kMostReplacedLines = 16;
 // it do not make it decoded again.
 constexpr std::size_t kLookAhead = 4;
 
-std::string_view TrimmedEnd(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
 } // namespace
-
-std::string_view ComparedPart(std::string_view line) {
-  return TrimmedEnd(line.substr(0, line.find(';')));
-}
 
 // Lines are compared with the instructions as they are decoded, and only
 // from the first line that differs on are the listing's lines matched
@@ -73,20 +32,15 @@ std::string_view ComparedPart(std::string_view line) {
 // bytes, decoded before, stand at the instruction is its text without
 // decoding it again: outside relative branches Capstone's text depends on
 // the bytes alone, and the bytes of a whole instruction decode the same
-// whatever follows them (see encoding_cache.h).
+// whatever follows them (see line_bytes_cache.h).
 OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t address,
                            std::span<const std::string_view> lines)
     : FBytes(bytes), FAddress(address), FKept(lines.size(), kNone) {
-  ListingOptions options;
-  options.address = address;
-  TCapstone decoder;
-  if (OpenListingDecoder(decoder, bytes, options) != CS_ERR_OK) {
-    throw Exception("Capstone cannot decode 32-bit x86");
-  }
+  ListingDecoder decoder;
   FInstructions.reserve(bytes.size() / 3 + 1); // about 3.5 bytes an instruction
   std::size_t same = 0;                        // lines equal from the start
   std::size_t cursor = 0; // the text line the next instruction is looked for at
-  DecodedLines decoded;
+  LineBytesCache decoded;
   // The texts of the instructions past the lines equal from the start: a
   // line's own text where one near the cursor lists the instruction, else
   // the text decoded into `texts`.
@@ -102,7 +56,7 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
   const auto take = [&](std::size_t line, std::size_t size) {
     const bool inStep = same == FInstructions.size();
     FInstructions.back().size = static_cast<std::uint8_t>(size);
-    const std::string_view code = ComparedPart(lines[line]);
+    const std::string_view code = CodeOf(lines[line]);
     if (inStep) {
       ++same;
     } else {
@@ -117,7 +71,7 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
     // them without decoding them again.
     bool known = false;
     for (std::size_t line = cursor; line < lookAhead && !known; ++line) {
-      const std::span<const std::uint8_t> seen = decoded.Find(ComparedPart(lines[line]));
+      const std::span<const std::uint8_t> seen = decoded.Find(CodeOf(lines[line]));
       if (!seen.empty() && seen.size() <= bytes.size() - offset &&
           std::equal(seen.begin(), seen.end(), bytes.begin() + offset)) {
         FInstructions.push_back({static_cast<std::uint32_t>(offset), 0});
@@ -129,27 +83,23 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
     if (known) {
       continue;
     }
-    decoder.SetCode(bytes.data() + offset, bytes.size() - offset);
-    std::uint64_t next = address + offset;
-    if (!decoder.GetNext(next, insn)) {
+    if (!decoder.Decode(bytes.subspan(offset), address + offset, insn)) {
       break;
     }
     OriginalInstruction instruction;
     instruction.offset = static_cast<std::uint32_t>(offset);
     instruction.size = static_cast<std::uint8_t>(insn.size);
-    instruction.relativeBranch =
-        IsRelativeBranchId(insn.id) && ReadListedNumber(insn.op_str, instruction.target);
+    instruction.relativeBranch = IsRelativeBranch(insn, instruction.target);
     FInstructions.push_back(instruction);
     offset += insn.size;
     bool listed = false;
     for (std::size_t line = cursor; line < lookAhead && !listed; ++line) {
-      const std::string_view code = ComparedPart(lines[line]);
+      const std::string_view code = CodeOf(lines[line]);
       if (IsListingLine(code, insn.mnemonic, insn.op_str)) {
         // A byte that is no instruction lists as data only where nothing
         // decodes: elsewhere the same byte starts an instruction.
-        if (!IsRelativeBranchId(insn.id) && !code.starts_with(".byte")) {
-          decoded.Keep(code, bytes.subspan(instruction.offset, instruction.size),
-                       kMostDecodedLines);
+        if (!IsBranchInstruction(insn) && !code.starts_with(".byte")) {
+          decoded.Keep(code, bytes.subspan(instruction.offset, instruction.size));
         }
         take(line, insn.size);
         listed = true;
@@ -158,20 +108,11 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
     if (!listed) {
       const auto start = static_cast<std::uint32_t>(texts.size());
       AppendListingLine(texts, insn.mnemonic, insn.op_str);
-      texts.resize(TrimmedEnd(texts).size());
+      texts.resize(start + CodeOf(std::string_view(texts).substr(start)).size());
       originalTexts.push_back({nullptr, start, static_cast<std::uint32_t>(texts.size() - start)});
     }
   }
-  FStarts.assign((bytes.size() + 63) / 64, 0);
-  for (const OriginalInstruction& instruction : FInstructions) {
-    FStarts[instruction.offset / 64] |= std::uint64_t{1} << (instruction.offset % 64);
-  }
-  FStartsBefore.resize(FStarts.size());
-  std::uint32_t count = 0;
-  for (std::size_t i = 0; i < FStarts.size(); ++i) {
-    FStartsBefore[i] = count;
-    count += static_cast<std::uint32_t>(std::popcount(FStarts[i]));
-  }
+  IndexStarts();
   FLineOf.assign(FInstructions.size(), kNone);
   FFate.assign(FInstructions.size(), LineFate::Gone);
   for (std::uint32_t i = 0; i < same; ++i) {
@@ -195,6 +136,19 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
   JudgeFit(lines, same, original);
 }
 
+void OriginalCode::IndexStarts() {
+  FStarts.assign((FBytes.size() + 63) / 64, 0);
+  for (const OriginalInstruction& instruction : FInstructions) {
+    FStarts[instruction.offset / 64] |= std::uint64_t{1} << (instruction.offset % 64);
+  }
+  FStartsBefore.resize(FStarts.size());
+  std::uint32_t count = 0;
+  for (std::size_t i = 0; i < FStarts.size(); ++i) {
+    FStartsBefore[i] = count;
+    count += static_cast<std::uint32_t>(std::popcount(FStarts[i]));
+  }
+}
+
 // Between two lines kept in order, the original lines that are gone are
 // replaced one by one by the new lines there, when both are few: a line or a
 // few rewritten in place. Past that the text there is other code, and a
@@ -203,7 +157,7 @@ void OriginalCode::Match(std::span<const std::string_view> lines, std::size_t sa
                          const std::vector<std::string_view>& original) {
   std::vector<std::string_view> edited(lines.size() - same);
   for (std::size_t i = 0; i < edited.size(); ++i) {
-    edited[i] = ComparedPart(lines[same + i]);
+    edited[i] = CodeOf(lines[same + i]);
   }
   const LineMatch match = MatchLines(edited, original);
   const auto keep = [&](const LinePair& pair, LineFate fate) {
@@ -225,7 +179,7 @@ void OriginalCode::Match(std::span<const std::string_view> lines, std::size_t sa
     newLines.clear();
     goneLines.clear();
     for (; edit < editEnd; ++edit) {
-      if (FKept[edit] == kNone && !ComparedPart(lines[edit]).empty()) {
+      if (FKept[edit] == kNone && !CodeOf(lines[edit]).empty()) {
         newLines.push_back(edit);
       }
     }
@@ -264,7 +218,7 @@ void OriginalCode::FindCopies(std::span<const std::string_view> lines) {
   };
   std::unordered_map<std::string_view, Added, NameHash> added;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view code = ComparedPart(lines[i]);
+    const std::string_view code = CodeOf(lines[i]);
     if (FKept[i] == kNone && !code.empty()) {
       added.emplace(code, Added{static_cast<std::uint32_t>(i)});
     }
@@ -276,7 +230,7 @@ void OriginalCode::FindCopies(std::span<const std::string_view> lines) {
     if (FKept[i] == kNone) {
       continue;
     }
-    const auto found = added.find(ComparedPart(lines[i]));
+    const auto found = added.find(CodeOf(lines[i]));
     if (found == added.end()) {
       continue;
     }
@@ -298,7 +252,7 @@ void OriginalCode::FindCopies(std::span<const std::string_view> lines) {
     if (FKept[i] != kNone || FCopy.empty()) {
       continue;
     }
-    const auto found = added.find(ComparedPart(lines[i]));
+    const auto found = added.find(CodeOf(lines[i]));
     if (found != added.end() && found->second.kept != kNone) {
       FCopy[i] = found->second.kept;
       if (found->second.bytesVary) {
@@ -330,7 +284,7 @@ void OriginalCode::FindOtherBytes(std::span<const std::string_view> lines, std::
     return;
   }
   for (std::size_t i = same; i < lines.size(); ++i) {
-    const auto found = lost.find(ComparedPart(lines[i]));
+    const auto found = lost.find(CodeOf(lines[i]));
     if (found == lost.end()) {
       continue;
     }
@@ -367,8 +321,7 @@ void OriginalCode::JudgeFit(std::span<const std::string_view> lines, std::size_t
                             const std::vector<std::string_view>& original) {
   std::size_t statements = 0;
   for (const std::string_view line : lines) {
-    const std::string_view code = ComparedPart(line);
-    statements += code.find_first_not_of(" \t") != std::string_view::npos ? 1 : 0;
+    statements += CodeOf(line).empty() ? 0 : 1;
   }
   // No bytes bind nothing: an empty original is as good as none.
   if (!FInstructions.empty() &&
@@ -393,7 +346,7 @@ void OriginalCode::JudgeFit(std::span<const std::string_view> lines, std::size_t
     std::string_view originalHead;
     std::uint64_t written = 0;
     std::uint64_t listed = 0;
-    if (SplitTarget(ComparedPart(lines[FLineOf[i]]), writtenHead, written) &&
+    if (SplitTarget(CodeOf(lines[FLineOf[i]]), writtenHead, written) &&
         SplitTarget(original[i - same], originalHead, listed) && writtenHead == originalHead &&
         written != listed) {
       ++disagree;

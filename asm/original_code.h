@@ -14,6 +14,10 @@
 // stood do not mostly go elsewhere (two or more, and more than the kept
 // branches): otherwise the text was listed from other bytes or at another
 // address, and binding its numbers to this original would be a guess.
+//
+// This is the assembler's binding to the original, made before any line is
+// parsed: which lines keep which bytes (KeptBy) and where a numeric branch
+// target goes (Resolve). The layout (layout_items.h) reads both.
 #pragma once
 
 #include "asm/listed_number.h"
@@ -103,6 +107,7 @@ public:
   std::uint32_t LostWithTextOf(std::size_t line) const;
 
 private:
+  void IndexStarts();
   void Match(std::span<const std::string_view> lines, std::size_t same,
              const std::vector<std::string_view>& original);
   void FindCopies(std::span<const std::string_view> lines);
@@ -128,8 +133,5 @@ private:
   std::size_t FDisagreeing = 0;
   OriginalFit FFit = OriginalFit::Belongs;
 };
-
-// The part of a line that is compared: without comment and trailing blanks.
-std::string_view ComparedPart(std::string_view line);
 
 } // namespace bytesetasm::assembler

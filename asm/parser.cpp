@@ -910,10 +910,15 @@ private:
 } // namespace
 
 bool ParseStatement(std::string_view line, Statement& out, LineFailure& failure) {
-  out.kind = StatementKind::Empty;
-  out.labels.clear();
   // Kept from line to line, so that its room is allocated once.
   thread_local TokenLine tokens;
+  return ParseStatement(line, tokens, out, failure);
+}
+
+bool ParseStatement(std::string_view line, TokenLine& tokens, Statement& out,
+                    LineFailure& failure) {
+  out.kind = StatementKind::Empty;
+  out.labels.clear();
   TokenizeFailure tokenFailure;
   if (!Tokenize(line, tokens, tokenFailure)) {
     failure = {static_cast<std::uint32_t>(tokenFailure.offset),

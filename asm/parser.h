@@ -4,6 +4,7 @@
 
 #include "asm/instruction.h"
 #include "asm/line_failure.h"
+#include "asm/tokenizer.h"
 
 #include <cstdint>
 #include <string_view>
@@ -13,5 +14,9 @@ namespace bytesetasm::assembler {
 // The statement's views point into `line`, which must outlive it. When the
 // line does not parse, the labels in front of the fault are still in `out`.
 bool ParseStatement(std::string_view line, Statement& out, LineFailure& failure);
+
+// The same, leaving the line's tokens in `tokens` (those in front of the
+// fault when a character starts no token).
+bool ParseStatement(std::string_view line, TokenLine& tokens, Statement& out, LineFailure& failure);
 
 } // namespace bytesetasm::assembler

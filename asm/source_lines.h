@@ -1,11 +1,30 @@
-// The lines of a text: CR, LF and CR LF each end a line, and a line end at
-// the very end starts no further line.
+// The lines of a text and the code of a line.
+//
+// CR, LF and CR LF each end a line, and a line end at the very end starts no
+// further line. A line's code is what stands before its comment (';'),
+// without the blanks after it: comments, trailing blanks and line ends never
+// change what a line says, so lines are compared with the original's listing,
+// checked against Capstone's text and remembered with their bytes by their
+// code.
 #pragma once
 
 #include <string_view>
 #include <vector>
 
 namespace bytesetasm::assembler {
+
+// The blanks between tokens.
+inline bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+inline std::string_view CodeOf(std::string_view line) {
+  line = line.substr(0, line.find(';'));
+  while (!line.empty() && IsBlank(line.back())) {
+    line.remove_suffix(1);
+  }
+  return line;
+}
 
 inline std::vector<std::string_view> SourceLines(std::string_view text) {
   std::vector<std::string_view> lines;

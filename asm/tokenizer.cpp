@@ -1,5 +1,7 @@
 #include "asm/tokenizer.h"
 
+#include "asm/source_lines.h"
+
 namespace bytesetasm::assembler {
 
 namespace {
@@ -60,7 +62,7 @@ bool Tokenize(std::string_view line, TokenLine& out, TokenizeFailure& failure) {
   const std::size_t size = line.size();
   while (i < size) {
     const char c = line[i];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f') {
+    if (IsBlank(c)) {
       ++i;
       continue;
     }

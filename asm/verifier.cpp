@@ -6,9 +6,8 @@
 #include "asm/memory_size.h"
 #include "asm/names.h"
 #include "asm/parser.h"
-#include "asm/tokenizer.h"
+#include "asm/source_lines.h"
 #include "core/listing.h"
-#include "rtl/exception.h"
 
 #include <algorithm>
 
@@ -16,13 +15,14 @@ namespace bytesetasm::assembler {
 
 namespace {
 
-// A number with its minus sign, if any, starting at token `i`; empty if none.
-std::string_view NumberAt(const TokenLine& line, std::size_t i) {
-  const Token& token = line.tokens[i];
+// A number with its minus sign, if any, starting at token `i` of tokens
+// closed by an End token; empty if none.
+std::string_view NumberAt(std::span<const Token> tokens, std::size_t i) {
+  const Token& token = tokens[i];
   if (token.kind == TokenKind::Number) {
     return token.text;
   }
-  const Token& next = line.tokens[i + 1];
+  const Token& next = tokens[i + 1];
   if (token.kind == TokenKind::Minus && next.kind == TokenKind::Number &&
       next.text.data() == token.text.data() + 1) {
     return {token.text.data(), next.text.size() + 1};
@@ -41,43 +41,22 @@ bool DecodesAs(std::span<const std::uint8_t> bytes, ZydisMnemonic mnemonic) {
 }
 
 // Token `i` is a ptr with no size word in front.
-bool IsBarePtr(const TokenLine& line, std::size_t i) {
-  const Token& token = line.tokens[i];
+bool IsBarePtr(std::span<const Token> tokens, std::size_t i) {
+  const Token& token = tokens[i];
   return token.kind == TokenKind::Word && token.text == "ptr" &&
-         (i == 0 || line.tokens[i - 1].kind != TokenKind::Word ||
-          !SizeWordBytes(line.tokens[i - 1].text));
-}
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// The line's code: without comment and surrounding blanks.
-std::string_view CodeOf(std::string_view line) {
-  const std::size_t comment = line.find(';');
-  if (comment != std::string_view::npos) {
-    line = line.substr(0, comment);
-  }
-  while (!line.empty() && IsBlank(line.front())) {
-    line.remove_prefix(1);
-  }
-  while (!line.empty() && IsBlank(line.back())) {
-    line.remove_suffix(1);
-  }
-  return line;
+         (i == 0 || tokens[i - 1].kind != TokenKind::Word || !SizeWordBytes(tokens[i - 1].text));
 }
 
 } // namespace
 
-Verifier::Verifier() {
-  if (OpenListingDecoder(FDecoder, {}, ListingOptions{}) != CS_ERR_OK) {
-    throw Exception("Capstone cannot decode 32-bit x86");
-  }
-}
-
-void Verifier::Begin(std::string_view line, const Instruction& written) {
-  FCode = CodeOf(line.substr(written.offset));
+void Verifier::Begin(const ParsedLine& line, const Instruction& written) {
+  FCode = CodeOf(line.text.substr(written.offset));
   FWritten = &written;
+  std::size_t first = 0;
+  while (line.tokens[first].kind != TokenKind::End && line.tokens[first].offset < written.offset) {
+    ++first;
+  }
+  FWrittenTokens = std::span(line.tokens).subspan(first);
   const std::size_t mnemonicEnd =
       static_cast<std::size_t>(written.mnemonic.data() - FCode.data()) + written.mnemonic.size();
   const std::string_view rest = FCode.substr(mnemonicEnd);
@@ -100,8 +79,7 @@ Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address
   if (!ListedInstruction(*FWritten, bytes, address)) {
     return Match::None;
   }
-  FDecoder.SetCode(bytes.data(), bytes.size());
-  if (!FDecoder.GetNext(address, FDecodedInsn) || FDecodedInsn.size != bytes.size()) {
+  if (!FDecoder.Decode(bytes, address, FDecodedInsn) || FDecodedInsn.size != bytes.size()) {
     return Match::None;
   }
   const std::string_view mnemonic = FDecodedInsn.mnemonic;
@@ -115,12 +93,13 @@ Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address
   FText.clear();
   AppendListingLine(FText, mnemonic, operands);
   LineFailure failure;
-  if (!ParseStatement(FText, FDecoded, failure) || FDecoded.kind != StatementKind::Instruction ||
+  if (!ParseStatement(FText, FDecodedTokens, FDecoded, failure) ||
+      FDecoded.kind != StatementKind::Instruction ||
       (!SameInstruction(*FWritten, FDecoded.instruction) &&
        !SameInstruction(*FWritten, FDecoded.instruction, MemoryOperandSize(bytes)))) {
     return Match::None;
   }
-  if (FCapstoneForm && !MayDiffer(FText)) {
+  if (FCapstoneForm && !MayDiffer()) {
     return Match::None;
   }
   if (PrintedAsAnother(FWritten->info->zydis) && !DecodesAs(bytes, FWritten->info->zydis)) {
@@ -129,16 +108,12 @@ Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address
   return Match::SameInstruction;
 }
 
-bool Verifier::MayDiffer(std::string_view decodedText) const {
-  TokenLine written;
-  TokenLine decoded;
-  TokenizeFailure failure;
-  if (!Tokenize(FCode, written, failure) || !Tokenize(decodedText, decoded, failure)) {
-    return false;
-  }
+bool Verifier::MayDiffer() const {
+  const std::span<const Token> written = FWrittenTokens;
+  const std::span<const Token> decoded(FDecodedTokens.tokens.data(), FDecodedTokens.count + 1);
   std::size_t w = 0;
   std::size_t d = 0;
-  while (w < written.count && d < decoded.count) {
+  while (w + 1 < written.size() && d + 1 < decoded.size()) {
     const std::string_view writtenNumber = NumberAt(written, w);
     const std::string_view decodedNumber = NumberAt(decoded, d);
     if (!writtenNumber.empty() && !decodedNumber.empty()) {
@@ -155,15 +130,21 @@ bool Verifier::MayDiffer(std::string_view decodedText) const {
       ++d; // Capstone 4 quirk: xsave  ptr [ebx], a ptr without a size word
       continue;
     }
-    const Token& a = written.tokens[w++];
-    const Token& b = decoded.tokens[d++];
+    const Token& a = written[w++];
+    const Token& b = decoded[d++];
     if (a.kind != b.kind || a.text != b.text) {
       return false;
     }
   }
   // Numbers spelled otherwise, or only the blanks between the tokens
   // (objdump's "subss  xmm6,xmm7").
-  return w == written.count && d == decoded.count;
+  return w + 1 == written.size() && d + 1 == decoded.size();
+}
+
+bool Verifier::ReadsTarget(std::span<const std::uint8_t> bytes, std::uint64_t address,
+                           std::uint64_t& target) {
+  return FDecoder.Decode(bytes, address, FDecodedInsn) && FDecodedInsn.size == bytes.size() &&
+         ReadListedNumber(FDecodedInsn.op_str, target);
 }
 
 } // namespace bytesetasm::assembler

@@ -15,10 +15,16 @@
 // line is text that Capstone prints for other bytes (some AVX-512 forms, x87
 // forms with st(0) twice), and bytes that list differently must not stand in
 // for it.
+//
+// A relative branch is decoded once more after the layout (ReadsTarget): it
+// must reach the target the layout chose. Every check of bytes against
+// Capstone is here, over one decoder.
 #pragma once
 
 #include "asm/instruction.h"
-#include "disasm/capstone.h"
+#include "asm/listing_decoder.h"
+#include "asm/statements.h"
+#include "asm/tokenizer.h"
 
 #include <cstdint>
 #include <span>
@@ -33,23 +39,31 @@ class Verifier {
 public:
   // Raises Exception when the listing's decoder cannot be opened (a broken
   // installation, not a user error).
-  Verifier();
+  Verifier() = default;
 
-  // The line the next checks are against and its parse (label references
-  // resolved); both must outlive the checks.
-  void Begin(std::string_view line, const Instruction& written);
+  // The line the next checks are against and its instruction (label
+  // references resolved, or the branch target laid out); both must outlive
+  // the checks.
+  void Begin(const ParsedLine& line, const Instruction& written);
 
   Match Check(std::span<const std::uint8_t> bytes, std::uint64_t address);
 
-private:
-  bool MayDiffer(std::string_view decodedText) const;
+  // The target Capstone lists for the relative branch that `bytes` are, all
+  // of them, at `address`; false when they are no such branch.
+  bool ReadsTarget(std::span<const std::uint8_t> bytes, std::uint64_t address,
+                   std::uint64_t& target);
 
-  TCapstone FDecoder;
+private:
+  bool MayDiffer() const;
+
+  ListingDecoder FDecoder;
   TCsInsn FDecodedInsn;
   std::string_view FCode;
   const Instruction* FWritten = nullptr;
+  std::span<const Token> FWrittenTokens; // from the instruction on, closed by End
   bool FCapstoneForm = false;
   std::string FText;
+  TokenLine FDecodedTokens;
   Statement FDecoded;
 };
 

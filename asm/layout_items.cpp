@@ -1,0 +1,289 @@
+#include "asm/layout_items.h"
+
+#include "asm/layout_warnings.h"
+#include "asm/line_bytes_cache.h"
+#include "asm/relative_branch.h"
+#include "asm/source_lines.h"
+
+#include <algorithm>
+
+namespace bytesetasm::assembler {
+
+namespace {
+
+class LineReader {
+public:
+  LineReader(Layout& layout, LineEncoder& encoder) : FLayout(layout), FEncoder(encoder) {}
+
+  void Read() {
+    std::uint64_t at = FLayout.start;
+    for (std::size_t i = 0; i < FLayout.items.size(); ++i) {
+      if (FLayout.readError) {
+        CollectLabels(i);
+        continue;
+      }
+      const std::uint32_t kept =
+          FLayout.original == nullptr ? OriginalCode::kNone : FLayout.original->KeptBy(i);
+      if (kept != OriginalCode::kNone) {
+        ReadKept(i, kept);
+      } else {
+        ReadLine(i, at);
+      }
+      at += FLayout.items[i].size;
+    }
+  }
+
+private:
+  void ReadFailed(std::size_t line, const LineFailure& failure) {
+    FLayout.readError = FLayout.statements.Error(line, failure);
+    FLayout.count = line;
+  }
+
+  void CollectLabels(std::size_t i) { CollectLabels(i, FLayout.statements.Parse(i)); }
+
+  void CollectLabels(std::size_t i, const ParsedLine& line) {
+    for (const LabelRef& label : line.Labels()) {
+      FLayout.labels.emplace(label.name, static_cast<std::uint32_t>(i));
+    }
+  }
+
+  void ReadKept(std::size_t i, std::uint32_t kept) {
+    const OriginalCode& original = *FLayout.original;
+    const OriginalInstruction& instruction = original.Instruction(kept);
+    if (!instruction.relativeBranch) {
+      FLayout.items[i] = {LineKind::Original, instruction.size, kept};
+      return;
+    }
+    Branch branch;
+    branch.line = static_cast<std::uint32_t>(i);
+    branch.original = kept;
+    branch.form = Form::Original;
+    branch.size = instruction.size;
+    branch.displacementSize = DisplacementSize(kept);
+    const std::span<const std::uint8_t> bytes = original.BytesOf(kept);
+    std::copy(bytes.begin(), bytes.end(), branch.bytes.bytes.begin());
+    branch.bytes.size = bytes.size();
+    branch.haveBytes = true;
+    branch.bytesAddress = original.AddressOf(kept);
+    branch.bytesTarget = Wrapped(instruction.target);
+    const std::string_view code = CodeOf(FLayout.statements.Line(i));
+    if (!Bind(i, static_cast<std::uint32_t>(code.rfind(' ') + 1), instruction.target, branch)) {
+      return;
+    }
+    AddBranch(i, branch);
+    FMayMove = true; // it may grow
+  }
+
+  // The size of the displacement at the end of a kept branch's bytes: the
+  // one that gives the listed target from the original address.
+  std::uint8_t DisplacementSize(std::uint32_t kept) const {
+    const OriginalCode& original = *FLayout.original;
+    const std::span<const std::uint8_t> bytes = original.BytesOf(kept);
+    const std::uint64_t next = original.AddressOf(kept) + bytes.size();
+    const std::uint64_t target = original.Instruction(kept).target;
+    for (const std::uint8_t size : {4, 2, 1}) {
+      if (size >= bytes.size()) {
+        continue;
+      }
+      std::uint32_t raw = 0;
+      for (std::size_t k = 0; k < size; ++k) {
+        raw |= static_cast<std::uint32_t>(bytes[bytes.size() - size + k]) << (8 * k);
+      }
+      const std::uint64_t reached =
+          size == 4   ? Wrapped(next + raw)
+          : size == 2 ? (next + static_cast<std::int16_t>(raw)) & 0xFFFFu
+                      : Wrapped(next + static_cast<std::uint64_t>(static_cast<std::int8_t>(raw)));
+      if (reached == target) {
+        return size;
+      }
+    }
+    return 0;
+  }
+
+  // A numeric target: bound to the line of the original instruction there,
+  // if any, at the same offset into it; false (and the error) when that
+  // instruction's line is gone. `offset` is the number's in the line.
+  bool Bind(std::size_t i, std::uint32_t offset, std::uint64_t target, Branch& branch) {
+    branch.numeric = true;
+    branch.written = target;
+    branch.numberOffset = offset;
+    branch.target = static_cast<std::int64_t>(target);
+    if (FLayout.original == nullptr) {
+      return true;
+    }
+    const TargetBinding binding = FLayout.original->Resolve(target);
+    branch.bound = binding.kind;
+    branch.boundMoved = binding.moved;
+    branch.boundInstruction = binding.instruction;
+    switch (binding.kind) {
+    case TargetKind::Absolute:
+      return true;
+    case TargetKind::Line:
+    case TargetKind::Rewritten:
+    case TargetKind::Inside:
+      branch.targetLine = binding.line;
+      branch.target = binding.offset;
+      return true;
+    case TargetKind::Deleted: {
+      const std::string detail = AddressText(target);
+      ReadFailed(i, {offset, AssemblyErrorReason::DeletedTarget, detail});
+      return false;
+    }
+    case TargetKind::InsideLost: {
+      const std::string detail =
+          AddressText(target) + " " + AddressText(FLayout.original->AddressOf(binding.instruction));
+      ReadFailed(i, {offset, AssemblyErrorReason::TargetInsideLostInstruction, detail});
+      return false;
+    }
+    }
+    return true;
+  }
+
+  void AddBranch(std::size_t i, const Branch& branch) {
+    FLayout.items[i] = {LineKind::Branch, branch.size,
+                        static_cast<std::uint32_t>(FLayout.branches.size())};
+    FLayout.branches.push_back(branch);
+  }
+
+  void ReadLine(std::size_t i, std::uint64_t at) {
+    const std::string_view code = CodeOf(FLayout.statements.Line(i));
+    if (const std::span<const std::uint8_t> known = FCache.Find(code); !known.empty()) {
+      AddPool(i, known);
+      return;
+    }
+    const ParsedLine& line = FLayout.statements.Parse(i);
+    if (!line.parsed) {
+      ReadFailed(i, line.failure);
+      CollectLabels(i, line); // the labels in front of the fault still count
+      return;
+    }
+    if (!DefineLabels(i, line)) {
+      return;
+    }
+    if (line.statement.kind == StatementKind::Data) {
+      AddPool(i, line.statement.data);
+    } else if (line.IsInstruction()) {
+      ReadInstruction(i, line, code, at);
+    }
+  }
+
+  bool DefineLabels(std::size_t i, const ParsedLine& line) {
+    for (const LabelRef& label : line.Labels()) {
+      if (!FLayout.labels.emplace(label.name, static_cast<std::uint32_t>(i)).second) {
+        ReadFailed(i, {label.offset, AssemblyErrorReason::DuplicateLabel, label.name});
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void ReadInstruction(std::size_t i, const ParsedLine& line, std::string_view code,
+                       std::uint64_t at) {
+    const Instruction& in = line.instruction();
+    bool warned = false;
+    if (std::optional<AssemblyWarning> warning = OperandSizeWarning(i, in)) {
+      FLayout.warnings.push_back(std::move(*warning));
+      warned = true;
+    }
+    if (IsRelativeBranch(in)) {
+      ReadBranch(i, line, at);
+      return;
+    }
+    if (in.HasLabel()) {
+      FLayout.statements.Keep(i);
+      FLayout.items[i] = {LineKind::LabelUser, 0,
+                          static_cast<std::uint32_t>(FLayout.labelUsers.size())};
+      FLayout.labelUsers.push_back({static_cast<std::uint32_t>(i), {}});
+      FMayMove = true;
+      return;
+    }
+    ByteString encoded;
+    LineFailure failure;
+    if (!FEncoder.Encode(in, line, Wrapped(at), encoded, failure)) {
+      ReadFailed(i, failure);
+      return;
+    }
+    AddPool(i, encoded.View());
+    // A line met again takes these bytes without being parsed: not one that
+    // defines labels or warns, which must be read each time.
+    if (line.Labels().empty() && !warned) {
+      FCache.Keep(code, encoded.View());
+    }
+  }
+
+  void AddPool(std::size_t i, std::span<const std::uint8_t> bytes) {
+    FLayout.items[i] = {LineKind::Pool, static_cast<std::uint32_t>(bytes.size()),
+                        static_cast<std::uint32_t>(FLayout.pool.size())};
+    FLayout.pool.insert(FLayout.pool.end(), bytes.begin(), bytes.end());
+  }
+
+  // A branch of a line that is not kept: encoded here when its target is a
+  // fixed address, else sized for its first form.
+  void ReadBranch(std::size_t i, const ParsedLine& line, std::uint64_t at) {
+    const Instruction& in = line.instruction();
+    Branch branch;
+    branch.line = static_cast<std::uint32_t>(i);
+    const Operand& target = in.operands[0];
+    branch.form = target.branchWidth == 32 ? Form::Near : Form::Short;
+    if (!target.label.name.empty()) {
+      branch.label = target.label.name;
+      branch.target = target.value;
+    } else if (!Bind(i, NumberOffset(line.text, target), static_cast<std::uint64_t>(target.value),
+                     branch)) {
+      return;
+    }
+    const bool fixed = branch.label.empty() && branch.targetLine == kNoLine;
+    const std::uint64_t encodeTarget = fixed ? static_cast<std::uint64_t>(branch.target) : at;
+    LineFailure failure;
+    if (!FEncoder.EncodeBranch(line, WidthOf(branch.form), at, encodeTarget, !fixed, branch.bytes,
+                               failure)) {
+      if (branch.form == Form::Near || !MayGrow(in) ||
+          !FEncoder.EncodeBranch(line, WidthOf(Form::Near), at, encodeTarget, !fixed, branch.bytes,
+                                 failure)) {
+        ReadFailed(i, failure);
+        return;
+      }
+      branch.form = Form::Near;
+    }
+    branch.size = static_cast<std::uint8_t>(branch.bytes.size);
+    branch.haveBytes = fixed;
+    branch.bytesAddress = at;
+    branch.bytesTarget = Wrapped(encodeTarget);
+    AddBranch(i, branch);
+    // A branch to a fixed address behind lines that all have their final
+    // size has its final bytes now; others are encoded again.
+    if (!fixed || FMayMove) {
+      FLayout.statements.Keep(i);
+    }
+    FMayMove = FMayMove || !fixed;
+  }
+
+  static std::uint8_t WidthOf(Form form) { return form == Form::Near ? 32 : 8; }
+
+  // Where a target's number starts: after "short" or "near", if written.
+  static std::uint32_t NumberOffset(std::string_view line, const Operand& target) {
+    std::uint32_t offset = target.offset;
+    if (target.branchWidth != 0) {
+      while (offset < line.size() && line[offset] != ' ' && line[offset] != '\t') {
+        ++offset;
+      }
+      while (offset < line.size() && (line[offset] == ' ' || line[offset] == '\t')) {
+        ++offset;
+      }
+    }
+    return offset;
+  }
+
+  Layout& FLayout;
+  LineEncoder& FEncoder;
+  LineBytesCache FCache;
+  bool FMayMove = false; // a line read may still change its size
+};
+
+} // namespace
+
+void ReadLines(Layout& layout, LineEncoder& encoder) {
+  LineReader(layout, encoder).Read();
+}
+
+} // namespace bytesetasm::assembler

@@ -1,0 +1,150 @@
+#include "asm/layout_warnings.h"
+
+#include <algorithm>
+#include <string>
+
+namespace bytesetasm::assembler {
+
+namespace {
+
+// The line whose instruction `target` is inside (not at its start).
+std::optional<std::size_t> LineInside(const Layout& layout, std::uint64_t target) {
+  const std::vector<std::uint64_t>& addresses = layout.addresses;
+  if (target <= addresses.front() || target >= addresses.back()) {
+    return std::nullopt;
+  }
+  const auto after = std::upper_bound(addresses.begin(), addresses.end(), target);
+  const auto line = static_cast<std::size_t>(after - addresses.begin()) - 1;
+  if (addresses[line] == target) {
+    return std::nullopt;
+  }
+  return line;
+}
+
+bool SameBytes(const Layout& layout, std::size_t line, std::span<const std::uint8_t> bytes) {
+  const std::span<const std::uint8_t> own = layout.BytesOfLine(line);
+  return std::equal(own.begin(), own.end(), bytes.begin(), bytes.end());
+}
+
+bool HasOriginalBytes(const Layout& layout, std::size_t line) {
+  const std::uint32_t kept = layout.original->KeptBy(line);
+  return kept != OriginalCode::kNone && SameBytes(layout, line, layout.original->BytesOf(kept));
+}
+
+// What a branch to a written number went to, when that was a choice.
+std::optional<AssemblyWarning> BranchWarning(const Layout& layout, const Branch& branch) {
+  AssemblyWarning warning;
+  warning.line = static_cast<int>(branch.line) + 1;
+  warning.target = branch.written;
+  warning.targetLine = static_cast<int>(branch.targetLine) + 1;
+  switch (branch.bound) {
+  case TargetKind::Absolute:
+    if (const std::optional<std::size_t> line = LineInside(layout, layout.TargetOf(branch))) {
+      warning.target = layout.TargetOf(branch);
+      warning.targetLine = static_cast<int>(*line) + 1;
+      return warning;
+    }
+    break;
+  case TargetKind::Line:
+    warning.otherLine = static_cast<int>(layout.original->CopyOf(branch.targetLine)) + 1;
+    if (branch.boundMoved) {
+      warning.kind = AssemblyWarningKind::TargetMoved;
+      warning.otherLine = 0;
+      return warning;
+    }
+    if (warning.otherLine != 0) {
+      warning.kind = AssemblyWarningKind::TargetHasCopy;
+      return warning;
+    }
+    break;
+  case TargetKind::Rewritten:
+    warning.kind = AssemblyWarningKind::TargetRewritten;
+    return warning;
+  case TargetKind::Inside:
+    if (branch.boundMoved) {
+      warning.kind = AssemblyWarningKind::TargetMoved;
+      return warning;
+    }
+    if (!HasOriginalBytes(layout, branch.targetLine)) {
+      warning.kind = AssemblyWarningKind::TargetInsideChanged;
+      return warning;
+    }
+    break;
+  case TargetKind::Deleted:
+  case TargetKind::InsideLost:
+    break;
+  }
+  return std::nullopt;
+}
+
+// A new line that says what kept lines say, whose bytes are not theirs; a
+// line with the text of an original instruction that lost its line, with
+// other bytes.
+void AddCopyWarnings(const Layout& layout, std::size_t i, std::vector<AssemblyWarning>& warnings) {
+  const OriginalCode& original = *layout.original;
+  const std::uint32_t copy = original.CopyOf(i);
+  if (copy != OriginalCode::kNone && original.KeptBy(i) == OriginalCode::kNone &&
+      (original.CopyBytesVary(i) ||
+       !SameBytes(layout, i, original.BytesOf(original.KeptBy(copy))))) {
+    AssemblyWarning warning;
+    warning.line = static_cast<int>(i) + 1;
+    warning.kind = AssemblyWarningKind::CopyAssembledAnew;
+    warning.otherLine = static_cast<int>(copy) + 1;
+    warnings.push_back(std::move(warning));
+  }
+  const std::uint32_t other = original.LostWithTextOf(i);
+  // A branch's bytes depend on where it stands: only other lines tell.
+  if (other != OriginalCode::kNone && layout.items[i].kind != LineKind::Branch &&
+      !SameBytes(layout, i, original.BytesOf(other))) {
+    AssemblyWarning warning;
+    warning.line = static_cast<int>(i) + 1;
+    warning.kind = AssemblyWarningKind::SameTextOtherBytes;
+    warning.target = original.AddressOf(other);
+    warnings.push_back(std::move(warning));
+  }
+}
+
+} // namespace
+
+std::optional<AssemblyWarning> OperandSizeWarning(std::size_t line, const Instruction& in) {
+  char lower[8];
+  if (in.mnemonic.size() > sizeof lower) {
+    return std::nullopt;
+  }
+  for (std::size_t k = 0; k < in.mnemonic.size(); ++k) {
+    const char c = in.mnemonic[k];
+    lower[k] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  const std::string_view name(lower, in.mnemonic.size());
+  if (ThirtyTwoBitSpelling(name).empty()) {
+    return std::nullopt;
+  }
+  AssemblyWarning warning;
+  warning.line = static_cast<int>(line) + 1;
+  warning.kind = AssemblyWarningKind::OperandSizeMnemonic;
+  warning.text = std::string(name);
+  return warning;
+}
+
+std::vector<AssemblyWarning> Warnings(const Layout& layout) {
+  std::vector<AssemblyWarning> warnings = layout.warnings;
+  for (const Branch& branch : layout.branches) {
+    if (!branch.numeric) {
+      continue;
+    }
+    if (std::optional<AssemblyWarning> warning = BranchWarning(layout, branch)) {
+      warnings.push_back(std::move(*warning));
+    }
+  }
+  if (layout.original != nullptr) {
+    for (std::size_t i = 0; i < layout.count; ++i) {
+      AddCopyWarnings(layout, i, warnings);
+    }
+  }
+  std::stable_sort(
+      warnings.begin(), warnings.end(),
+      [](const AssemblyWarning& a, const AssemblyWarning& b) { return a.line < b.line; });
+  return warnings;
+}
+
+} // namespace bytesetasm::assembler

@@ -1,0 +1,25 @@
+// What the assembly tells where it had to choose (assembly_warning.h): a
+// hand-written pusha and its kin, found while reading; and, once the layout
+// is settled, numeric branch targets inside instructions or bound to
+// original lines that moved, were rewritten or have copies, and new lines
+// that repeat a kept line's text with other bytes.
+#pragma once
+
+#include "asm/assembly_warning.h"
+#include "asm/instruction.h"
+#include "asm/layout.h"
+
+#include <optional>
+#include <vector>
+
+namespace bytesetasm::assembler {
+
+// pusha, popa, pushf, popf, iret as written by hand: the listing reads them
+// as the 16-bit forms, other assemblers as the 32-bit ones.
+std::optional<AssemblyWarning> OperandSizeWarning(std::size_t line, const Instruction& in);
+
+// The layout's warnings, those found while reading among them, in line
+// order.
+std::vector<AssemblyWarning> Warnings(const Layout& layout);
+
+} // namespace bytesetasm::assembler

@@ -1,0 +1,37 @@
+// What a relative branch is: jmp, call, the conditional jumps, loop, loope,
+// loopne, jecxz, jcxz and xbegin to a target (a number or a label). Their
+// bytes depend on where they stand, so the layout places them, a line met
+// again does not take their bytes from before, and the last check decodes
+// them once more. The same rule reads a parsed line (its mnemonic's kBranch
+// flag, mnemonics.h) and an instruction Capstone decoded (its id).
+#pragma once
+
+#include "asm/instruction.h"
+#include "disasm/capstone.h"
+
+#include <cstdint>
+
+namespace bytesetasm::assembler {
+
+// Addresses are 32 bits: labels and targets past 2^32 wrap as the processor
+// wraps them.
+inline std::uint64_t Wrapped(std::uint64_t address) {
+  return address & 0xFFFFFFFFu;
+}
+
+// A parsed instruction that branches to a target written as an operand.
+bool IsRelativeBranch(const Instruction& in);
+
+// A relative branch whose form the layout may widen to the near one: not
+// one that has only the 8-bit form (loop*, jecxz, jcxz), and not one written
+// with "short" or "near".
+bool MayGrow(const Instruction& in);
+
+// An instruction Capstone decoded is one of the branch instructions (its
+// operand may still be a register or memory: jmp eax).
+bool IsBranchInstruction(const TCsInsn& decoded);
+
+// A decoded relative branch, with the target Capstone lists.
+bool IsRelativeBranch(const TCsInsn& decoded, std::uint64_t& target);
+
+} // namespace bytesetasm::assembler

@@ -1,0 +1,193 @@
+#include "asm/relaxation.h"
+
+#include "asm/emission.h"
+#include "asm/relative_branch.h"
+
+namespace bytesetasm::assembler {
+
+namespace {
+
+bool FitsShort(std::uint64_t target, std::uint64_t next) {
+  const auto displacement = static_cast<std::int32_t>(static_cast<std::uint32_t>(target - next));
+  return displacement >= -128 && displacement <= 127;
+}
+
+class Relaxation {
+public:
+  Relaxation(Layout& layout, LineEncoder& encoder, Verifier& verifier)
+      : FLayout(layout), FEncoder(encoder), FVerifier(verifier) {}
+
+  bool Run() { return ResolveLabels() && Settle(); }
+
+private:
+  // ---- labels: every name used must be defined, on a line laid out
+
+  bool ResolveLabels() {
+    for (std::size_t i = 0; i < FLayout.count; ++i) {
+      const LineItem& item = FLayout.items[i];
+      if (item.kind == LineKind::Branch && !FLayout.branches[item.at].label.empty()) {
+        Branch& branch = FLayout.branches[item.at];
+        if (!FindLabel(i, branch.label, branch.targetLine)) {
+          return false;
+        }
+      } else if (item.kind == LineKind::LabelUser) {
+        const Instruction& in = FLayout.statements.Parse(i).instruction();
+        for (std::size_t k = 0; k < in.operandCount; ++k) {
+          std::uint32_t line = 0;
+          if (!in.operands[k].label.name.empty() &&
+              !FindLabel(i, in.operands[k].label.name, line)) {
+            return false;
+          }
+        }
+      }
+    }
+    return true;
+  }
+
+  bool FindLabel(std::size_t i, std::string_view name, std::uint32_t& line) {
+    const auto found = FLayout.labels.find(name);
+    if (found == FLayout.labels.end()) {
+      const Instruction& in = FLayout.statements.Parse(i).instruction();
+      std::uint32_t offset = 0;
+      for (std::size_t k = 0; k < in.operandCount; ++k) {
+        if (in.operands[k].label.name == name) {
+          offset = in.operands[k].label.offset;
+          break;
+        }
+      }
+      return FLayout.Fail(i, {offset, AssemblyErrorReason::UndefinedLabel, name});
+    }
+    if (found->second > FLayout.count) {
+      // Its address depends on the line that failed: that is the error.
+      FLayout.error = FLayout.readError;
+      return false;
+    }
+    line = found->second;
+    return true;
+  }
+
+  // ---- settling: grow what does not reach until nothing changes
+
+  bool Settle() {
+    const std::size_t most = 2 * (FLayout.branches.size() + FLayout.labelUsers.size()) + 4;
+    for (std::size_t pass = 0; pass <= most; ++pass) {
+      FLayout.ComputeAddresses();
+      FLayout.changedLine = kNoLine;
+      for (LabelUser& user : FLayout.labelUsers) {
+        if (!EncodeLabelUser(FLayout, FEncoder, user)) {
+          return false;
+        }
+      }
+      for (Branch& branch : FLayout.branches) {
+        if (!Reaches(branch) && !Grow(branch)) {
+          return false;
+        }
+      }
+      if (FLayout.changedLine != kNoLine) {
+        continue;
+      }
+      for (Branch& branch : FLayout.branches) {
+        if (!MakeBytes(branch)) {
+          return false;
+        }
+      }
+      if (FLayout.changedLine == kNoLine) {
+        return true;
+      }
+    }
+    return Unstable(FLayout.changedLine);
+  }
+
+  bool MakeBytes(Branch& branch) {
+    switch (MakeBranchBytes(FLayout, FEncoder, FVerifier, branch)) {
+    case BranchBytes::Made:
+      return true;
+    case BranchBytes::OutOfReach:
+      return Grow(branch);
+    case BranchBytes::Failed:
+      break;
+    }
+    return false;
+  }
+
+  // The error names the first line still changing, at its operand that
+  // names a label (or its target).
+  bool Unstable(std::size_t i) {
+    const ParsedLine& line = FLayout.statements.Parse(i);
+    if (!line.parsed) {
+      return FLayout.Fail(i, line.failure);
+    }
+    const Instruction& in = line.instruction();
+    std::uint32_t offset = in.operandCount == 0 ? in.offset : in.operands[0].offset;
+    for (std::size_t k = 0; k < in.operandCount; ++k) {
+      if (!in.operands[k].label.name.empty()) {
+        offset = in.operands[k].offset;
+        break;
+      }
+    }
+    return FLayout.Fail(i, {offset, AssemblyErrorReason::LayoutUnstable, {}});
+  }
+
+  bool Reaches(const Branch& branch) const {
+    const std::uint64_t address = FLayout.addresses[branch.line];
+    const std::uint64_t target = FLayout.TargetOf(branch);
+    const std::uint64_t next = address + branch.size;
+    switch (branch.form) {
+    case Form::Original:
+      switch (branch.displacementSize) {
+      case 1:
+        return FitsShort(target, next);
+      case 2:
+        return target <= 0xFFFF;
+      case 4:
+        return true;
+      default:
+        return branch.bytesAddress == address && branch.bytesTarget == target;
+      }
+    case Form::Short:
+      return FitsShort(target, next);
+    case Form::Near:
+      return true;
+    }
+    return true;
+  }
+
+  // To the near form: the shortest that reaches once the 8-bit one (or the
+  // original length) does not. A line kept from the original is parsed here
+  // first, and its statement kept for its bytes.
+  bool Grow(Branch& branch) {
+    const std::size_t i = branch.line;
+    FLayout.statements.Parse(i);
+    const ParsedLine& line = FLayout.statements.Keep(i);
+    if (!line.parsed) {
+      return FLayout.Fail(i, line.failure);
+    }
+    const Instruction& in = line.instruction();
+    if (branch.form == Form::Near || !MayGrow(in)) {
+      return FLayout.Fail(i, {in.operands[0].offset, AssemblyErrorReason::TargetOutOfReach, {}});
+    }
+    ByteString sized;
+    LineFailure failure;
+    const std::uint64_t address = FLayout.addresses[i];
+    if (!FEncoder.EncodeBranch(line, 32, address, address, true, sized, failure)) {
+      return FLayout.Fail(i, failure);
+    }
+    branch.form = Form::Near;
+    branch.haveBytes = false;
+    FLayout.SetSize(branch, sized.size);
+    FLayout.Changed(i);
+    return true;
+  }
+
+  Layout& FLayout;
+  LineEncoder& FEncoder;
+  Verifier& FVerifier;
+};
+
+} // namespace
+
+bool Relax(Layout& layout, LineEncoder& encoder, Verifier& verifier) {
+  return Relaxation(layout, encoder, verifier).Run();
+}
+
+} // namespace bytesetasm::assembler
