@@ -1,17 +1,18 @@
 #include "asm/assembler.h"
 
-#include "asm/branch_check.h"
-#include "asm/emission.h"
-#include "asm/layout.h"
-#include "asm/layout_items.h"
-#include "asm/layout_warnings.h"
-#include "asm/line_encoder.h"
-#include "asm/original_code.h"
-#include "asm/relaxation.h"
-#include "asm/source_lines.h"
-#include "asm/statements.h"
-#include "asm/target_rewrites.h"
-#include "asm/verifier.h"
+#include "asm/internal/branch_check.h"
+#include "asm/internal/emission.h"
+#include "asm/internal/intel_number.h"
+#include "asm/internal/layout.h"
+#include "asm/internal/layout_items.h"
+#include "asm/internal/layout_warnings.h"
+#include "asm/internal/line_encoder.h"
+#include "asm/internal/original_code.h"
+#include "asm/internal/relaxation.h"
+#include "asm/internal/source_lines.h"
+#include "asm/internal/statements.h"
+#include "asm/internal/target_rewrites.h"
+#include "asm/internal/verifier.h"
 
 namespace bytesetasm::assembler {
 
@@ -77,6 +78,10 @@ AssemblyResult Assemble(std::string_view source, const AssemblyOptions& options)
   result.warnings = Warnings(layout);
   result.rewrites = TargetRewrites(layout, source);
   return result;
+}
+
+bool ReadNumber(std::string_view text, std::uint64_t& value, bool& overflow) {
+  return ReadIntelNumber(text, value, overflow);
 }
 
 std::string WithRewrites(std::string_view source, const std::vector<TargetRewrite>& rewrites) {

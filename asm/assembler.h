@@ -38,13 +38,16 @@
 //     original, the branch targets to rewrite in the text
 //     (target_rewrites.h).
 //
+// This header and the error and warning headers are the assembler's
+// interface; the files named above are in asm/internal/, for the assembler
+// and its tests only.
+//
 // User input errors come back as results (the line, the column and the
 // reason), never as exceptions.
 #pragma once
 
 #include "asm/assembly_error.h"
 #include "asm/assembly_warning.h"
-#include "core/byte_set_format.h"
 
 #include <cstdint>
 #include <optional>
@@ -86,11 +89,13 @@ AssemblyResult Assemble(std::string_view source, const AssemblyOptions& options)
 // Without an original.
 AssemblyResult Assemble(std::string_view source, std::uint64_t address = 0);
 
+// Reads a number as the assembler reads one in a line (decimal, 0x1F, 1Fh,
+// $1F, 0b101, '_' between digits), for an address given apart from the text.
+// False when `text` is no such number or is wider than 64 bits (`overflow`
+// tells which).
+bool ReadNumber(std::string_view text, std::uint64_t& value, bool& overflow);
+
 // `source` with `rewrites` (from assembling it) made; nothing else changes.
 std::string WithRewrites(std::string_view source, const std::vector<TargetRewrite>& rewrites);
-
-// The result's bytes as a literal (core/byte_set_format.h), under the name
-// the window and the tests use.
-using bytesetasm::FormatByteSet;
 
 } // namespace bytesetasm::assembler

@@ -1,6 +1,6 @@
-#include "asm/branch_check.h"
+#include "asm/internal/branch_check.h"
 
-#include "asm/relative_branch.h"
+#include "asm/internal/relative_branch.h"
 
 namespace bytesetasm::assembler {
 

@@ -1,9 +1,9 @@
-#include "asm/capstone_quirks.h"
+#include "asm/internal/capstone_quirks.h"
 
-#include "asm/encoding_choices.h"
-#include "asm/equivalence.h"
-#include "asm/mnemonics.h"
-#include "asm/names.h"
+#include "asm/internal/encoding_choices.h"
+#include "asm/internal/equivalence.h"
+#include "asm/internal/mnemonics.h"
+#include "asm/internal/names.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
-#include "asm/emission.h"
+#include "asm/internal/emission.h"
 
-#include "asm/relative_branch.h"
+#include "asm/internal/relative_branch.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "asm/encoder.h"
+#include "asm/internal/encoder.h"
 
-#include "asm/capstone_quirks.h"
-#include "asm/encoding_choices.h"
-#include "asm/encoding_search.h"
-#include "asm/hand_encodings.h"
-#include "asm/names.h"
-#include "asm/relative_branch.h"
+#include "asm/internal/capstone_quirks.h"
+#include "asm/internal/encoding_choices.h"
+#include "asm/internal/encoding_search.h"
+#include "asm/internal/hand_encodings.h"
+#include "asm/internal/names.h"
+#include "asm/internal/relative_branch.h"
 
 #include <algorithm>
 #include <array>

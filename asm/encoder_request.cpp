@@ -1,7 +1,7 @@
-#include "asm/encoder_request.h"
+#include "asm/internal/encoder_request.h"
 
-#include "asm/names.h"
-#include "asm/operand_width.h"
+#include "asm/internal/names.h"
+#include "asm/internal/operand_width.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "asm/encoding_choices.h"
+#include "asm/internal/encoding_choices.h"
 
-#include "asm/instruction.h"
+#include "asm/internal/instruction.h"
 
 #include <Zydis/Zydis.h>
 

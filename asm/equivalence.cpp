@@ -1,8 +1,8 @@
-#include "asm/equivalence.h"
+#include "asm/internal/equivalence.h"
 
-#include "asm/capstone_quirks.h"
-#include "asm/names.h"
-#include "asm/operand_width.h"
+#include "asm/internal/capstone_quirks.h"
+#include "asm/internal/names.h"
+#include "asm/internal/operand_width.h"
 
 #include <algorithm>
 #include <span>

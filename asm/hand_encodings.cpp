@@ -1,4 +1,4 @@
-#include "asm/hand_encodings.h"
+#include "asm/internal/hand_encodings.h"
 
 #include <algorithm>
 

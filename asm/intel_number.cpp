@@ -1,4 +1,4 @@
-#include "asm/intel_number.h"
+#include "asm/internal/intel_number.h"
 
 #include "rtl/hex_digit.h"
 

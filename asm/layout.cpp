@@ -1,6 +1,6 @@
-#include "asm/layout.h"
+#include "asm/internal/layout.h"
 
-#include "asm/relative_branch.h"
+#include "asm/internal/relative_branch.h"
 
 namespace bytesetasm::assembler {
 

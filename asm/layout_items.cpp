@@ -1,9 +1,9 @@
-#include "asm/layout_items.h"
+#include "asm/internal/layout_items.h"
 
-#include "asm/layout_warnings.h"
-#include "asm/line_bytes_cache.h"
-#include "asm/relative_branch.h"
-#include "asm/source_lines.h"
+#include "asm/internal/layout_warnings.h"
+#include "asm/internal/line_bytes_cache.h"
+#include "asm/internal/relative_branch.h"
+#include "asm/internal/source_lines.h"
 
 #include <algorithm>
 

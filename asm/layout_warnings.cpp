@@ -1,4 +1,4 @@
-#include "asm/layout_warnings.h"
+#include "asm/internal/layout_warnings.h"
 
 #include <algorithm>
 #include <string>

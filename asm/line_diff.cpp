@@ -1,6 +1,6 @@
-#include "asm/line_diff.h"
+#include "asm/internal/line_diff.h"
 
-#include "asm/string_hash.h"
+#include "asm/internal/string_hash.h"
 
 #include <algorithm>
 #include <unordered_map>

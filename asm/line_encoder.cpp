@@ -1,8 +1,8 @@
-#include "asm/line_encoder.h"
+#include "asm/internal/line_encoder.h"
 
-#include "asm/candidate_sink.h"
-#include "asm/encoder.h"
-#include "asm/relative_branch.h"
+#include "asm/internal/candidate_sink.h"
+#include "asm/internal/encoder.h"
+#include "asm/internal/relative_branch.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "asm/listed_number.h"
+#include "asm/internal/listed_number.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "asm/listing_decoder.h"
+#include "asm/internal/listing_decoder.h"
 
 #include "core/listing.h"
 #include "rtl/exception.h"

@@ -1,4 +1,4 @@
-#include "asm/memory_size.h"
+#include "asm/internal/memory_size.h"
 
 #include <Zydis/Zydis.h>
 

@@ -1,7 +1,7 @@
-#include "asm/mnemonics.h"
+#include "asm/internal/mnemonics.h"
 
-#include "asm/capstone_quirks.h"
-#include "asm/string_hash.h"
+#include "asm/internal/capstone_quirks.h"
+#include "asm/internal/string_hash.h"
 
 #include <deque>
 #include <string>

@@ -1,6 +1,6 @@
-#include "asm/names.h"
+#include "asm/internal/names.h"
 
-#include "asm/string_hash.h"
+#include "asm/internal/string_hash.h"
 
 #include <algorithm>
 #include <string>

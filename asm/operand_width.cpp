@@ -1,6 +1,6 @@
-#include "asm/operand_width.h"
+#include "asm/internal/operand_width.h"
 
-#include "asm/names.h"
+#include "asm/internal/names.h"
 
 namespace bytesetasm::assembler {
 

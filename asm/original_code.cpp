@@ -1,11 +1,11 @@
-#include "asm/original_code.h"
+#include "asm/internal/original_code.h"
 
-#include "asm/line_bytes_cache.h"
-#include "asm/line_diff.h"
-#include "asm/listed_number.h"
-#include "asm/listing_decoder.h"
-#include "asm/relative_branch.h"
-#include "asm/source_lines.h"
+#include "asm/internal/line_bytes_cache.h"
+#include "asm/internal/line_diff.h"
+#include "asm/internal/listed_number.h"
+#include "asm/internal/listing_decoder.h"
+#include "asm/internal/relative_branch.h"
+#include "asm/internal/source_lines.h"
 #include "core/listing.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "asm/parser.h"
+#include "asm/internal/parser.h"
 
-#include "asm/intel_number.h"
-#include "asm/names.h"
-#include "asm/tokenizer.h"
+#include "asm/internal/intel_number.h"
+#include "asm/internal/names.h"
+#include "asm/internal/tokenizer.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
-#include "asm/relative_branch.h"
+#include "asm/internal/relative_branch.h"
 
-#include "asm/listed_number.h"
-#include "asm/mnemonics.h"
+#include "asm/internal/listed_number.h"
+#include "asm/internal/mnemonics.h"
 
 namespace bytesetasm::assembler {
 

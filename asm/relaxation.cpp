@@ -1,7 +1,7 @@
-#include "asm/relaxation.h"
+#include "asm/internal/relaxation.h"
 
-#include "asm/emission.h"
-#include "asm/relative_branch.h"
+#include "asm/internal/emission.h"
+#include "asm/internal/relative_branch.h"
 
 namespace bytesetasm::assembler {
 

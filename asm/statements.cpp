@@ -1,6 +1,6 @@
-#include "asm/statements.h"
+#include "asm/internal/statements.h"
 
-#include "asm/parser.h"
+#include "asm/internal/parser.h"
 #include "rtl/exception.h"
 
 #include <algorithm>

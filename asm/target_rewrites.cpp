@@ -1,7 +1,7 @@
-#include "asm/target_rewrites.h"
+#include "asm/internal/target_rewrites.h"
 
-#include "asm/listed_number.h"
-#include "asm/source_lines.h"
+#include "asm/internal/listed_number.h"
+#include "asm/internal/source_lines.h"
 
 namespace bytesetasm::assembler {
 

@@ -1,6 +1,6 @@
-#include "asm/tokenizer.h"
+#include "asm/internal/tokenizer.h"
 
-#include "asm/source_lines.h"
+#include "asm/internal/source_lines.h"
 
 namespace bytesetasm::assembler {
 

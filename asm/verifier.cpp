@@ -1,12 +1,12 @@
-#include "asm/verifier.h"
+#include "asm/internal/verifier.h"
 
-#include "asm/capstone_quirks.h"
-#include "asm/equivalence.h"
-#include "asm/listed_number.h"
-#include "asm/memory_size.h"
-#include "asm/names.h"
-#include "asm/parser.h"
-#include "asm/source_lines.h"
+#include "asm/internal/capstone_quirks.h"
+#include "asm/internal/equivalence.h"
+#include "asm/internal/listed_number.h"
+#include "asm/internal/memory_size.h"
+#include "asm/internal/names.h"
+#include "asm/internal/parser.h"
+#include "asm/internal/source_lines.h"
 #include "core/listing.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // standard input and writes the assembly listing to standard output; with
 // --assemble the other way round.
 #include "asm/assembler.h"
-#include "asm/intel_number.h"
 #include "cli/program_files.h"
 #include "cli/standard_streams.h"
+#include "core/byte_set_format.h"
 #include "core/byte_set_reader.h"
 #include "core/conversion.h"
 #include "core/input_text.h"
@@ -68,7 +68,7 @@ std::optional<std::uint32_t> ParseAddress(std::string_view text, std::string& pr
   });
   std::uint64_t value = 0;
   bool overflow = false;
-  const bool read = spelled && bytesetasm::assembler::ReadIntelNumber(text, value, overflow);
+  const bool read = spelled && bytesetasm::assembler::ReadNumber(text, value, overflow);
   if (!spelled || (!read && !overflow)) {
     problem = "--address takes a decimal or 0x hexadecimal number, not '" + written + "'";
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "form/form_commands.h"
 
 #include "asm/assembler.h"
+#include "core/byte_set_format.h"
 #include "core/byte_set_reader.h"
 #include "core/utf8.h"
 #include "rtl/error_box_text.h"

@@ -1,6 +1,6 @@
 // The table of Capstone 4's quirks: every row answers its quirk with at
 // least one half, and a row is asked at a stage exactly when it accepts.
-#include "asm/capstone_quirks.h"
+#include "asm/internal/capstone_quirks.h"
 
 #include <gtest/gtest.h>
 

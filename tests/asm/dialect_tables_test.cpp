@@ -7,6 +7,7 @@
 // assembles back without refusal. The rates are written as test properties;
 // BYTESETASM_DIALECT_REPORT=FILE lists the rows that miss.
 #include "asm/assembler.h"
+#include "core/byte_set_format.h"
 #include "core/listing.h"
 
 #include <Zydis/Zydis.h>

@@ -10,6 +10,7 @@
 // number of scenarios (the fuzz stage runs it with random seeds);
 // EDIT_CAMPAIGN_DUMP=1 prints each scenario's text, warnings, original and
 // result, to follow a failure.
+#include "core/byte_set_format.h"
 #include "tests/asm/round_trip_check.h"
 #include "tests/support/elf32_text.h"
 

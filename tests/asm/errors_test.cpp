@@ -2,6 +2,7 @@
 // line, column (in characters), the line's text and the reason, in English
 // for the command line and in Chinese for the window; and the byte-set text.
 #include "asm/assembler.h"
+#include "core/byte_set_format.h"
 
 #include <gtest/gtest.h>
 

@@ -25,7 +25,7 @@ TEST(Labels, LoopWithForwardAndBackwardReferences) {
                              "  jmp done       ; forward\n"
                              "  nop\n"
                              "done: ret\n";
-  EXPECT_EQ(assembler::FormatByteSet(AssembleOk(source)),
+  EXPECT_EQ(bytesetasm::FormatByteSet(AssembleOk(source)),
             "{ 185, 10, 0, 0, 0, 73, 117, 253, 235, 1, 144, 195 }");
   EXPECT_EQ(ListingOf(AssembleOk(source, 0x1000), 0x1000), "mov  ecx, 0xa\n"
                                                            "dec  ecx\n"
@@ -56,7 +56,7 @@ TEST(Labels, ForwardBranchGrowsUntilTheLayoutSettles) {
   source += "far_away: ret\n";
   const std::vector<std::uint8_t> bytes = AssembleOk(source);
   ASSERT_EQ(bytes.size(), 5u + 130u + 1u);
-  EXPECT_EQ(assembler::FormatByteSet(std::span(bytes).first(5)), "{ 233, 130, 0, 0, 0 }");
+  EXPECT_EQ(bytesetasm::FormatByteSet(std::span(bytes).first(5)), "{ 233, 130, 0, 0, 0 }");
 }
 
 TEST(Labels, JustWithinShortReach) {
@@ -67,11 +67,11 @@ TEST(Labels, JustWithinShortReach) {
   source += "jmp back\n";
   const std::vector<std::uint8_t> bytes = AssembleOk(source);
   ASSERT_EQ(bytes.size(), 128u);
-  EXPECT_EQ(assembler::FormatByteSet(std::span(bytes).last(2)), "{ 235, 128 }");
+  EXPECT_EQ(bytesetasm::FormatByteSet(std::span(bytes).last(2)), "{ 235, 128 }");
 }
 
 TEST(Labels, InLinesWrittenAsTheListingWritesThem) {
-  EXPECT_EQ(assembler::FormatByteSet(AssembleOk("top:\ndec  ecx\njne  top\nmov  eax, top\n")),
+  EXPECT_EQ(bytesetasm::FormatByteSet(AssembleOk("top:\ndec  ecx\njne  top\nmov  eax, top\n")),
             "{ 73, 117, 253, 184, 0, 0, 0, 0 }");
 }
 
@@ -88,12 +88,12 @@ TEST(Labels, ValuesInImmediatesAndDisplacements) {
 }
 
 TEST(Labels, SeveralLabelsOnOneLineAndALabelAtTheEnd) {
-  EXPECT_EQ(assembler::FormatByteSet(AssembleOk("a: b: jmp b\njmp a\njmp c\nc:\n")),
+  EXPECT_EQ(bytesetasm::FormatByteSet(AssembleOk("a: b: jmp b\njmp a\njmp c\nc:\n")),
             "{ 235, 254, 235, 252, 235, 0 }");
 }
 
 TEST(Labels, ShortAndNearFixTheBranchWidth) {
-  EXPECT_EQ(assembler::FormatByteSet(AssembleOk("top: jmp short top\njmp near top\nje short done\n"
+  EXPECT_EQ(bytesetasm::FormatByteSet(AssembleOk("top: jmp short top\njmp near top\nje short done\n"
                                                 "done:")),
             "{ 235, 254, 233, 249, 255, 255, 255, 116, 0 }");
   std::string source = "jmp short far_away\n";

@@ -1,7 +1,7 @@
 // The table of lines' bytes: what is kept is found with its own bytes through
 // every growth, the first bytes kept for a text stay, and past the bound
 // nothing more is kept.
-#include "asm/line_bytes_cache.h"
+#include "asm/internal/line_bytes_cache.h"
 
 #include <gtest/gtest.h>
 

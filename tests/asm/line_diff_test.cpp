@@ -1,6 +1,6 @@
 // Which lines of an edited text are lines of the original: each row gives
 // both texts, one letter a line, and the pairs expected in order and moved.
-#include "asm/line_diff.h"
+#include "asm/internal/line_diff.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "asm/assembler.h"
+#include "core/byte_set_format.h"
 #include "core/conversion.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ inline void ExpectRows(const std::vector<AssemblyRow>& rows, ListsBack listsBack
     SCOPED_TRACE(row.text);
     const assembler::AssemblyResult result = assembler::Assemble(row.text, row.address);
     ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
-    EXPECT_EQ(assembler::FormatByteSet(result.bytes), assembler::FormatByteSet(row.bytes));
+    EXPECT_EQ(bytesetasm::FormatByteSet(result.bytes), bytesetasm::FormatByteSet(row.bytes));
     if (listsBack == ListsBack::Yes) {
       EXPECT_EQ(ListingOf(result.bytes, row.address), row.text + "\n");
     }

@@ -1,7 +1,7 @@
 // The assembler's two spellings of numbers: the listing's (Capstone's) and
 // Intel syntax as people write it.
-#include "asm/intel_number.h"
-#include "asm/listed_number.h"
+#include "asm/internal/intel_number.h"
+#include "asm/internal/listed_number.h"
 
 #include <gtest/gtest.h>
 

@@ -164,7 +164,7 @@ TEST(RareInstructions, EveryLineAssemblesBackToItsText) {
     std::uint64_t address = 0x1000;
     for (const std::vector<std::uint8_t>& bytes : group.instructions) {
       const std::vector<std::string> lines = LinesOf(ListingOf(bytes, address));
-      ASSERT_EQ(lines.size(), 1u) << group.name << ": " << assembler::FormatByteSet(bytes);
+      ASSERT_EQ(lines.size(), 1u) << group.name << ": " << bytesetasm::FormatByteSet(bytes);
       std::string back;
       EXPECT_EQ(AssembleLineBack(lines[0], address, &back), LineOutcome::SameText)
           << group.name << ": " << lines[0] << " came back as " << back;

@@ -5,6 +5,7 @@
 // the same bytes a second time. With the original, 1 MiB of each listing
 // gives the original back exactly, and edited still reaches with every
 // branch the instruction it reached.
+#include "core/byte_set_format.h"
 #include "tests/asm/listing_check.h"
 #include "tests/asm/round_trip_check.h"
 #include "tests/support/elf32_text.h"

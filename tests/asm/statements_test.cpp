@@ -1,8 +1,8 @@
 // Lines as statements: a line's code drops its comment and the blanks after
 // it, and a line is parsed at most once; only a kept statement can be asked
 // for again.
-#include "asm/source_lines.h"
-#include "asm/statements.h"
+#include "asm/internal/source_lines.h"
+#include "asm/internal/statements.h"
 #include "rtl/exception.h"
 
 #include <gtest/gtest.h>

@@ -9,9 +9,9 @@
 #pragma once
 
 #include "asm/assembly_error.h"
-#include "asm/instruction.h"
-#include "asm/line_failure.h"
-#include "asm/tokenizer.h"
+#include "asm/internal/instruction.h"
+#include "asm/internal/line_failure.h"
+#include "asm/internal/tokenizer.h"
 
 #include <cstdint>
 #include <memory>

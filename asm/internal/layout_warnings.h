@@ -6,8 +6,8 @@
 #pragma once
 
 #include "asm/assembly_warning.h"
-#include "asm/instruction.h"
-#include "asm/layout.h"
+#include "asm/internal/instruction.h"
+#include "asm/internal/layout.h"
 
 #include <optional>
 #include <vector>

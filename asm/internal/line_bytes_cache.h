@@ -14,8 +14,8 @@
 // more than one cache line per lookup.
 #pragma once
 
-#include "asm/hand_encodings.h"
-#include "asm/string_hash.h"
+#include "asm/internal/hand_encodings.h"
+#include "asm/internal/string_hash.h"
 
 #include <algorithm>
 #include <bit>

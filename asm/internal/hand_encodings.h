@@ -7,7 +7,7 @@
 // capstone_quirks.h's.
 #pragma once
 
-#include "asm/instruction.h"
+#include "asm/internal/instruction.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // displacement.
 #pragma once
 
-#include "asm/hand_encodings.h"
+#include "asm/internal/hand_encodings.h"
 
 #include <cstdint>
 #include <span>

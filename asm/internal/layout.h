@@ -11,11 +11,11 @@
 
 #include "asm/assembly_error.h"
 #include "asm/assembly_warning.h"
-#include "asm/hand_encodings.h"
-#include "asm/line_failure.h"
-#include "asm/original_code.h"
-#include "asm/statements.h"
-#include "asm/string_hash.h"
+#include "asm/internal/hand_encodings.h"
+#include "asm/internal/line_failure.h"
+#include "asm/internal/original_code.h"
+#include "asm/internal/statements.h"
+#include "asm/internal/string_hash.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // references and AVX-512 decorations as written.
 #pragma once
 
-#include "asm/mnemonics.h"
+#include "asm/internal/mnemonics.h"
 
 #include <Zydis/Zydis.h>
 

@@ -2,7 +2,7 @@
 // without regard to letter case.
 #pragma once
 
-#include "asm/instruction.h"
+#include "asm/internal/instruction.h"
 
 #include <cstdint>
 #include <optional>

@@ -4,7 +4,7 @@
 // instructions written without operands.
 #pragma once
 
-#include "asm/instruction.h"
+#include "asm/internal/instruction.h"
 
 #include <cstdint>
 

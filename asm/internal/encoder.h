@@ -48,8 +48,8 @@
 // same way (other prefix orders and the last three are quirks' halves).
 #pragma once
 
-#include "asm/candidate_sink.h"
-#include "asm/instruction.h"
+#include "asm/internal/candidate_sink.h"
+#include "asm/internal/instruction.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // request and for comparing a written instruction with a decoded one.
 #pragma once
 
-#include "asm/instruction.h"
+#include "asm/internal/instruction.h"
 
 namespace bytesetasm::assembler {
 

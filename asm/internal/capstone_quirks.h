@@ -7,9 +7,9 @@
 // prints so.
 #pragma once
 
-#include "asm/encoding_search.h"
-#include "asm/instruction.h"
-#include "asm/mnemonics.h"
+#include "asm/internal/encoding_search.h"
+#include "asm/internal/instruction.h"
+#include "asm/internal/mnemonics.h"
 
 #include <array>
 #include <cstdint>

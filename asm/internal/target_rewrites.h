@@ -5,7 +5,7 @@
 #pragma once
 
 #include "asm/assembler.h"
-#include "asm/layout.h"
+#include "asm/internal/layout.h"
 
 #include <string_view>
 #include <vector>

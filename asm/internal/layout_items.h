@@ -15,8 +15,8 @@
 // undefined label.
 #pragma once
 
-#include "asm/layout.h"
-#include "asm/line_encoder.h"
+#include "asm/internal/layout.h"
+#include "asm/internal/line_encoder.h"
 
 namespace bytesetasm::assembler {
 

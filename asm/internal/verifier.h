@@ -21,10 +21,10 @@
 // Capstone is here, over one decoder.
 #pragma once
 
-#include "asm/instruction.h"
-#include "asm/listing_decoder.h"
-#include "asm/statements.h"
-#include "asm/tokenizer.h"
+#include "asm/internal/instruction.h"
+#include "asm/internal/listing_decoder.h"
+#include "asm/internal/statements.h"
+#include "asm/internal/tokenizer.h"
 
 #include <cstdint>
 #include <span>

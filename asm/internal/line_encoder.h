@@ -5,11 +5,11 @@
 // an error.
 #pragma once
 
-#include "asm/hand_encodings.h"
-#include "asm/instruction.h"
-#include "asm/line_failure.h"
-#include "asm/statements.h"
-#include "asm/verifier.h"
+#include "asm/internal/hand_encodings.h"
+#include "asm/internal/instruction.h"
+#include "asm/internal/line_failure.h"
+#include "asm/internal/statements.h"
+#include "asm/internal/verifier.h"
 
 #include <cstdint>
 

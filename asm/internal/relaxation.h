@@ -13,9 +13,9 @@
 // layout never settles, and the error names the first line still changing.
 #pragma once
 
-#include "asm/layout.h"
-#include "asm/line_encoder.h"
-#include "asm/verifier.h"
+#include "asm/internal/layout.h"
+#include "asm/internal/line_encoder.h"
+#include "asm/internal/verifier.h"
 
 namespace bytesetasm::assembler {
 

@@ -4,8 +4,8 @@
 // written.
 #pragma once
 
-#include "asm/layout.h"
-#include "asm/verifier.h"
+#include "asm/internal/layout.h"
+#include "asm/internal/verifier.h"
 
 namespace bytesetasm::assembler {
 

@@ -2,7 +2,7 @@
 // the search for an encoding Capstone prints back needs to know about it.
 #pragma once
 
-#include "asm/instruction.h"
+#include "asm/internal/instruction.h"
 
 #include <array>
 #include <cstdint>

@@ -5,11 +5,11 @@
 // the strategies that answer Capstone 4's quirks are capstone_quirks.h's.
 #pragma once
 
-#include "asm/candidate_sink.h"
-#include "asm/encoder.h"
-#include "asm/encoder_request.h"
-#include "asm/hand_encodings.h"
-#include "asm/instruction.h"
+#include "asm/internal/candidate_sink.h"
+#include "asm/internal/encoder.h"
+#include "asm/internal/encoder_request.h"
+#include "asm/internal/hand_encodings.h"
+#include "asm/internal/instruction.h"
 
 #include <cstdint>
 #include <optional>

@@ -20,7 +20,7 @@
 // target goes (Resolve). The layout (layout_items.h) reads both.
 #pragma once
 
-#include "asm/listed_number.h"
+#include "asm/internal/listed_number.h"
 
 #include <cstdint>
 #include <span>

@@ -6,7 +6,7 @@
 // flag, mnemonics.h) and an instruction Capstone decoded (its id).
 #pragma once
 
-#include "asm/instruction.h"
+#include "asm/internal/instruction.h"
 #include "disasm/capstone.h"
 
 #include <cstdint>

@@ -8,9 +8,9 @@
 // instructions naming labels are encoded at their address (line_encoder.h).
 #pragma once
 
-#include "asm/layout.h"
-#include "asm/line_encoder.h"
-#include "asm/verifier.h"
+#include "asm/internal/layout.h"
+#include "asm/internal/line_encoder.h"
+#include "asm/internal/verifier.h"
 
 #include <cstdint>
 #include <vector>

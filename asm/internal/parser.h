@@ -2,9 +2,9 @@
 // (the listing's own form or a hand-written one) or a data line (db, .byte).
 #pragma once
 
-#include "asm/instruction.h"
-#include "asm/line_failure.h"
-#include "asm/tokenizer.h"
+#include "asm/internal/instruction.h"
+#include "asm/internal/line_failure.h"
+#include "asm/internal/tokenizer.h"
 
 #include <cstdint>
 #include <string_view>
