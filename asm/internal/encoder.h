@@ -13,7 +13,7 @@
 //  4. patches and chosen encoding: sal and mov to cs are requested as shl
 //     and mov to ds and patched by the fixes; {vex} and {evex} narrow the
 //     request.
-//  5. the request as built: rows 6 to 20 in order, once for each broadcast
+//  5. the request as built: rows 6 to 21 in order, once for each broadcast
 //     count where the text writes none (DWORD BCST):
 //  6.   branch widths 8, 32, 16, then the library's: the shortest that
 //       reaches; a branch is encoded by this row alone.
@@ -36,10 +36,14 @@
 // 18.   vector index (quirk) that Capstone prints as a general register.
 // 19.   gather registers the manual forbids to coincide, patched in.
 // 20.   gather without index, patched out of an encoding with one.
-// 21. prefixes the library refused, written in front by hand, and rows 6 to
-//     20 once more: last, since the library's own prefixes are preferred.
+// 21.   registers Capstone prints swapped (quirk): vpmovm2q zmm5, k6 as the
+//       listing writes the bytes of vpmovm2q zmm6, k5, after the manual's
+//       meaning.
+// 22. prefixes the library refused, written in front by hand, and rows 6 to
+//     21 once more: last, since the library's own prefixes are preferred.
 //
-// Each candidate is offered through the fixes of kFixes, in order: the
+// Each candidate is offered through the fixes of kFixes, in order: NASM's
+// hint_nopN in the hint form of its number (which skips the next fix), the
 // canonical nop 0F 1F /0 (before the library's hint form), the ModRM patch
 // of row 4 (only the patched bytes), the bytes as they are, other prefix
 // orders, the full-width immediate, a repeat prefix after the operand size,
