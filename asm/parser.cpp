@@ -48,7 +48,8 @@ void Parser::Labels(assembler::Statement& out) {
   }
 }
 
-bool Parser::Statement(assembler::Statement& out) {
+// Flattened, as OperandAt is: the instruction's steps inlined back into one.
+[[gnu::flatten]] bool Parser::Statement(assembler::Statement& out) {
   out.kind = StatementKind::Empty;
   out.data.clear();
   Labels(out);

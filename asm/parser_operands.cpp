@@ -57,14 +57,17 @@ bool AddDecoration(Operand& op, std::string_view word, bool alone) {
 } // namespace
 
 // The steps in the order they are tried; the size words come first, and an
-// operand they start must be memory or, NASM's way, an immediate.
-bool Parser::OperandAt(Operand& op) {
+// operand they start must be memory or, NASM's way, an immediate. Flattened:
+// as calls, the small steps would cost a tenth of the parser's time.
+[[gnu::flatten]] bool Parser::OperandAt(Operand& op) {
   op = Operand{};
   op.offset = Peek().offset;
-  if (const std::size_t words = FarMemoryWords()) {
-    return FarMemory(op, words);
+  char buffer[32];
+  const std::string_view word = LeadingWord(buffer);
+  if (const std::size_t words = FarPointerWords(word)) {
+    return FarMemory(op, words, word == "word");
   }
-  BranchWidth(op);
+  BranchWidth(op, word);
   const bool strict = StrictWord();
   const bool sized = SizeWords(op);
   if (Peek().kind == TokenKind::LeftBrace && Peek(3).kind == TokenKind::Comma && !sized) {
@@ -93,15 +96,14 @@ bool Parser::OperandAt(Operand& op) {
   return Immediate(op);
 }
 
-// The number of words of NASM's far, word far or dword far that start the
-// operand; 0 when they do not.
-std::size_t Parser::FarMemoryWords() const {
-  char buffer[32];
+// The operand's first word in lower case when more of the operand follows
+// it (far [eax], short 0x10); empty otherwise.
+std::string_view Parser::LeadingWord(char (&buffer)[32]) const {
   if (Peek().kind != TokenKind::Word || Peek().text.size() >= sizeof buffer ||
       Peek(1).kind == TokenKind::Comma || Peek(1).kind == TokenKind::End) {
-    return 0;
+    return {};
   }
-  return FarPointerWords(ToLower(Peek().text, buffer));
+  return ToLower(Peek().text, buffer);
 }
 
 // The words of NASM's far, word far or dword far in front of a memory
@@ -119,10 +121,8 @@ std::size_t Parser::FarPointerWords(std::string_view word) const {
 }
 
 // NASM's call far [eax] and call dword far [eax]: a 16:32 pointer in memory;
-// call word far [eax]: a 16:16 one.
-bool Parser::FarMemory(Operand& op, std::size_t words) {
-  char buffer[32];
-  const bool wordFar = ToLower(Peek().text, buffer) == "word";
+// call word far [eax] (`wordFar`): a 16:16 one.
+bool Parser::FarMemory(Operand& op, std::size_t words, bool wordFar) {
   FPos += words;
   if (!Memory(op)) {
     return false;
@@ -132,14 +132,9 @@ bool Parser::FarMemory(Operand& op, std::size_t words) {
   return true;
 }
 
-// "short" or "near" before a branch target: the width of its displacement.
-void Parser::BranchWidth(Operand& op) {
-  char buffer[32];
-  if (Peek().kind != TokenKind::Word || Peek().text.size() >= sizeof buffer ||
-      Peek(1).kind == TokenKind::Comma || Peek(1).kind == TokenKind::End) {
-    return;
-  }
-  const std::string_view word = ToLower(Peek().text, buffer);
+// "short" or "near" before a branch target (`word`, the operand's leading
+// word): the width of its displacement.
+void Parser::BranchWidth(Operand& op, std::string_view word) {
   if (word == "short" || word == "near") {
     op.branchWidth = word == "short" ? 8 : 32;
     ++FPos;

@@ -61,10 +61,10 @@ private:
 
   // Operands, in the order OperandAt tries them (parser_operands.cpp).
   bool OperandAt(Operand& op);
-  std::size_t FarMemoryWords() const;
+  std::string_view LeadingWord(char (&buffer)[32]) const;
   std::size_t FarPointerWords(std::string_view word) const;
-  bool FarMemory(Operand& op, std::size_t words);
-  void BranchWidth(Operand& op);
+  bool FarMemory(Operand& op, std::size_t words, bool wordFar);
+  void BranchWidth(Operand& op, std::string_view word);
   bool StrictWord();
   bool SizeWords(Operand& op);
   void PtrOrBcst(Operand& op);
