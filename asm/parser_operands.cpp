@@ -11,6 +11,7 @@ namespace bytesetasm::assembler {
 
 namespace {
 
+// objdump's eiz: the index a SIB byte without one prints.
 bool IsNoIndex(const Token& token) {
   char buffer[32];
   return token.kind == TokenKind::Word && token.text.size() == 3 &&
