@@ -1,5 +1,10 @@
-// Reads one line into a Statement: labels, then an instruction in Intel syntax
-// (the listing's own form or a hand-written one) or a data line (db, .byte).
+// Reads one line into a Statement, in this order: the labels in front
+// ("name:"), then nothing, a data line (db, .byte, or a prefix alone) or an
+// instruction in Intel syntax (the listing's own form or a hand-written one).
+// An instruction is read as its prefix words and pseudo-prefixes ({vex}),
+// the mnemonic, the operands with their decorations, then the forms of
+// other dialects are made one (a generic string name sized, implied operands
+// added or dropped). The steps are Parser's (parser_state.h).
 #pragma once
 
 #include "asm/internal/instruction.h"
