@@ -1,5 +1,6 @@
 #include "asm/internal/parser.h"
 
+#include "asm/internal/capstone_quirks.h"
 #include "asm/internal/intel_number.h"
 #include "asm/internal/names.h"
 #include "asm/internal/tokenizer.h"
@@ -292,7 +293,7 @@ private:
           top.reg = ZYDIS_REGISTER_ST0;
           top.offset = out.operands[0].offset;
         }
-        DropPredicateWord(out);
+        ReadAsCapstoneMeans(out);
         return FarOnlyOnBranches(out) && SizedString(out) && ImpliedOperands(out);
       }
       if (!Expect(TokenKind::Comma)) {
@@ -399,7 +400,8 @@ private:
 
   // {sae} and a rounding mode belong to the instruction wherever they are
   // written: GNU objdump puts them on the last register, Capstone on the
-  // first.
+  // first, NASM on its own before the immediate. Each tool's syntax, read
+  // alike, rather than a quirk of Capstone's, so it stays here.
   static void LiftSae(assembler::Instruction& out, Operand& op) {
     if (op.sae) {
       out.sae = true;
@@ -408,28 +410,6 @@ private:
     if (op.rounding != ZYDIS_ROUNDING_MODE_INVALID) {
       out.rounding = op.rounding;
       op.rounding = ZYDIS_ROUNDING_MODE_INVALID;
-    }
-  }
-
-  // Capstone 4 repeats the predicate of some compares as a last operand:
-  // vcmpeqpd k2, zmm2, zmmword ptr [edx], eq. It says nothing more.
-  static void DropPredicateWord(assembler::Instruction& out) {
-    if (out.info->predicate < 0 || out.operandCount == 0) {
-      return;
-    }
-    const Operand& last = out.operands[out.operandCount - 1];
-    if (last.kind != OperandKind::Immediate || last.label.name.empty() || last.value != 0 ||
-        last.label.name.size() >= 32 || out.mnemonic.size() >= 32) {
-      return;
-    }
-    char nameBuffer[32];
-    char wordBuffer[32];
-    const std::string_view name = ToLower(out.mnemonic, nameBuffer);
-    const std::string_view word = ToLower(last.label.name, wordBuffer);
-    const std::size_t at = name.find("cmp");
-    if (at != std::string_view::npos && name.size() == at + 3 + word.size() + 2 &&
-        name.substr(at + 3, word.size()) == word) {
-      --out.operandCount;
     }
   }
 
@@ -591,7 +571,9 @@ private:
     }
     if (Peek().kind == TokenKind::LeftBrace && Peek(3).kind == TokenKind::Comma && !sized) {
       // Capstone's vgatherpf0dpd {k1}, dword ptr [...]: the mask of the
-      // memory operand after it.
+      // memory operand after it. Capstone's syntax for the mask of an
+      // instruction whose only operand is memory, read by the grammar of
+      // operands like NASM's [...]{k1}; no bytes or comparison answer it.
       const Token& open = Peek();
       if (!Decoration(op, false)) {
         return false;

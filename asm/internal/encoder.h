@@ -13,7 +13,7 @@
 //  4. patches and chosen encoding: sal and mov to cs are requested as shl
 //     and mov to ds and patched by the fixes; {vex} and {evex} narrow the
 //     request.
-//  5. the request as built: rows 6 to 20 in order, once for each broadcast
+//  5. the request as built: rows 6 to 21 in order, once for each broadcast
 //     count where the text writes none (DWORD BCST):
 //  6.   branch widths 8, 32, 16, then the library's: the shortest that
 //       reaches; a branch is encoded by this row alone.
@@ -36,16 +36,22 @@
 // 18.   vector index (quirk) that Capstone prints as a general register.
 // 19.   gather registers the manual forbids to coincide, patched in.
 // 20.   gather without index, patched out of an encoding with one.
-// 21. prefixes the library refused, written in front by hand, and rows 6 to
-//     20 once more: last, since the library's own prefixes are preferred.
+// 21.   registers Capstone prints swapped (quirk): vpmovm2b/w/d/q with the
+//       register numbers exchanged, after the manual's meaning.
+// 22. prefixes the library refused, written in front by hand, and rows 6 to
+//     21 once more: last, since the library's own prefixes are preferred.
 //
-// Each candidate is offered through the fixes of kFixes, in order: the
-// canonical nop 0F 1F /0 (before the library's hint form), the ModRM patch
-// of row 4 (only the patched bytes), the bytes as they are, other prefix
-// orders, the full-width immediate, a repeat prefix after the operand size,
-// the ModRM form of a direct move (through the fixes again), the 32-bit EVEX
+// Each candidate is offered through the fixes of kFixes, in order: a hint
+// nop by its number (quirk: NASM's hint_nopN, which Capstone prints as nop
+// or prefetch; before the next fix, which would undo it), the canonical nop
+// 0F 1F /0 (before the library's hint form), the ModRM patch of row 4 (only
+// the patched bytes), the bytes as they are, other prefix orders, the
+// full-width immediate, a repeat prefix after the operand size, the ModRM
+// form of a direct move (through the fixes again), the 32-bit EVEX
 // displacement: the bytes as written first, then what Capstone 4 prints the
-// same way (other prefix orders and the last three are quirks' halves).
+// same way (the hint nop, other prefix orders and the last three are
+// quirks' halves). The names of both tables' rows are this list's
+// (capstone_quirks_test.cpp checks them).
 #pragma once
 
 #include "asm/internal/candidate_sink.h"

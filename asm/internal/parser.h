@@ -1,5 +1,7 @@
 // Reads one line into a Statement: labels, then an instruction in Intel syntax
 // (the listing's own form or a hand-written one) or a data line (db, .byte).
+// Words Capstone 4 adds that say nothing are read as the rows of
+// capstone_quirks.h say.
 #pragma once
 
 #include "asm/internal/instruction.h"
