@@ -23,7 +23,8 @@
 namespace bytesetasm::assembler {
 
 // A written instruction and Capstone's text of an encoding, parsed, as the
-// check compares them; quirks may change the operand lists compared.
+// check compares them; quirks may change the operand lists compared and, at
+// most once, the decoded instruction itself.
 struct Comparison {
   Comparison(const Instruction& w, const Instruction& d, std::uint16_t size,
              std::span<const std::uint8_t> encoding)
@@ -39,7 +40,7 @@ struct Comparison {
   // The two decoded operands the other way round.
   void SwapDecodedPair();
   // `meant`, the instruction Capstone's text stands for, compared in place
-  // of the decoded one from here on; once a comparison (AcceptStage::Meaning).
+  // of the decoded one from here on; at most once (AcceptStage::Meaning).
   void Mean(const Instruction& meant);
   bool Meant() const { return decoded == &FMeant; }
 
