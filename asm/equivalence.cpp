@@ -1,7 +1,6 @@
 #include "asm/internal/equivalence.h"
 
 #include "asm/internal/capstone_quirks.h"
-#include "asm/internal/names.h"
 #include "asm/internal/operand_width.h"
 
 #include <algorithm>

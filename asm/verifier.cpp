@@ -4,7 +4,6 @@
 #include "asm/internal/equivalence.h"
 #include "asm/internal/listed_number.h"
 #include "asm/internal/memory_size.h"
-#include "asm/internal/names.h"
 #include "asm/internal/parser.h"
 #include "asm/internal/source_lines.h"
 #include "core/listing.h"
