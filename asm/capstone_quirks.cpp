@@ -1,7 +1,6 @@
 #include "asm/internal/capstone_quirks.h"
 
 #include "asm/internal/encoding_choices.h"
-#include "asm/internal/equivalence.h"
 #include "asm/internal/mnemonics.h"
 #include "asm/internal/names.h"
 
@@ -31,12 +30,201 @@ bool IsConditionalJump(const MnemonicInfo& info) {
 
 // ---- The accepting halves, in the order of the table's rows.
 
-std::optional<bool> AcceptAccumulatorNop(Comparison& c) {
-  if (!IsAccumulatorExchange(c.written) || c.decoded.info->zydis != ZYDIS_MNEMONIC_NOP ||
-      c.decoded.operandCount != 0) {
+// What Capstone 4's text of an instruction it does not know keeps of it.
+enum class Kept : std::uint8_t { All, Memory, Nothing };
+
+struct Misprint {
+  ZydisMnemonic meant;
+  ZydisMnemonic printed;
+  Kept kept;
+};
+
+// The names it prints for instructions it does not know.
+constexpr Misprint kMisprints[] = {
+    {ZYDIS_MNEMONIC_BNDMK, ZYDIS_MNEMONIC_NOP, Kept::Memory},
+    {ZYDIS_MNEMONIC_BNDCL, ZYDIS_MNEMONIC_NOP, Kept::Memory},
+    {ZYDIS_MNEMONIC_BNDCU, ZYDIS_MNEMONIC_NOP, Kept::Memory},
+    {ZYDIS_MNEMONIC_BNDCN, ZYDIS_MNEMONIC_NOP, Kept::Memory},
+    {ZYDIS_MNEMONIC_BNDMOV, ZYDIS_MNEMONIC_NOP, Kept::Memory},
+    {ZYDIS_MNEMONIC_BNDLDX, ZYDIS_MNEMONIC_NOP, Kept::Memory},
+    {ZYDIS_MNEMONIC_BNDSTX, ZYDIS_MNEMONIC_NOP, Kept::Memory},
+    {ZYDIS_MNEMONIC_CLDEMOTE, ZYDIS_MNEMONIC_NOP, Kept::Memory},
+    {ZYDIS_MNEMONIC_PTWRITE, ZYDIS_MNEMONIC_XSAVE, Kept::Memory},
+    {ZYDIS_MNEMONIC_CLRSSBSY, ZYDIS_MNEMONIC_XSAVEOPT, Kept::Memory},
+    {ZYDIS_MNEMONIC_RDPID, ZYDIS_MNEMONIC_RDSEED, Kept::All},
+    {ZYDIS_MNEMONIC_VMOVDQU64, ZYDIS_MNEMONIC_VMOVDQU32, Kept::All},
+    {ZYDIS_MNEMONIC_UMONITOR, ZYDIS_MNEMONIC_MFENCE, Kept::Nothing},
+};
+
+const Misprint* MisprintOf(ZydisMnemonic meant) {
+  for (const Misprint& m : kMisprints) {
+    if (m.meant == meant) {
+      return &m;
+    }
+  }
+  return nullptr;
+}
+
+// The bytes are one instruction that Zydis decodes as `mnemonic`.
+bool DecodesAs(std::span<const std::uint8_t> bytes, ZydisMnemonic mnemonic) {
+  ZydisDecoder decoder;
+  ZydisDecoderInit(&decoder, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
+  ZydisDecodedInstruction insn;
+  return ZYAN_SUCCESS(
+             ZydisDecoderDecodeInstruction(&decoder, nullptr, bytes.data(), bytes.size(), &insn)) &&
+         insn.length == bytes.size() && insn.mnemonic == mnemonic;
+}
+
+// Capstone's text of an instruction it does not know (bndmk bnd1, [ebp] as
+// nop dword ptr [ebp]) stands for the written one where it keeps what was
+// written; it cannot tell the bytes from others', so they must also decode
+// as the written instruction in Zydis.
+std::optional<bool> AcceptMisprintMeaning(Comparison& c) {
+  const Misprint* m = MisprintOf(c.written.info->zydis);
+  if (m == nullptr) {
     return std::nullopt;
   }
-  return c.written.prefixes == c.decoded.prefixes ||
+  if (!c.bytes.empty() && !DecodesAs(c.bytes, c.written.info->zydis)) {
+    return false;
+  }
+  const Instruction& written = c.written;
+  const Instruction& decoded = *c.decoded;
+  if (decoded.info->zydis != m->printed || decoded.info->hand != HandForm::None) {
+    return std::nullopt;
+  }
+  Instruction meant = decoded;
+  meant.info = written.info;
+  switch (m->kept) {
+  case Kept::All:
+    break;
+  case Kept::Memory: {
+    // Only the memory operand is printed (nop dword ptr [ebp] for bndmk
+    // bnd1, [ebp]), with a size of Capstone's own.
+    if (decoded.operandCount != 1 || decoded.operands[0].kind != OperandKind::Memory) {
+      return false;
+    }
+    meant.operandCount = written.operandCount;
+    bool memory = false;
+    for (std::size_t i = 0; i < written.operandCount; ++i) {
+      meant.operands[i] = written.operands[i];
+      if (written.operands[i].kind == OperandKind::Memory) {
+        if (memory) {
+          return false;
+        }
+        memory = true;
+        meant.operands[i] = decoded.operands[0];
+        meant.operands[i].size = written.operands[i].size;
+      }
+    }
+    if (!memory) {
+      return false;
+    }
+    break;
+  }
+  case Kept::Nothing:
+    if (decoded.operandCount != 0) {
+      return false;
+    }
+    meant.operandCount = written.operandCount;
+    std::copy(written.operands.begin(), written.operands.begin() + written.operandCount,
+              meant.operands.begin());
+    break;
+  }
+  c.Mean(meant);
+  return std::nullopt;
+}
+
+// Capstone's names for the hint nops 0F 18 to 0F 1F with a memory operand.
+bool IsHintNopName(ZydisMnemonic mnemonic) {
+  return mnemonic == ZYDIS_MNEMONIC_NOP || mnemonic == ZYDIS_MNEMONIC_PREFETCHNTA ||
+         mnemonic == ZYDIS_MNEMONIC_PREFETCHT0 || mnemonic == ZYDIS_MNEMONIC_PREFETCHT1 ||
+         mnemonic == ZYDIS_MNEMONIC_PREFETCHT2;
+}
+
+// NASM's hint_nop22 dword [eax] is printed nop dword ptr [eax], hint_nop0
+// word [eax] prefetchnta byte ptr [eax]: the encoding is written from the
+// number (HintNopByNumber), the text can only say where the operand is.
+std::optional<bool> AcceptHintNopMeaning(Comparison& c) {
+  const Instruction& written = c.written;
+  const Instruction& decoded = *c.decoded;
+  if (written.info->hand != HandForm::HintNop) {
+    return std::nullopt;
+  }
+  if (!IsHintNopName(decoded.info->zydis) || decoded.operandCount != 1 ||
+      written.operandCount != 1 || decoded.operands[0].kind != OperandKind::Memory) {
+    return false;
+  }
+  Instruction meant = decoded;
+  meant.info = written.info;
+  meant.operands[0].size = written.operands[0].size;
+  c.Mean(meant);
+  return std::nullopt;
+}
+
+bool PrintsBroadcastAsVector(ZydisMnemonic mnemonic) {
+  return mnemonic == ZYDIS_MNEMONIC_VEXP2PS || mnemonic == ZYDIS_MNEMONIC_VEXP2PD ||
+         mnemonic == ZYDIS_MNEMONIC_VRCP28PS || mnemonic == ZYDIS_MNEMONIC_VRCP28PD ||
+         mnemonic == ZYDIS_MNEMONIC_VRSQRT28PS || mnemonic == ZYDIS_MNEMONIC_VRSQRT28PD;
+}
+
+// Capstone 4 prints the broadcasts of vexp2ps, vexp2pd, vrcp28ps, vrcp28pd,
+// vrsqrt28ps and vrsqrt28pd as the whole vector (vexp2ps  zmm6, zmmword
+// ptr [eax]): the broadcast written is the bytes' when they read one
+// element.
+std::optional<bool> AcceptBroadcastMeaning(Comparison& c) {
+  if (!PrintsBroadcastAsVector(c.decoded->info->zydis) || c.realSize == 0) {
+    return std::nullopt;
+  }
+  Instruction meant = *c.decoded;
+  for (std::size_t i = 0; i < meant.operandCount && i < c.written.operandCount; ++i) {
+    Operand& op = meant.operands[i];
+    const Operand& w = c.written.operands[i];
+    if (op.kind == OperandKind::Memory && op.broadcast == 0 && w.broadcast != 0 &&
+        (w.size == c.realSize || w.size == 0) && c.realSize < op.size) {
+      op.broadcast = w.broadcast;
+      op.size = c.realSize;
+    }
+  }
+  c.Mean(meant);
+  return std::nullopt;
+}
+
+// vpmovm2b, vpmovm2w, vpmovm2d and vpmovm2q are printed with the numbers of
+// their two registers swapped (vpmovm2q zmm5, k6 for the bytes of
+// vpmovm2q zmm6, k5).
+bool PrintsRegisterNumbersSwapped(ZydisMnemonic mnemonic) {
+  return mnemonic == ZYDIS_MNEMONIC_VPMOVM2B || mnemonic == ZYDIS_MNEMONIC_VPMOVM2W ||
+         mnemonic == ZYDIS_MNEMONIC_VPMOVM2D || mnemonic == ZYDIS_MNEMONIC_VPMOVM2Q;
+}
+
+// Each register takes the other's number and keeps its class.
+void SwapRegisterNumbers(ZydisRegister& a, ZydisRegister& b) {
+  const auto idA = static_cast<ZyanU8>(ZydisRegisterGetId(a));
+  const auto idB = static_cast<ZyanU8>(ZydisRegisterGetId(b));
+  a = ZydisRegisterEncode(ZydisRegisterGetClass(a), idB);
+  b = ZydisRegisterEncode(ZydisRegisterGetClass(b), idA);
+}
+
+// The instruction the swapped text stands for.
+std::optional<bool> AcceptRegisterNumbersMeaning(Comparison& c) {
+  const Instruction& decoded = *c.decoded;
+  if (!PrintsRegisterNumbersSwapped(decoded.info->zydis) || decoded.operandCount != 2 ||
+      decoded.operands[0].kind != OperandKind::Register ||
+      decoded.operands[1].kind != OperandKind::Register) {
+    return std::nullopt;
+  }
+  Instruction meant = decoded;
+  SwapRegisterNumbers(meant.operands[0].reg, meant.operands[1].reg);
+  c.Mean(meant);
+  return std::nullopt;
+}
+
+std::optional<bool> AcceptAccumulatorNop(Comparison& c) {
+  if (!IsAccumulatorExchange(c.written) || c.decoded->info->zydis != ZYDIS_MNEMONIC_NOP ||
+      c.decoded->operandCount != 0) {
+    return std::nullopt;
+  }
+  return c.written.prefixes == c.decoded->prefixes ||
          AcceptedAt(AcceptStage::Prefixes, c).value_or(false);
 }
 
@@ -44,7 +232,7 @@ std::optional<bool> AcceptAccumulatorNop(Comparison& c) {
 // front of a near one (F2 0F 8x).
 std::optional<bool> AcceptBndBeforeNearJump(Comparison& c) {
   if (IsConditionalJump(*c.written.info) &&
-      (c.written.prefixes & ~kPrefixBnd) == c.decoded.prefixes) {
+      (c.written.prefixes & ~kPrefixBnd) == c.decoded->prefixes) {
     return true;
   }
   return std::nullopt;
@@ -59,10 +247,10 @@ std::optional<bool> AcceptUnprintedPrefixes(Comparison& c) {
   constexpr std::uint16_t kUnprinted =
       kPrefixRep | kPrefixRepne | kPrefixXacquire | kPrefixXrelease | kPrefixNotrack;
   std::uint16_t w = c.written.prefixes;
-  if ((w & kPrefixRepne) != 0 && (c.decoded.prefixes & kPrefixBnd) != 0) {
+  if ((w & kPrefixRepne) != 0 && (c.decoded->prefixes & kPrefixBnd) != 0) {
     w = static_cast<std::uint16_t>((w & ~kPrefixRepne) | kPrefixBnd);
   }
-  return (c.decoded.prefixes & ~w) == 0 && ((w & ~c.decoded.prefixes) & ~kUnprinted) == 0;
+  return (c.decoded->prefixes & ~w) == 0 && ((w & ~c.decoded->prefixes) & ~kUnprinted) == 0;
 }
 
 // cmpps xmm0, xmm1, 1 is printed cmpltps xmm0, xmm1: the predicate in the
@@ -70,7 +258,7 @@ std::optional<bool> AcceptUnprintedPrefixes(Comparison& c) {
 // 0x10; vcmpneq_uqsd is printed vcmpneqsd: names for the same predicate.
 std::optional<bool> AcceptPredicateNames(Comparison& c) {
   const MnemonicInfo& w = *c.written.info;
-  const MnemonicInfo& d = *c.decoded.info;
+  const MnemonicInfo& d = *c.decoded->info;
   if (w.zydis != d.zydis) {
     return std::nullopt;
   }
@@ -95,7 +283,7 @@ std::optional<bool> AcceptFarNames(Comparison& c) {
       w.size() == 1 && (w.front().kind == OperandKind::FarPointer ||
                         (w.front().kind == OperandKind::Memory &&
                          (w.front().size == kFarPointerBytes || w.front().far)));
-  if ((c.decoded.info->flags & kFar) != 0 && c.written.info->zydis == c.decoded.info->zydis &&
+  if ((c.decoded->info->flags & kFar) != 0 && c.written.info->zydis == c.decoded->info->zydis &&
       farOperand) {
     return true;
   }
@@ -104,9 +292,9 @@ std::optional<bool> AcceptFarNames(Comparison& c) {
 
 // finit checked as the fninit after its wait (ListedInstruction).
 std::optional<bool> AcceptWaitForms(Comparison& c) {
-  if (c.written.info->wait && !c.decoded.info->wait &&
-      c.written.info->zydis == c.decoded.info->zydis &&
-      c.written.info->hand == c.decoded.info->hand) {
+  if (c.written.info->wait && !c.decoded->info->wait &&
+      c.written.info->zydis == c.decoded->info->zydis &&
+      c.written.info->hand == c.decoded->info->hand) {
     return true;
   }
   return std::nullopt;
@@ -172,6 +360,45 @@ std::optional<bool> AcceptSwapped(Comparison& c) {
   }
   c.SwapDecodedPair();
   return true;
+}
+
+// ---- The reading halves: what the parser and the verifier make of
+// Capstone's words.
+
+// Capstone 4 repeats the predicate of some compares as a last operand:
+// vcmpeqpd k2, zmm2, zmmword ptr [edx], eq. It says nothing more.
+void DropPredicateWord(Instruction& out) {
+  if (out.info->predicate < 0 || out.operandCount == 0) {
+    return;
+  }
+  const Operand& last = out.operands[out.operandCount - 1];
+  if (last.kind != OperandKind::Immediate || last.label.name.empty() || last.value != 0 ||
+      last.label.name.size() >= 32 || out.mnemonic.size() >= 32) {
+    return;
+  }
+  char nameBuffer[32];
+  char wordBuffer[32];
+  const std::string_view name = ToLower(out.mnemonic, nameBuffer);
+  const std::string_view word = ToLower(last.label.name, wordBuffer);
+  const std::size_t at = name.find("cmp");
+  if (at != std::string_view::npos && name.size() == at + 3 + word.size() + 2 &&
+      name.substr(at + 3, word.size()) == word) {
+    --out.operandCount;
+  }
+}
+
+// Token `i` is a ptr with no size word in front.
+bool IsBarePtr(std::span<const Token> tokens, std::size_t i) {
+  const Token& token = tokens[i];
+  return token.kind == TokenKind::Word && token.text == "ptr" &&
+         (i == 0 || tokens[i - 1].kind != TokenKind::Word || !SizeWordBytes(tokens[i - 1].text));
+}
+
+// xsave  ptr [ebx]: Capstone 4 prints a ptr without a size word, which a
+// line need not write.
+std::size_t BarePtr(std::span<const Token> written, std::size_t w, std::span<const Token> printed,
+                    std::size_t d) {
+  return IsBarePtr(printed, d) && !IsBarePtr(written, w) ? 1 : 0;
 }
 
 // ---- The hand encodings.
@@ -451,6 +678,18 @@ void CapstoneSpellings(MnemonicNames& table) {
 
 // ---- The encoding halves.
 
+// NASM's hint_nopN: the nop the library wrote in the hint form of its
+// number, offered past the canonical nop fix, which would undo it.
+FixOutcome HintNopByNumber(EncodingSearch& s, const ByteString& candidate, std::size_t next) {
+  if (s.in.info->hand != HandForm::HintNop) {
+    return FixOutcome::GoOn;
+  }
+  ByteString hinted;
+  return HintNop(candidate.View(), s.in.info->fixed[0], hinted) && s.Offer(hinted, next + 1)
+             ? FixOutcome::Taken
+             : FixOutcome::Stop;
+}
+
 std::optional<EncodeResult> AadAamWithoutBase(EncodingSearch& s) {
   return TakenIf(s.OfferByHand(AadAamBytes));
 }
@@ -692,6 +931,15 @@ std::optional<EncodeResult> VectorIndex(EncodingSearch& s) {
 namespace {
 
 constexpr CapstoneQuirk kCapstoneQuirks[] = {
+    {"instructions Capstone 4 does not know printed as another (bndmk as nop, ptwrite as xsave, "
+     "rdpid as rdseed, umonitor as mfence, vmovdqu64 as vmovdqu32)",
+     nullptr, nullptr, AcceptStage::Meaning, AcceptMisprintMeaning},
+    {"hint nops (NASM's hint_nopN) printed as nop or prefetch", nullptr, HintNopByNumber,
+     AcceptStage::Meaning, AcceptHintNopMeaning},
+    {"broadcasts of vexp2ps, vrcp28 and vrsqrt28 printed as the whole vector", nullptr, nullptr,
+     AcceptStage::Meaning, AcceptBroadcastMeaning},
+    {"vpmovm2b/w/d/q printed with their register numbers swapped", RegisterNumbersSwapped, nullptr,
+     AcceptStage::Meaning, AcceptRegisterNumbersMeaning},
     {"xchg of the accumulator with itself is printed nop", AccumulatorExchange, nullptr,
      AcceptStage::Whole, AcceptAccumulatorNop},
     {"bnd is not printed before a near conditional jump", nullptr, nullptr, AcceptStage::Prefixes,
@@ -700,6 +948,8 @@ constexpr CapstoneQuirk kCapstoneQuirks[] = {
      nullptr, AcceptStage::Prefixes, AcceptUnprintedPrefixes},
     {"comparison predicates in the name (cmpltps, vcmpneq_uqsd, pclmullqhqdq)", nullptr, nullptr,
      AcceptStage::Names, AcceptPredicateNames, PredicateNames},
+    {"the predicate of a compare repeated as a last operand (vcmpeqpd ..., eq)", nullptr, nullptr,
+     AcceptStage::None, nullptr, nullptr, DropPredicateWord},
     {"far branches named ljmp and lcall", nullptr, nullptr, AcceptStage::Names, AcceptFarNames,
      FarNames},
     {"names spelled otherwise (sal, ud2b, ud0, fsetpm, pushal, xlatb, wait, fcompi, xstorerng, "
@@ -725,8 +975,6 @@ constexpr CapstoneQuirk kCapstoneQuirks[] = {
      nullptr, AcceptStage::None, nullptr},
     {"aad and aam printed without their base 10", AadAamWithoutBase, nullptr, AcceptStage::None,
      nullptr},
-    {"vpmovm2b/w/d/q printed with their register numbers swapped", RegisterNumbersSwapped, nullptr,
-     AcceptStage::None, nullptr},
     {"reserved nops read with registers: nop ebp (0F 18 /4), nop ebp, eax (0F 19)", ReservedNops,
      nullptr, AcceptStage::None, nullptr},
     {"prefix orders misread (66 after F2 in crc32, F0 before F2)", nullptr, PrefixOrders,
@@ -737,6 +985,8 @@ constexpr CapstoneQuirk kCapstoneQuirks[] = {
      AcceptStage::None, nullptr},
     {"compressed EVEX displacements scaled wrongly", nullptr, FullEvexDisplacement,
      AcceptStage::None, nullptr},
+    {"ptr printed without a size word (xsave  ptr [ebx])", nullptr, nullptr, AcceptStage::None,
+     nullptr, nullptr, nullptr, BarePtr},
 };
 
 } // namespace
@@ -774,6 +1024,12 @@ void Comparison::SwapDecodedPair() {
   decodedOperands = std::span<const Operand>(FDecodedRoom.data(), 2);
 }
 
+void Comparison::Mean(const Instruction& meant) {
+  FMeant = meant;
+  decoded = &FMeant;
+  decodedOperands = std::span<const Operand>(FMeant.operands.data(), FMeant.operandCount);
+}
+
 std::span<const CapstoneQuirk> CapstoneQuirks() {
   return kCapstoneQuirks;
 }
@@ -784,9 +1040,38 @@ std::optional<bool> AcceptedAt(AcceptStage stage, Comparison& c) {
       if (const std::optional<bool> verdict = quirk.accept(c)) {
         return verdict;
       }
+      // What a text stands for is put in place once: no later row reads the
+      // rewritten instruction as printed.
+      if (stage == AcceptStage::Meaning && c.Meant()) {
+        return std::nullopt;
+      }
     }
   }
   return std::nullopt;
+}
+
+void ReadAsCapstoneMeans(Instruction& parsed) {
+  for (const CapstoneQuirk& quirk : kCapstoneQuirks) {
+    if (quirk.read != nullptr) {
+      quirk.read(parsed);
+    }
+  }
+}
+
+std::size_t UnwrittenPrintedTokens(std::span<const Token> written, std::size_t w,
+                                   std::span<const Token> printed, std::size_t d) {
+  for (const CapstoneQuirk& quirk : kCapstoneQuirks) {
+    if (quirk.printed != nullptr) {
+      if (const std::size_t count = quirk.printed(written, w, printed, d)) {
+        return count;
+      }
+    }
+  }
+  return 0;
+}
+
+bool PrintedAsAnother(ZydisMnemonic mnemonic) {
+  return MisprintOf(mnemonic) != nullptr;
 }
 
 } // namespace bytesetasm::assembler

@@ -50,18 +50,6 @@ bool PatchAbsolute(const EncoderRequest& built, ByteString& encoded) {
 
 // ---- The fixes: each candidate is offered as these rows say, in order.
 
-// NASM's hint_nopN: the nop the library wrote in the hint form of its
-// number, offered past the canonical nop row, which would undo it.
-FixOutcome HintNopFix(EncodingSearch& s, const ByteString& candidate, std::size_t next) {
-  if (s.in.info->hand != HandForm::HintNop) {
-    return FixOutcome::GoOn;
-  }
-  ByteString hinted;
-  return HintNop(candidate.View(), s.in.info->fixed[0], hinted) && s.Offer(hinted, next + 1)
-             ? FixOutcome::Taken
-             : FixOutcome::Stop;
-}
-
 // A nop with a memory operand in the form compilers and other assemblers
 // write (0F 1F /0) before the hint form the library picks.
 FixOutcome CanonicalNopFix(EncodingSearch& s, const ByteString& candidate, std::size_t next) {
@@ -93,14 +81,9 @@ FixOutcome FullWidthImmediate(EncodingSearch& s, const ByteString& encoded, std:
   return TakenOrGoOn(WidenImmediate(encoded.View(), wide) && s.sink.Offer(wide.View()));
 }
 
-struct Fix {
-  std::string_view name;
-  CandidateFix apply;
-};
-
 // Every candidate, from the library or written by hand, in this order.
-constexpr Fix kFixes[] = {
-    {"hint nop by its number", HintNopFix}, // must come right before the canonical nop
+constexpr CandidateFixRow kFixes[] = {
+    {"hint nop by its number", HintNopByNumber}, // must come right before the canonical nop
     {"canonical nop", CanonicalNopFix},
     {"ModRM patch", ModRmPatchFix},
     {"as is", AsIs},
@@ -576,15 +559,9 @@ std::optional<EncodeResult> RefusedPrefixesByHand(EncodingSearch& s) {
   }
   return s.prepend.size != before ? EachBroadcastCount(s) : EncodeResult::NotTaken;
 }
-struct Strategy {
-  std::string_view name;
-  bool eachRequest; // run by the request rows, once for each request they make
-  EncodeStrategy run;
-};
-
 // The search: rows run in this order until one gives a result (encoder.h
 // says why each comes where it does).
-constexpr Strategy kStrategies[] = {
+constexpr SearchStrategy kStrategies[] = {
     {"fixed hand forms", false, FixedHandForms},
     {"the library's request", false, LibraryRequest},
     {"ambiguous size", false, AmbiguousSize},
@@ -610,7 +587,7 @@ constexpr Strategy kStrategies[] = {
 };
 
 EncodeResult EachRequestRows(EncodingSearch& s) {
-  for (const Strategy& strategy : kStrategies) {
+  for (const SearchStrategy& strategy : kStrategies) {
     if (strategy.eachRequest) {
       if (const std::optional<EncodeResult> result = strategy.run(s)) {
         return *result;
@@ -645,6 +622,14 @@ EncodeResult EachBroadcastCount(EncodingSearch& s) {
 
 } // namespace
 
+std::span<const SearchStrategy> SearchStrategies() {
+  return kStrategies;
+}
+
+std::span<const CandidateFixRow> CandidateFixes() {
+  return kFixes;
+}
+
 EncodeResult EncodeInstruction(const Instruction& in, std::uint64_t address, CandidateSink& sink) {
   EncodingSearch s(in, address, sink);
   // fwait in front of a waiting x87 form, then the prefixes written as words
@@ -655,7 +640,7 @@ EncodeResult EncodeInstruction(const Instruction& in, std::uint64_t address, Can
   for (std::size_t i = 0; i < in.rawPrefixCount; ++i) {
     s.prepend.bytes[s.prepend.size++] = in.rawPrefixes[i];
   }
-  for (const Strategy& strategy : kStrategies) {
+  for (const SearchStrategy& strategy : kStrategies) {
     if (!strategy.eachRequest) {
       if (const std::optional<EncodeResult> result = strategy.run(s)) {
         return *result;

@@ -1,7 +1,6 @@
 #include "asm/internal/equivalence.h"
 
 #include "asm/internal/capstone_quirks.h"
-#include "asm/internal/names.h"
 #include "asm/internal/operand_width.h"
 
 #include <algorithm>
@@ -61,7 +60,7 @@ bool SameOperand(Comparison& c, const Operand& w, const Operand& d, unsigned imm
 bool SameOperands(Comparison& c) {
   const std::span<const Operand> w = c.writtenOperands;
   const std::span<const Operand> d = c.decodedOperands;
-  const unsigned bits = ImmediateBits(c.decoded);
+  const unsigned bits = ImmediateBits(*c.decoded);
   for (std::size_t i = 0; i < w.size(); ++i) {
     // enter's frame size is 16 bits, its level 8 (objdump writes 0xf3 where
     // Capstone writes -0xd).
@@ -74,10 +73,13 @@ bool SameOperands(Comparison& c) {
   return true;
 }
 
-// The size NASM's instruction table gives a memory operand where the
-// instruction reads another: a qword for the VEX form of vcmpss, which reads
-// a dword (ndisasm prints vcmpeqss xmm2, xmm6, qword [bx+di]). Otherwise
-// `realSize`.
+// Other tools' size words, not Capstone's: the size NASM's instruction
+// table gives a memory operand where the instruction reads another, a qword
+// for the VEX form of vcmpss, which reads a dword (ndisasm prints
+// vcmpeqss xmm2, xmm6, qword [bx+di]). Otherwise `realSize`. The quirk
+// table holds Capstone 4's text and the bytes the encoder writes for it;
+// this is a dialect of another tool's text, which the comparison reads like
+// its spellings.
 std::uint16_t SizeAsNasmGivesIt(const Instruction& written, std::uint16_t realSize) {
   const bool vexScalarCompare =
       written.info->zydis == ZYDIS_MNEMONIC_VCMPSS && written.operandCount >= 3 &&
@@ -86,18 +88,22 @@ std::uint16_t SizeAsNasmGivesIt(const Instruction& written, std::uint16_t realSi
   return vexScalarCompare && realSize == 4 ? 8 : realSize;
 }
 
-// Whether `written` says what Capstone's text `decoded` says, read as printed.
-bool SameInstructionAsPrinted(const Instruction& written, const Instruction& decoded,
-                              std::uint16_t realSize) {
-  Comparison c(written, decoded, SizeAsNasmGivesIt(written, realSize));
-  if (const std::optional<bool> verdict = AcceptedAt(AcceptStage::Whole, c)) {
-    return *verdict;
+} // namespace
+
+bool SameInstruction(const Instruction& written, const Instruction& decoded, std::uint16_t realSize,
+                     std::span<const std::uint8_t> bytes) {
+  Comparison c(written, decoded, SizeAsNasmGivesIt(written, realSize), bytes);
+  for (const AcceptStage stage : {AcceptStage::Meaning, AcceptStage::Whole}) {
+    if (const std::optional<bool> verdict = AcceptedAt(stage, c)) {
+      return *verdict;
+    }
   }
-  if (!SameOr(written.prefixes == decoded.prefixes, AcceptStage::Prefixes, c) ||
-      written.rounding != decoded.rounding || written.sae != decoded.sae) {
+  const Instruction& printed = *c.decoded;
+  if (!SameOr(written.prefixes == printed.prefixes, AcceptStage::Prefixes, c) ||
+      written.rounding != printed.rounding || written.sae != printed.sae) {
     return false;
   }
-  if (!SameOr(written.info == decoded.info, AcceptStage::Names, c)) {
+  if (!SameOr(written.info == printed.info, AcceptStage::Names, c)) {
     return false;
   }
   if (const std::optional<bool> verdict = AcceptedAt(AcceptStage::Operands, c)) {
@@ -110,164 +116,6 @@ bool SameInstructionAsPrinted(const Instruction& written, const Instruction& dec
     return true;
   }
   return AcceptedAt(AcceptStage::Swapped, c).value_or(false) && SameOperands(c);
-}
-
-// What Capstone 4's text of an instruction it does not know keeps of it.
-enum class Kept : std::uint8_t { All, Memory, Nothing };
-
-struct Misprint {
-  ZydisMnemonic meant;
-  ZydisMnemonic printed;
-  Kept kept;
-};
-
-// Capstone 4 quirk: the names it prints for instructions it does not know.
-constexpr Misprint kMisprints[] = {
-    {ZYDIS_MNEMONIC_BNDMK, ZYDIS_MNEMONIC_NOP, Kept::Memory},
-    {ZYDIS_MNEMONIC_BNDCL, ZYDIS_MNEMONIC_NOP, Kept::Memory},
-    {ZYDIS_MNEMONIC_BNDCU, ZYDIS_MNEMONIC_NOP, Kept::Memory},
-    {ZYDIS_MNEMONIC_BNDCN, ZYDIS_MNEMONIC_NOP, Kept::Memory},
-    {ZYDIS_MNEMONIC_BNDMOV, ZYDIS_MNEMONIC_NOP, Kept::Memory},
-    {ZYDIS_MNEMONIC_BNDLDX, ZYDIS_MNEMONIC_NOP, Kept::Memory},
-    {ZYDIS_MNEMONIC_BNDSTX, ZYDIS_MNEMONIC_NOP, Kept::Memory},
-    {ZYDIS_MNEMONIC_CLDEMOTE, ZYDIS_MNEMONIC_NOP, Kept::Memory},
-    {ZYDIS_MNEMONIC_PTWRITE, ZYDIS_MNEMONIC_XSAVE, Kept::Memory},
-    {ZYDIS_MNEMONIC_CLRSSBSY, ZYDIS_MNEMONIC_XSAVEOPT, Kept::Memory},
-    {ZYDIS_MNEMONIC_RDPID, ZYDIS_MNEMONIC_RDSEED, Kept::All},
-    {ZYDIS_MNEMONIC_VMOVDQU64, ZYDIS_MNEMONIC_VMOVDQU32, Kept::All},
-    {ZYDIS_MNEMONIC_UMONITOR, ZYDIS_MNEMONIC_MFENCE, Kept::Nothing},
-};
-
-const Misprint* MisprintOf(ZydisMnemonic meant) {
-  for (const Misprint& m : kMisprints) {
-    if (m.meant == meant) {
-      return &m;
-    }
-  }
-  return nullptr;
-}
-
-// Capstone's text `decoded` of an instruction it does not know, read as the
-// written one where it keeps what was written; false where it does not.
-bool SameAsMisprinted(const Instruction& written, const Instruction& decoded, const Misprint& m,
-                      std::uint16_t realSize) {
-  Instruction meant = decoded;
-  meant.info = written.info;
-  switch (m.kept) {
-  case Kept::All:
-    break;
-  case Kept::Memory: {
-    // Only the memory operand is printed (nop dword ptr [ebp] for bndmk
-    // bnd1, [ebp]), with a size of Capstone's own.
-    if (decoded.operandCount != 1 || decoded.operands[0].kind != OperandKind::Memory) {
-      return false;
-    }
-    meant.operandCount = written.operandCount;
-    bool memory = false;
-    for (std::size_t i = 0; i < written.operandCount; ++i) {
-      meant.operands[i] = written.operands[i];
-      if (written.operands[i].kind == OperandKind::Memory) {
-        if (memory) {
-          return false;
-        }
-        memory = true;
-        meant.operands[i] = decoded.operands[0];
-        meant.operands[i].size = written.operands[i].size;
-      }
-    }
-    if (!memory) {
-      return false;
-    }
-    break;
-  }
-  case Kept::Nothing:
-    if (decoded.operandCount != 0) {
-      return false;
-    }
-    meant.operandCount = written.operandCount;
-    std::copy(written.operands.begin(), written.operands.begin() + written.operandCount,
-              meant.operands.begin());
-    break;
-  }
-  return SameInstructionAsPrinted(written, meant, realSize);
-}
-
-} // namespace
-
-bool PrintedAsAnother(ZydisMnemonic mnemonic) {
-  return MisprintOf(mnemonic) != nullptr;
-}
-
-bool PrintsRegisterNumbersSwapped(ZydisMnemonic mnemonic) {
-  return mnemonic == ZYDIS_MNEMONIC_VPMOVM2B || mnemonic == ZYDIS_MNEMONIC_VPMOVM2W ||
-         mnemonic == ZYDIS_MNEMONIC_VPMOVM2D || mnemonic == ZYDIS_MNEMONIC_VPMOVM2Q;
-}
-
-void SwapRegisterNumbers(ZydisRegister& a, ZydisRegister& b) {
-  const auto idA = static_cast<ZyanU8>(ZydisRegisterGetId(a));
-  const auto idB = static_cast<ZyanU8>(ZydisRegisterGetId(b));
-  a = ZydisRegisterEncode(ZydisRegisterGetClass(a), idB);
-  b = ZydisRegisterEncode(ZydisRegisterGetClass(b), idA);
-}
-
-// Capstone 4 quirk: it prints the broadcasts of vexp2ps, vexp2pd, vrcp28ps,
-// vrcp28pd, vrsqrt28ps and vrsqrt28pd as the whole vector (vexp2ps  zmm6 ,
-// zmmword ptr [eax]).
-bool PrintsBroadcastAsVector(ZydisMnemonic mnemonic) {
-  return mnemonic == ZYDIS_MNEMONIC_VEXP2PS || mnemonic == ZYDIS_MNEMONIC_VEXP2PD ||
-         mnemonic == ZYDIS_MNEMONIC_VRCP28PS || mnemonic == ZYDIS_MNEMONIC_VRCP28PD ||
-         mnemonic == ZYDIS_MNEMONIC_VRSQRT28PS || mnemonic == ZYDIS_MNEMONIC_VRSQRT28PD;
-}
-
-// Capstone's names for the hint nops 0F 18 to 0F 1F with a memory operand.
-bool IsHintNopName(ZydisMnemonic mnemonic) {
-  return mnemonic == ZYDIS_MNEMONIC_NOP || mnemonic == ZYDIS_MNEMONIC_PREFETCHNTA ||
-         mnemonic == ZYDIS_MNEMONIC_PREFETCHT0 || mnemonic == ZYDIS_MNEMONIC_PREFETCHT1 ||
-         mnemonic == ZYDIS_MNEMONIC_PREFETCHT2;
-}
-
-bool SameInstruction(const Instruction& written, const Instruction& decoded,
-                     std::uint16_t realSize) {
-  if (const Misprint* m = MisprintOf(written.info->zydis);
-      m != nullptr && decoded.info->zydis == m->printed && decoded.info->hand == HandForm::None) {
-    return SameAsMisprinted(written, decoded, *m, realSize);
-  }
-  if (written.info->hand == HandForm::HintNop) {
-    // hint_nop22 dword [eax] is printed nop dword ptr [eax], hint_nop0 word
-    // [eax] prefetchnta byte ptr [eax]: the encoding is written by hand from
-    // the number, the text can only say where the operand is.
-    if (!IsHintNopName(decoded.info->zydis) || decoded.operandCount != 1 ||
-        written.operandCount != 1 || decoded.operands[0].kind != OperandKind::Memory) {
-      return false;
-    }
-    Instruction meant = decoded;
-    meant.info = written.info;
-    meant.operands[0].size = written.operands[0].size;
-    return SameInstructionAsPrinted(written, meant, realSize);
-  }
-  if (PrintsBroadcastAsVector(decoded.info->zydis) && realSize != 0) {
-    // The broadcast written is the bytes' when they read one element.
-    Instruction meant = decoded;
-    for (std::size_t i = 0; i < meant.operandCount && i < written.operandCount; ++i) {
-      Operand& op = meant.operands[i];
-      const Operand& w = written.operands[i];
-      if (op.kind == OperandKind::Memory && op.broadcast == 0 && w.broadcast != 0 &&
-          (w.size == realSize || w.size == 0) && realSize < op.size) {
-        op.broadcast = w.broadcast;
-        op.size = realSize;
-      }
-    }
-    return SameInstructionAsPrinted(written, meant, realSize);
-  }
-  if (PrintsRegisterNumbersSwapped(decoded.info->zydis) && decoded.operandCount == 2 &&
-      decoded.operands[0].kind == OperandKind::Register &&
-      decoded.operands[1].kind == OperandKind::Register) {
-    // Capstone 4 quirk: the instruction its swapped text stands for.
-    Instruction meant = decoded;
-    SwapRegisterNumbers(meant.operands[0].reg, meant.operands[1].reg);
-    return SameInstructionAsPrinted(written, meant, realSize);
-  }
-  return SameInstructionAsPrinted(written, decoded, realSize);
 }
 
 } // namespace bytesetasm::assembler

@@ -2,6 +2,7 @@
 // read step by step (parser.h gives the order).
 #include "asm/internal/parser.h"
 
+#include "asm/internal/capstone_quirks.h"
 #include "asm/internal/names.h"
 #include "asm/internal/parser_state.h"
 
@@ -330,7 +331,8 @@ namespace {
 
 // {sae} and a rounding mode belong to the instruction wherever they are
 // written: GNU objdump puts them on the last register, Capstone on the
-// first.
+// first, NASM on its own before the immediate. Each tool's syntax, read
+// alike, rather than a quirk of Capstone's, so it stays here.
 void LiftSae(assembler::Instruction& out, Operand& op) {
   if (op.sae) {
     out.sae = true;
@@ -358,28 +360,6 @@ bool Parser::NextOperand(assembler::Instruction& out) {
 }
 
 namespace {
-
-// Capstone 4 repeats the predicate of some compares as a last operand:
-// vcmpeqpd k2, zmm2, zmmword ptr [edx], eq. It says nothing more.
-void DropPredicateWord(assembler::Instruction& out) {
-  if (out.info->predicate < 0 || out.operandCount == 0) {
-    return;
-  }
-  const Operand& last = out.operands[out.operandCount - 1];
-  if (last.kind != OperandKind::Immediate || last.label.name.empty() || last.value != 0 ||
-      last.label.name.size() >= 32 || out.mnemonic.size() >= 32) {
-    return;
-  }
-  char nameBuffer[32];
-  char wordBuffer[32];
-  const std::string_view name = ToLower(out.mnemonic, nameBuffer);
-  const std::string_view word = ToLower(last.label.name, wordBuffer);
-  const std::size_t at = name.find("cmp");
-  if (at != std::string_view::npos && name.size() == at + 3 + word.size() + 2 &&
-      name.substr(at + 3, word.size()) == word) {
-    --out.operandCount;
-  }
-}
 
 // The implicit xmm0 of the SSE blends and sha256rnds2, which Capstone writes.
 void DropBlendXmm0(assembler::Instruction& out) {
@@ -480,7 +460,7 @@ void ImpliedOperands(assembler::Instruction& out) {
 // dropped, NASM's far checked, a generic string name sized by its operands,
 // then the implied operands.
 bool Parser::Normalise(assembler::Instruction& out) {
-  DropPredicateWord(out);
+  ReadAsCapstoneMeans(out);
   if (!FarOnlyOnBranches(out) || !SizedString(out)) {
     return false;
   }

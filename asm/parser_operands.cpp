@@ -190,7 +190,9 @@ void Parser::PtrOrBcst(Operand& op) {
 }
 
 // Capstone's vgatherpf0dpd {k1}, dword ptr [...]: the mask of the memory
-// operand after it.
+// operand after it. Capstone's syntax for the mask of an instruction whose
+// only operand is memory, read by the grammar of operands like NASM's
+// [...]{k1}; no bytes or comparison answer it.
 bool Parser::MaskBeforeMemory(Operand& op) {
   const Token& open = Peek();
   if (!Decoration(op, false)) {

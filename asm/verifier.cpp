@@ -4,7 +4,6 @@
 #include "asm/internal/equivalence.h"
 #include "asm/internal/listed_number.h"
 #include "asm/internal/memory_size.h"
-#include "asm/internal/names.h"
 #include "asm/internal/parser.h"
 #include "asm/internal/source_lines.h"
 #include "core/listing.h"
@@ -28,23 +27,6 @@ std::string_view NumberAt(std::span<const Token> tokens, std::size_t i) {
     return {token.text.data(), next.text.size() + 1};
   }
   return {};
-}
-
-// The bytes are one instruction that Zydis decodes as `mnemonic`.
-bool DecodesAs(std::span<const std::uint8_t> bytes, ZydisMnemonic mnemonic) {
-  ZydisDecoder decoder;
-  ZydisDecoderInit(&decoder, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
-  ZydisDecodedInstruction insn;
-  return ZYAN_SUCCESS(
-             ZydisDecoderDecodeInstruction(&decoder, nullptr, bytes.data(), bytes.size(), &insn)) &&
-         insn.length == bytes.size() && insn.mnemonic == mnemonic;
-}
-
-// Token `i` is a ptr with no size word in front.
-bool IsBarePtr(std::span<const Token> tokens, std::size_t i) {
-  const Token& token = tokens[i];
-  return token.kind == TokenKind::Word && token.text == "ptr" &&
-         (i == 0 || tokens[i - 1].kind != TokenKind::Word || !SizeWordBytes(tokens[i - 1].text));
 }
 
 } // namespace
@@ -95,15 +77,12 @@ Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address
   LineFailure failure;
   if (!ParseStatement(FText, FDecodedTokens, FDecoded, failure) ||
       FDecoded.kind != StatementKind::Instruction ||
-      (!SameInstruction(*FWritten, FDecoded.instruction) &&
-       !SameInstruction(*FWritten, FDecoded.instruction, MemoryOperandSize(bytes)))) {
+      (!SameInstruction(*FWritten, FDecoded.instruction, 0, bytes) &&
+       !SameInstruction(*FWritten, FDecoded.instruction, MemoryOperandSize(bytes), bytes))) {
     return Match::None;
   }
   if (FCapstoneForm && !MayDiffer()) {
     return Match::None;
-  }
-  if (PrintedAsAnother(FWritten->info->zydis) && !DecodesAs(bytes, FWritten->info->zydis)) {
-    return Match::None; // Capstone's text cannot tell these bytes from others
   }
   return Match::SameInstruction;
 }
@@ -126,8 +105,8 @@ bool Verifier::MayDiffer() const {
       d += decodedNumber.front() == '-' ? 2 : 1;
       continue;
     }
-    if (IsBarePtr(decoded, d) && !IsBarePtr(written, w)) {
-      ++d; // Capstone 4 quirk: xsave  ptr [ebx], a ptr without a size word
+    if (const std::size_t unwritten = UnwrittenPrintedTokens(written, w, decoded, d)) {
+      d += unwritten;
       continue;
     }
     const Token& a = written[w++];

@@ -36,20 +36,22 @@
 // 18.   vector index (quirk) that Capstone prints as a general register.
 // 19.   gather registers the manual forbids to coincide, patched in.
 // 20.   gather without index, patched out of an encoding with one.
-// 21.   registers Capstone prints swapped (quirk): vpmovm2q zmm5, k6 as the
-//       listing writes the bytes of vpmovm2q zmm6, k5, after the manual's
-//       meaning.
+// 21.   registers Capstone prints swapped (quirk): vpmovm2b/w/d/q with the
+//       register numbers exchanged, after the manual's meaning.
 // 22. prefixes the library refused, written in front by hand, and rows 6 to
 //     21 once more: last, since the library's own prefixes are preferred.
 //
-// Each candidate is offered through the fixes of kFixes, in order: NASM's
-// hint_nopN in the hint form of its number (which skips the next fix), the
-// canonical nop 0F 1F /0 (before the library's hint form), the ModRM patch
-// of row 4 (only the patched bytes), the bytes as they are, other prefix
-// orders, the full-width immediate, a repeat prefix after the operand size,
-// the ModRM form of a direct move (through the fixes again), the 32-bit EVEX
+// Each candidate is offered through the fixes of kFixes, in order: a hint
+// nop by its number (quirk: NASM's hint_nopN, which Capstone prints as nop
+// or prefetch; before the next fix, which would undo it), the canonical nop
+// 0F 1F /0 (before the library's hint form), the ModRM patch of row 4 (only
+// the patched bytes), the bytes as they are, other prefix orders, the
+// full-width immediate, a repeat prefix after the operand size, the ModRM
+// form of a direct move (through the fixes again), the 32-bit EVEX
 // displacement: the bytes as written first, then what Capstone 4 prints the
-// same way (other prefix orders and the last three are quirks' halves).
+// same way (the hint nop, other prefix orders and the last three are
+// quirks' halves). The names of both tables' rows are this list's
+// (capstone_quirks_test.cpp checks them).
 #pragma once
 
 #include "asm/internal/candidate_sink.h"

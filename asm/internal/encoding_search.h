@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace bytesetasm::assembler {
 
@@ -76,6 +77,20 @@ inline std::optional<EncodeResult> TakenIf(bool taken) {
 inline FixOutcome TakenOrGoOn(bool taken) {
   return taken ? FixOutcome::Taken : FixOutcome::GoOn;
 }
+
+// The search's rows and the fixes of each candidate, in the order they are
+// tried (encoder.h); the names are those of encoder.h's list.
+struct SearchStrategy {
+  std::string_view name;
+  bool eachRequest; // run by the request rows, once for each request they make
+  EncodeStrategy run;
+};
+struct CandidateFixRow {
+  std::string_view name;
+  CandidateFix apply;
+};
+std::span<const SearchStrategy> SearchStrategies();
+std::span<const CandidateFixRow> CandidateFixes();
 
 // The library takes the mask as the operand after the destination.
 void AddMaskK0(ZydisEncoderRequest& r);

@@ -4,7 +4,8 @@
 // An instruction is read as its prefix words and pseudo-prefixes ({vex}),
 // the mnemonic, the operands with their decorations, then the forms of
 // other dialects are made one (a generic string name sized, implied operands
-// added or dropped). The steps are Parser's (parser_state.h).
+// added or dropped). Words Capstone 4 adds that say nothing are read as the
+// rows of capstone_quirks.h say. The steps are Parser's (parser_state.h).
 #pragma once
 
 #include "asm/internal/instruction.h"

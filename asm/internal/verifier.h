@@ -8,10 +8,12 @@
 // says what the line says (SameInstruction). This lets hand-written forms
 // through. A line written as Capstone writes (two blanks after the mnemonic
 // and operands after them, a blank after every comma, no capitals, labels,
-// objdump symbols or waiting x87 names) is held to more: its words and
-// punctuation must be the decoded ones, the blanks between them aside, and a
-// number may differ only where the line spells it in a way Capstone never
-// does (decimal 10 and above, 1Fh, capitals, leading zeros). Otherwise the
+// objdump symbols, waiting x87 names or instructions Capstone prints as
+// another) is held to more: its words and punctuation must be the decoded
+// ones, the blanks between them and the words a row of capstone_quirks.h
+// lets it leave out aside, and a number may differ only where the line
+// spells it in a way Capstone never does (decimal 10 and above, 1Fh,
+// capitals, leading zeros). Otherwise the
 // line is text that Capstone prints for other bytes (some AVX-512 forms, x87
 // forms with st(0) twice), and bytes that list differently must not stand in
 // for it.
