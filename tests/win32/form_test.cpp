@@ -187,13 +187,13 @@ TEST(Win32Form, ControlsAtDesignSize) {
   } expected[] = {
       {form.scPanel1, form.Handle(), {0, 0, 472, 209}, L"TscPanel", L""},
       {form.scLabel1, form.scPanel1, {0, 0, 472, 13}, L"Static", L"字节区"},
-      {form.cxMemo1, form.scPanel1, {0, 13, 472, 196}, L"Edit", L"\r\n"},
+      {form.cxMemo1, form.scPanel1, {0, 13, 472, 196}, L"TcxMemo", L"\r\n"},
       {form.scPanel3, form.Handle(), {0, 209, 472, 79}, L"TscPanel", L""},
       {form.scButton1, form.scPanel3, {40, 24, 100, 35}, L"Button", L"字节集转汇编"},
       {form.scButton2, form.scPanel3, {332, 24, 100, 35}, L"Button", L"汇编转字节集"},
       {form.scPanel2, form.Handle(), {0, 288, 472, 247}, L"TscPanel", L""},
       {form.scLabel2, form.scPanel2, {0, 0, 472, 13}, L"Static", L"汇编区"},
-      {form.cxMemo2, form.scPanel2, {0, 13, 472, 234}, L"Edit", L""},
+      {form.cxMemo2, form.scPanel2, {0, 13, 472, 234}, L"TcxMemo", L""},
   };
   for (const auto& row : expected) {
     SCOPED_TRACE(::testing::PrintToString(row.place));
