@@ -97,6 +97,10 @@ done
 # text below its first line (where the caret blinks at the start), the lower
 # area's text, the two buttons.
 upper_text=(4 33 440 160)
+# The Win32 window's caret, after the click into the upper area at start-up,
+# blinks at the left edge of that stretch (x 4, y 28 to 41): a blink is no
+# sign of the paste, so the Win32 window's stretch starts right of it.
+wine_upper_text=(12 33 432 160)
 lower_text=(4 305 440 200)
 upper_point=(200 100)
 to_assembly=(90 250)
@@ -179,7 +183,7 @@ if [ -x "$wine_program" ] && [ -f "$root/build-windows/wine.ready" ] && command 
       at "${upper_point[@]}"
       xdotool mousemove "${place[@]}" click 1
       sleep 0.3
-      at "${upper_text[@]}"
+      at "${wine_upper_text[@]}"
       seconds=$("$probe" root "${place[@]}" --idle "$app_pid" -- xdotool key ctrl+v)
       record "wine,paste,$size" "$seconds"
       at "${to_assembly[@]}"
@@ -193,7 +197,7 @@ if [ -x "$wine_program" ] && [ -f "$root/build-windows/wine.ready" ] && command 
       sleep 2
       at "${to_byte_set[@]}"
       button=("${place[@]}")
-      at "${upper_text[@]}"
+      at "${wine_upper_text[@]}"
       seconds=$("$probe" root "${place[@]}" --idle "$app_pid" -- \
         xdotool mousemove "${button[@]}" mousedown 1 mouseup 1)
       record "wine,to_byte_set,$size" "$seconds"

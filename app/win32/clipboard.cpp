@@ -4,8 +4,25 @@
 
 namespace bytesetasm::win32 {
 
+namespace {
+
+// Another program holds the clipboard open for a moment when it changes it
+// (under Wine, the bridge to the X clipboard right after another X program
+// took it): try again for a tenth of a second before giving up.
+bool OpenClipboardSoon(HWND owner) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (OpenClipboard(owner)) {
+      return true;
+    }
+    Sleep(5);
+  }
+  return false;
+}
+
+} // namespace
+
 std::optional<std::wstring> ClipboardText(HWND owner) {
-  if (!ClipboardHasText() || !OpenClipboard(owner)) {
+  if (!ClipboardHasText() || !OpenClipboardSoon(owner)) {
     return std::nullopt;
   }
   std::optional<std::wstring> text;
@@ -34,7 +51,7 @@ bool PutClipboardText(HWND owner, std::wstring_view text) {
   std::copy(text.begin(), text.end(), characters);
   characters[text.size()] = L'\0';
   GlobalUnlock(data);
-  if (!OpenClipboard(owner)) {
+  if (!OpenClipboardSoon(owner)) {
     GlobalFree(data);
     return false;
   }

@@ -3,8 +3,8 @@
 # an X display (Xvfb): the caption and the client size, a literal pasted from
 # the clipboard and converted, Ctrl+A, a bad item raising the error box
 # centred on the desktop, the window going on after it, a paste from an empty
-# clipboard, and the process ending when the window is closed. Needs xdotool
-# and xclip.
+# clipboard, a literal of 100 KB pasted and converted, and the process ending
+# when the window is closed. Needs xdotool and xclip.
 #   PROGRAM=bytesetasm.exe PROBE=client_size_probe.exe bash window_e2e_test.sh
 set -u
 program=${PROGRAM:?set PROGRAM to bytesetasm.exe}
@@ -33,8 +33,12 @@ finish() {
 }
 
 # xclip stays behind to serve the selection: it must not hold on to the
-# output of a command substitution.
-clipboard_in() { printf "$1" | xclip -selection clipboard -i >/dev/null 2>&1; }
+# output of a command substitution. It may take the selection a moment after
+# it returns, which must not be after the program's next copy.
+clipboard_in() {
+  printf "$1" | xclip -selection clipboard -i >/dev/null 2>&1
+  sleep 0.2
+}
 # Nothing copied (an empty selection) can leave the clipboard without an
 # answer; that reads as empty.
 clipboard_out() { timeout 5 xclip -selection clipboard -o 2>/dev/null | tr -d '\r'; }
@@ -139,6 +143,16 @@ clipboard_in ''
 key ctrl+v
 convert
 expect "empty clipboard paste" "$(printf 'nop  \nret  ')" "$(lower_text)"
+
+# A literal of 20,000 bytes (100 KB on one line, wrapped into some 250
+# rows) pasted and converted: the lower area gets its 20,000 lines, and the
+# window answers at once (the test's short pauses).
+upper_area
+select_all
+clipboard_in "{ $(yes 144 | head -20000 | paste -sd, | sed 's/,/, /g') }"
+key ctrl+v
+convert
+expect "long literal converted" 20000 "$(lower_text | grep -c '^nop  $')"
 
 # Closing the window ends the program.
 xdotool windowfocus "$window" 2>/dev/null
