@@ -1262,6 +1262,23 @@ TEST(Win32TextArea, SelectionHiddenWithoutTheFocus) {
   EXPECT_EQ(pixel(), GetSysColor(COLOR_HIGHLIGHT));
 }
 
+// Characters an input method composed arrive as WM_IME_CHAR (turned into
+// WM_CHAR by the window's default handling) or as WM_CHAR, a surrogate pair
+// as its two units; they are typed like any other.
+TEST(Win32TextArea, InputMethodCharacters) {
+  TForm1 form;
+  SetMemoText(form.cxMemo1, "\r\n");
+  SendMessageW(form.cxMemo1, WM_IME_CHAR, L'汇', 1);
+  ProcessQueuedMessages();
+  for (const wchar_t unit : std::wstring(L"编😀")) {
+    SendMessageW(form.cxMemo1, WM_CHAR, unit, 1);
+  }
+  EXPECT_EQ(MemoText(form.cxMemo1), "汇编😀\r\n");
+  EXPECT_EQ(Selection(form.cxMemo1), std::pair(DWORD{4}, DWORD{4}));
+  SendMessageW(form.cxMemo1, EM_UNDO, 0, 0);
+  EXPECT_EQ(MemoText(form.cxMemo1), "\r\n");
+}
+
 // A larger font (a monitor of 120 dots per inch) wraps the same text into
 // more rows, each still inside the area.
 TEST(Win32TextArea, FontChangeWrapsAgain) {

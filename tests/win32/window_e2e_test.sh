@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # bytesetasm.exe end to end, as a user drives it, in Wine's virtual desktop on
 # an X display (Xvfb): the caption and the client size, a literal pasted from
-# the clipboard and converted, Ctrl+A, a bad item raising the error box
-# centred on the desktop, the window going on after it, a paste from an empty
+# the clipboard and converted, Ctrl+A, the context menu's Select All and
+# Copy, a bad item raising the error box centred on the desktop, the window
+# going on after it, a paste from an empty
 # clipboard, a literal of 100 KB pasted and converted, and the process ending
 # when the window is closed. Needs xdotool and xclip.
 #   PROGRAM=bytesetasm.exe PROBE=client_size_probe.exe bash window_e2e_test.sh
@@ -101,6 +102,18 @@ key ctrl+a
 clipboard_in ''
 key ctrl+c
 expect "ctrl+a selects all" '{ 85, 139, 236, 195 }' "$(clipboard_out)"
+
+# The right button's menu: Select All (its mnemonic A), then Copy (C).
+upper_area
+key ctrl+Home
+xdotool mousemove $((client_left + 200)) $((client_top + 100)) click 3
+sleep 0.5
+key a
+clipboard_in ''
+xdotool mousemove $((client_left + 200)) $((client_top + 100)) click 3
+sleep 0.5
+key c
+expect "context menu selects all and copies" '{ 85, 139, 236, 195 }' "$(clipboard_out)"
 
 # A bad item: the error box, centred on the desktop, with the application's
 # title; Return dismisses it and the lower area stays empty.
