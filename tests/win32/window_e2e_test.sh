@@ -3,9 +3,9 @@
 # an X display (Xvfb): the caption and the client size, a literal pasted from
 # the clipboard and converted, Ctrl+A, the context menu's Select All and
 # Copy, a bad item raising the error box centred on the desktop, the window
-# going on after it, a paste from an empty
-# clipboard, a literal of 100 KB pasted and converted, and the process ending
-# when the window is closed. Needs xdotool and xclip.
+# going on after it, a paste from an empty clipboard, a literal of 100 KB
+# pasted and converted, and the process ending when the window is closed.
+# Needs xdotool and xclip.
 #   PROGRAM=bytesetasm.exe PROBE=client_size_probe.exe bash window_e2e_test.sh
 set -u
 program=${PROGRAM:?set PROGRAM to bytesetasm.exe}
