@@ -111,6 +111,7 @@ private:
   std::size_t NextWord(std::size_t position) const;
   std::size_t PreviousWord(std::size_t position) const;
   void SelectWord(std::size_t position);
+  void CreateSystemCaret();
   void UpdateCaret();
   void ScrollToCaret();
 
@@ -165,9 +166,7 @@ void TextArea::SetFont(HFONT font) {
   Rewrap();
   FTop = std::min(FRows.RowOf(topPosition), MaxTop());
   if (FFocused) {
-    // The caret's height is the line's.
-    DestroyCaret();
-    Handle(WM_SETFOCUS, 0, 0);
+    CreateSystemCaret();
   }
   UpdateScrollBar();
   Invalidate();
@@ -443,6 +442,15 @@ void TextArea::UpdateCaret() {
   // A caret out of sight stays just outside the area.
   const long long y = std::clamp<long long>(YOf(row), -FWidths->LineHeight(), ClientHeight());
   SetCaretPos(FMargin + XOf(row, FCaret), static_cast<int>(y));
+}
+
+// The system's caret, as high as a row: it blinks without the program.
+void TextArea::CreateSystemCaret() {
+  DWORD caretWidth = 1;
+  SystemParametersInfoW(SPI_GETCARETWIDTH, 0, &caretWidth, 0);
+  CreateCaret(FWindow, nullptr, static_cast<int>(caretWidth), FWidths->LineHeight());
+  UpdateCaret();
+  ShowCaret(FWindow);
 }
 
 void TextArea::ScrollToCaret() {
@@ -821,16 +829,11 @@ LRESULT TextArea::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   case WM_PAINT:
     Paint();
     return 0;
-  case WM_SETFOCUS: {
+  case WM_SETFOCUS:
     FFocused = true;
-    DWORD caretWidth = 1;
-    SystemParametersInfoW(SPI_GETCARETWIDTH, 0, &caretWidth, 0);
-    CreateCaret(FWindow, nullptr, static_cast<int>(caretWidth), FWidths->LineHeight());
-    UpdateCaret();
-    ShowCaret(FWindow);
+    CreateSystemCaret();
     Invalidate();
     return 0;
-  }
   case WM_KILLFOCUS:
     FFocused = false;
     DestroyCaret();
@@ -948,11 +951,6 @@ LRESULT TextArea::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     const auto y = static_cast<int>(std::clamp<long long>(YOf(row), -0x8000, 0x7FFF));
     return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(static_cast<short>(x)),
                                          static_cast<WORD>(static_cast<short>(y))));
-  }
-  case EM_CHARFROMPOS: {
-    const Hit hit = PositionAtPoint({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    return static_cast<LRESULT>(
-        MAKELONG(static_cast<WORD>(hit.position), static_cast<WORD>(FRows.RowOf(hit.position))));
   }
   case EM_GETFIRSTVISIBLELINE:
     return static_cast<LRESULT>(FTop);

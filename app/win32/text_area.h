@@ -3,9 +3,9 @@
 // with the square of the line's length (minutes for a literal of 1 MiB of
 // code under Wine). It draws its text itself: lines wrap at the right edge
 // over cached character widths (wrap_index.h), and a paint draws only the
-// rows in sight. It takes the EDIT messages the program uses (WM_GETTEXT,
-// WM_SETTEXT, EM_SETSEL, EM_GETSEL, EM_REPLACESEL, EM_SCROLLCARET, EM_UNDO,
-// EM_CANUNDO, EM_EMPTYUNDOBUFFER, EM_POSFROMCHAR, EM_CHARFROMPOS,
+// rows in sight. It takes the EDIT messages the program and its tests use
+// (WM_GETTEXT, WM_SETTEXT, EM_SETSEL, EM_GETSEL, EM_REPLACESEL,
+// EM_SCROLLCARET, EM_UNDO, EM_CANUNDO, EM_EMPTYUNDOBUFFER, EM_POSFROMCHAR,
 // EM_GETFIRSTVISIBLELINE, EM_GETLINECOUNT, EM_LINEINDEX, EM_LINEFROMCHAR,
 // EM_SETLIMITTEXT, EM_GETLIMITTEXT, WM_COPY, WM_CUT, WM_PASTE, WM_CLEAR,
 // WM_UNDO, WM_SETFONT, WM_GETFONT) with the EDIT control's meaning, keeps
