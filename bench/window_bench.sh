@@ -162,6 +162,8 @@ done
 # The Win32 window in Wine's virtual desktop (a desktop of its own on the
 # display, at its top-left corner), the client area's origin from
 # client_size_probe.exe as in scripts/screenshot-windows.sh.
+# A Wine program's main thread sleeps for a moment on each call to the Wine
+# server, so it waits for input when it sleeps for 50 ms in a row.
 wine_note=
 if [ -x "$wine_program" ] && [ -f "$root/build-windows/wine.ready" ] && command -v wine >/dev/null; then
   export WINEPREFIX=$root/build-windows/wine WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
@@ -184,12 +186,12 @@ if [ -x "$wine_program" ] && [ -f "$root/build-windows/wine.ready" ] && command 
       xdotool mousemove "${place[@]}" click 1
       sleep 0.3
       at "${wine_upper_text[@]}"
-      seconds=$("$probe" root "${place[@]}" --idle "$app_pid" -- xdotool key ctrl+v)
+      seconds=$("$probe" root "${place[@]}" --idle "$app_pid" --asleep 50 -- xdotool key ctrl+v)
       record "wine,paste,$size" "$seconds"
       at "${to_assembly[@]}"
       button=("${place[@]}")
       at "${lower_text[@]}"
-      seconds=$("$probe" root "${place[@]}" --idle "$app_pid" -- \
+      seconds=$("$probe" root "${place[@]}" --idle "$app_pid" --asleep 50 -- \
         xdotool mousemove "${button[@]}" mousedown 1 mouseup 1)
       record "wine,to_assembly,$size" "$seconds"
       at "${upper_point[@]}"
@@ -198,7 +200,7 @@ if [ -x "$wine_program" ] && [ -f "$root/build-windows/wine.ready" ] && command 
       at "${to_byte_set[@]}"
       button=("${place[@]}")
       at "${wine_upper_text[@]}"
-      seconds=$("$probe" root "${place[@]}" --idle "$app_pid" -- \
+      seconds=$("$probe" root "${place[@]}" --idle "$app_pid" --asleep 50 -- \
         xdotool mousemove "${button[@]}" mousedown 1 mouseup 1)
       record "wine,to_byte_set,$size" "$seconds"
       if ((round + 1 == rounds)); then
