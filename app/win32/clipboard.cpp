@@ -22,7 +22,9 @@ bool OpenClipboardSoon(HWND owner) {
 } // namespace
 
 std::optional<std::wstring> ClipboardText(HWND owner) {
-  if (!ClipboardHasText() || !OpenClipboardSoon(owner)) {
+  // Whether it has text is asked with the clipboard open: the program that
+  // holds it may be changing it.
+  if (!OpenClipboardSoon(owner)) {
     return std::nullopt;
   }
   std::optional<std::wstring> text;
