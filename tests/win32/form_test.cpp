@@ -882,8 +882,6 @@ TEST(Win32TextArea, EditsWrapLikeTheTextPutInAfresh) {
 // caret kept), EM_GETSEL gives them in order, EM_POSFROMCHAR past the end -1.
 TEST(Win32TextArea, SelectionMessages) {
   TForm1 form;
-  ShowWindow(form.Handle(), SW_SHOWNORMAL);
-  SetForegroundWindow(form.Handle());
   SetFocus(form.cxMemo1);
   SetMemoText(form.cxMemo1, "{ 85, 139 }\r\nxyz");
   const auto caretAt = [&](std::size_t position) {
@@ -934,18 +932,8 @@ struct KeyRow {
   DWORD anchorAfter, caretAfter;
 };
 
-void PrintTo(const KeyRow& row, std::ostream* out) {
-  *out << row.name;
-}
-
-class Win32TextAreaKeys : public ::testing::TestWithParam<KeyRow> {};
-
-// Keys through the program's own handler (and Backspace as the character it
-// sends), on "ab CR LF cd 中😀 CR LF xyz": the caret moves over a line break
-// and a surrogate pair as one character, Shift extends the selection, the
-// words of Ctrl+Left and Ctrl+Right end at blanks and line breaks.
-TEST_P(Win32TextAreaKeys, MoveAndEdit) {
-  const KeyRow& row = GetParam();
+// One key from the selection the row gives.
+void CheckKey(const KeyRow& row) {
   TForm1 form;
   // The caret is there while the area has the focus, also in a hidden window.
   SetFocus(form.cxMemo1);
@@ -970,59 +958,62 @@ TEST_P(Win32TextAreaKeys, MoveAndEdit) {
   EXPECT_EQ(caret.y, expected.y);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, Win32TextAreaKeys,
-    ::testing::Values(
-        // a0 b1 CR2 LF3 c4 d5 blank6 中7 😀8,9 CR10 LF11 x12 y13 z14, end 15
-        KeyRow{"right", {0, 0}, VK_RIGHT, false, 1, 1, nullptr, 2, 2},
-        KeyRow{"right_over_the_line_break", {0, 0}, VK_RIGHT, false, 2, 2, nullptr, 4, 4},
-        KeyRow{"right_over_a_pair", {0, 0}, VK_RIGHT, false, 8, 8, nullptr, 10, 10},
-        KeyRow{"left_over_a_pair", {0, 0}, VK_LEFT, false, 10, 10, nullptr, 8, 8},
-        KeyRow{"left_over_the_line_break", {0, 0}, VK_LEFT, false, 4, 4, nullptr, 2, 2},
-        KeyRow{"left_at_the_start", {0, 0}, VK_LEFT, false, 0, 0, nullptr, 0, 0},
-        KeyRow{"left_ends_a_selection", {0, 0}, VK_LEFT, false, 5, 1, nullptr, 1, 1},
-        KeyRow{"right_ends_a_selection", {0, 0}, VK_RIGHT, false, 5, 1, nullptr, 5, 5},
-        KeyRow{"shift_right_extends", {VK_SHIFT, 0}, VK_RIGHT, false, 0, 1, nullptr, 0, 2},
-        KeyRow{"shift_left_shrinks", {VK_SHIFT, 0}, VK_LEFT, false, 4, 8, nullptr, 4, 7},
-        KeyRow{"down", {0, 0}, VK_DOWN, false, 0, 0, nullptr, 4, 4},
-        KeyRow{"down_to_the_last_row", {0, 0}, VK_DOWN, false, 4, 4, nullptr, 12, 12},
-        KeyRow{"down_on_the_last_row", {0, 0}, VK_DOWN, false, 12, 12, nullptr, 12, 12},
-        KeyRow{"up", {0, 0}, VK_UP, false, 12, 12, nullptr, 4, 4},
-        KeyRow{"shift_up", {VK_SHIFT, 0}, VK_UP, false, 12, 12, nullptr, 12, 4},
-        KeyRow{"home", {0, 0}, VK_HOME, false, 8, 8, nullptr, 4, 4},
-        KeyRow{"end", {0, 0}, VK_END, false, 5, 5, nullptr, 10, 10},
-        KeyRow{"shift_end", {VK_SHIFT, 0}, VK_END, false, 5, 5, nullptr, 5, 10},
-        KeyRow{"ctrl_home", {VK_CONTROL, 0}, VK_HOME, false, 8, 8, nullptr, 0, 0},
-        KeyRow{"ctrl_end", {VK_CONTROL, 0}, VK_END, false, 8, 8, nullptr, 15, 15},
-        KeyRow{"ctrl_shift_end", {VK_CONTROL, VK_SHIFT}, VK_END, false, 4, 4, nullptr, 4, 15},
-        KeyRow{"ctrl_right_over_a_word", {VK_CONTROL, 0}, VK_RIGHT, false, 4, 4, nullptr, 7, 7},
-        KeyRow{
-            "ctrl_right_stops_at_a_break", {VK_CONTROL, 0}, VK_RIGHT, false, 7, 7, nullptr, 10, 10},
-        KeyRow{
-            "ctrl_right_over_a_break", {VK_CONTROL, 0}, VK_RIGHT, false, 10, 10, nullptr, 12, 12},
-        KeyRow{"ctrl_left", {VK_CONTROL, 0}, VK_LEFT, false, 10, 10, nullptr, 7, 7},
-        KeyRow{"ctrl_left_over_blanks", {VK_CONTROL, 0}, VK_LEFT, false, 7, 7, nullptr, 4, 4},
-        KeyRow{"ctrl_a", {VK_CONTROL, 0}, 'A', false, 3, 3, nullptr, 0, 15},
-        KeyRow{"delete_a_line_break", {0, 0}, VK_DELETE, false, 2, 2, L"abcd 中😀\r\nxyz", 2, 2},
-        KeyRow{"delete_a_pair", {0, 0}, VK_DELETE, false, 8, 8, L"ab\r\ncd 中\r\nxyz", 8, 8},
-        KeyRow{"delete_the_selection", {0, 0}, VK_DELETE, false, 1, 5, L"ad 中😀\r\nxyz", 1, 1},
-        KeyRow{"delete_at_the_end", {0, 0}, VK_DELETE, false, 15, 15, nullptr, 15, 15},
-        KeyRow{"backspace_a_pair", {0, 0}, L'\b', true, 10, 10, L"ab\r\ncd 中\r\nxyz", 8, 8},
-        KeyRow{"backspace_a_line_break", {0, 0}, L'\b', true, 4, 4, L"abcd 中😀\r\nxyz", 2, 2},
-        KeyRow{"backspace_at_the_start", {0, 0}, L'\b', true, 0, 0, nullptr, 0, 0},
-        KeyRow{
-            "typing_replaces_the_selection", {}, L'Q', true, 12, 15, L"ab\r\ncd 中😀\r\nQ", 13, 13},
-        KeyRow{"enter", {0, 0}, L'\r', true, 1, 1, L"a\r\nb\r\ncd 中😀\r\nxyz", 3, 3},
-        KeyRow{"a_control_character_types_nothing", {0, 0}, 0x1B, true, 1, 1, nullptr, 1, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+const KeyRow kKeyRows[] = {
+    // a0 b1 CR2 LF3 c4 d5 blank6 中7 😀8,9 CR10 LF11 x12 y13 z14, end 15
+    KeyRow{"right", {0, 0}, VK_RIGHT, false, 1, 1, nullptr, 2, 2},
+    KeyRow{"right_over_the_line_break", {0, 0}, VK_RIGHT, false, 2, 2, nullptr, 4, 4},
+    KeyRow{"right_over_a_pair", {0, 0}, VK_RIGHT, false, 8, 8, nullptr, 10, 10},
+    KeyRow{"left_over_a_pair", {0, 0}, VK_LEFT, false, 10, 10, nullptr, 8, 8},
+    KeyRow{"left_over_the_line_break", {0, 0}, VK_LEFT, false, 4, 4, nullptr, 2, 2},
+    KeyRow{"left_at_the_start", {0, 0}, VK_LEFT, false, 0, 0, nullptr, 0, 0},
+    KeyRow{"left_ends_a_selection", {0, 0}, VK_LEFT, false, 5, 1, nullptr, 1, 1},
+    KeyRow{"right_ends_a_selection", {0, 0}, VK_RIGHT, false, 5, 1, nullptr, 5, 5},
+    KeyRow{"shift_right_extends", {VK_SHIFT, 0}, VK_RIGHT, false, 0, 1, nullptr, 0, 2},
+    KeyRow{"shift_left_shrinks", {VK_SHIFT, 0}, VK_LEFT, false, 4, 8, nullptr, 4, 7},
+    KeyRow{"down", {0, 0}, VK_DOWN, false, 0, 0, nullptr, 4, 4},
+    KeyRow{"down_to_the_last_row", {0, 0}, VK_DOWN, false, 4, 4, nullptr, 12, 12},
+    KeyRow{"down_on_the_last_row", {0, 0}, VK_DOWN, false, 12, 12, nullptr, 12, 12},
+    KeyRow{"up", {0, 0}, VK_UP, false, 12, 12, nullptr, 4, 4},
+    KeyRow{"shift_up", {VK_SHIFT, 0}, VK_UP, false, 12, 12, nullptr, 12, 4},
+    KeyRow{"home", {0, 0}, VK_HOME, false, 8, 8, nullptr, 4, 4},
+    KeyRow{"end", {0, 0}, VK_END, false, 5, 5, nullptr, 10, 10},
+    KeyRow{"shift_end", {VK_SHIFT, 0}, VK_END, false, 5, 5, nullptr, 5, 10},
+    KeyRow{"ctrl_home", {VK_CONTROL, 0}, VK_HOME, false, 8, 8, nullptr, 0, 0},
+    KeyRow{"ctrl_end", {VK_CONTROL, 0}, VK_END, false, 8, 8, nullptr, 15, 15},
+    KeyRow{"ctrl_shift_end", {VK_CONTROL, VK_SHIFT}, VK_END, false, 4, 4, nullptr, 4, 15},
+    KeyRow{"ctrl_right_over_a_word", {VK_CONTROL, 0}, VK_RIGHT, false, 4, 4, nullptr, 7, 7},
+    KeyRow{"ctrl_right_stops_at_a_break", {VK_CONTROL, 0}, VK_RIGHT, false, 7, 7, nullptr, 10, 10},
+    KeyRow{"ctrl_right_over_a_break", {VK_CONTROL, 0}, VK_RIGHT, false, 10, 10, nullptr, 12, 12},
+    KeyRow{"ctrl_left", {VK_CONTROL, 0}, VK_LEFT, false, 10, 10, nullptr, 7, 7},
+    KeyRow{"ctrl_left_over_blanks", {VK_CONTROL, 0}, VK_LEFT, false, 7, 7, nullptr, 4, 4},
+    KeyRow{"ctrl_a", {VK_CONTROL, 0}, 'A', false, 3, 3, nullptr, 0, 15},
+    KeyRow{"delete_a_line_break", {0, 0}, VK_DELETE, false, 2, 2, L"abcd 中😀\r\nxyz", 2, 2},
+    KeyRow{"delete_a_pair", {0, 0}, VK_DELETE, false, 8, 8, L"ab\r\ncd 中\r\nxyz", 8, 8},
+    KeyRow{"delete_the_selection", {0, 0}, VK_DELETE, false, 1, 5, L"ad 中😀\r\nxyz", 1, 1},
+    KeyRow{"delete_at_the_end", {0, 0}, VK_DELETE, false, 15, 15, nullptr, 15, 15},
+    KeyRow{"backspace_a_pair", {0, 0}, L'\b', true, 10, 10, L"ab\r\ncd 中\r\nxyz", 8, 8},
+    KeyRow{"backspace_a_line_break", {0, 0}, L'\b', true, 4, 4, L"abcd 中😀\r\nxyz", 2, 2},
+    KeyRow{"backspace_at_the_start", {0, 0}, L'\b', true, 0, 0, nullptr, 0, 0},
+    KeyRow{"typing_replaces_the_selection", {}, L'Q', true, 12, 15, L"ab\r\ncd 中😀\r\nQ", 13, 13},
+    KeyRow{"enter", {0, 0}, L'\r', true, 1, 1, L"a\r\nb\r\ncd 中😀\r\nxyz", 3, 3},
+    KeyRow{"a_control_character_types_nothing", {0, 0}, 0x1B, true, 1, 1, nullptr, 1, 1}};
+
+// Keys through the program's own handler (and Backspace as the character it
+// sends), on "ab CR LF cd 中😀 CR LF xyz": the caret moves over a line break
+// and a surrogate pair as one character, Shift extends the selection, the
+// words of Ctrl+Left and Ctrl+Right end at blanks and line breaks.
+TEST(Win32TextArea, KeysMoveAndEdit) {
+  for (const KeyRow& row : kKeyRows) {
+    SCOPED_TRACE(row.name);
+    CheckKey(row);
+  }
+}
 
 // On a wrapped row End puts the caret at the row's end, drawn there and not
 // at the start of the next row, which starts at the same character; Home
 // goes back to the row's start, Down and Up keep the column.
 TEST(Win32TextArea, HomeAndEndOnWrappedRows) {
   TForm1 form;
-  ShowWindow(form.Handle(), SW_SHOWNORMAL);
-  SetForegroundWindow(form.Handle());
   SetFocus(form.cxMemo1);
   SetMemoText(form.cxMemo1, Utf8(ByteSetText(200)));
   const std::vector<std::size_t> rows = RowStarts(form.cxMemo1);
@@ -1059,8 +1050,6 @@ std::wstring Listing(int lines) {
 // Page Down, the wheel, the scroll bar and typing out of sight scroll.
 TEST(Win32TextArea, Scrolling) {
   TForm1 form;
-  ShowWindow(form.Handle(), SW_SHOWNORMAL);
-  SetForegroundWindow(form.Handle());
   SetFocus(form.cxMemo2);
   SetMemoText(form.cxMemo2, Utf8(Listing(300)));
   const HWND memo = form.cxMemo2;
@@ -1110,8 +1099,6 @@ TEST(Win32TextArea, Scrolling) {
 // a drag extend the selection, a double click selects a word.
 TEST(Win32TextArea, MouseSelection) {
   TForm1 form;
-  ShowWindow(form.Handle(), SW_SHOWNORMAL);
-  SetForegroundWindow(form.Handle());
   const HWND memo = form.cxMemo1;
   SetMemoText(memo, "{ 85, 139, 236 }\r\npush  ebp\r\n");
   const auto at = [&](std::size_t character, int dx = 1) {
