@@ -19,13 +19,16 @@
 # loop waits for input). After the rounds the Qt window's idle load is
 # measured with the caret blinking in the upper area.
 #
-# The Win32 window (build-windows/bin/bytesetasm.exe, from scripts/windows.sh)
-# is timed the same way in Wine's virtual desktop when it is there. The
+# The Win32 window (build-windows/bin/bytesetasm.exe, from scripts/windows.sh,
+# or the program BYTESETASM_WIN32_PROGRAM names) is timed the same way in
+# Wine's virtual desktop when it is there, and its idle load measured the
+# same way. The
 # command-line rows run bytesetasm-cli on the same literal, and
 # --assemble on its listing with the literal as --original.
 #
 # Prints a Markdown table: each action's fastest and slowest of ROUNDS
 # (default 3) windows, and the fastest's ratio to the command line's fastest.
+# SIZES (default "64 1024") picks the sizes in KiB.
 #   bash bench/window_bench.sh [path/to/bytesetasm]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,7 +41,7 @@ fi
 app=$(realpath "${1:-build/bin/bytesetasm}")
 cli=$root/build/bin/bytesetasm-cli
 probe=$root/build/bin/window_probe
-wine_program=$root/build-windows/bin/bytesetasm.exe
+wine_program=$(realpath "${BYTESETASM_WIN32_PROGRAM:-$root/build-windows/bin/bytesetasm.exe}")
 rounds=${ROUNDS:-3}
 
 libc=
@@ -59,7 +62,8 @@ cleanup() {
 trap cleanup EXIT
 
 objcopy -O binary --only-section=.text "$libc" "$work/text.bin"
-sizes=(64 1024)
+read -ra sizes <<<"${SIZES:-64 1024}"
+
 for size in "${sizes[@]}"; do
   head -c $((size * 1024)) "$work/text.bin" >"$work/$size.bin"
   od -An -v -tu1 "$work/$size.bin" | tr -s ' \n' '\n\n' | sed '/^$/d' | paste -sd, |
@@ -93,6 +97,10 @@ done
 # text below its first line (where the caret blinks at the start), the lower
 # area's text, the two buttons.
 upper_text=(4 33 440 160)
+# The Win32 window's caret, after the click into the upper area at start-up,
+# blinks at the left edge of that stretch (x 4, y 28 to 41): a blink is no
+# sign of the paste, so the Win32 window's stretch starts right of it.
+wine_upper_text=(12 33 432 160)
 lower_text=(4 305 440 200)
 upper_point=(200 100)
 to_assembly=(90 250)
@@ -121,18 +129,19 @@ qt_round() { # SIZE
   record "qt,to_byte_set,$size" "$seconds"
 }
 
-# The Qt window's processor time over 5 idle seconds, in per cent of a core,
-# with the caret in the upper area; the window is still open from the last
-# round.
-qt_idle() { # SIZE WINDOW
-  local before after ticks
-  xdotool mousemove --window "$2" "${upper_point[@]}" click 1
+# The window's processor time over 5 idle seconds, in per cent of a core,
+# with the caret in the upper area (xdotool's ARGS click into it); the window
+# is still open from the last round.
+idle_load() { # KEY XDOTOOL-ARGS...
+  local key=$1 before after ticks
+  shift
+  xdotool "$@"
   sleep 1
   before=$(awk '{ print $14 + $15 }' "/proc/$app_pid/stat")
   sleep 5
   after=$(awk '{ print $14 + $15 }' "/proc/$app_pid/stat")
   ticks=$(getconf CLK_TCK)
-  idle[$1]=$(awk -v d=$((after - before)) -v t="$ticks" 'BEGIN { printf "%.1f", d * 100 / t / 5 }')
+  idle[$key]=$(awk -v d=$((after - before)) -v t="$ticks" 'BEGIN { printf "%.1f", d * 100 / t / 5 }')
 }
 
 declare -A idle
@@ -144,7 +153,7 @@ for size in "${sizes[@]}"; do
       wait "$app_pid" 2>/dev/null || true
     fi
   done
-  qt_idle "$size" "$window"
+  idle_load "qt,$size" mousemove --window "$window" "${upper_point[@]}" click 1
   kill "$app_pid"
   wait "$app_pid" 2>/dev/null || true
   app_pid=
@@ -153,6 +162,8 @@ done
 # The Win32 window in Wine's virtual desktop (a desktop of its own on the
 # display, at its top-left corner), the client area's origin from
 # client_size_probe.exe as in scripts/screenshot-windows.sh.
+# A Wine program's main thread sleeps for a moment on each call to the Wine
+# server, so it waits for input when it sleeps for 50 ms in a row.
 wine_note=
 if [ -x "$wine_program" ] && [ -f "$root/build-windows/wine.ready" ] && command -v wine >/dev/null; then
   export WINEPREFIX=$root/build-windows/wine WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
@@ -174,13 +185,13 @@ if [ -x "$wine_program" ] && [ -f "$root/build-windows/wine.ready" ] && command 
       at "${upper_point[@]}"
       xdotool mousemove "${place[@]}" click 1
       sleep 0.3
-      at "${upper_text[@]}"
-      seconds=$("$probe" root "${place[@]}" --idle "$app_pid" -- xdotool key ctrl+v)
+      at "${wine_upper_text[@]}"
+      seconds=$("$probe" root "${place[@]}" --idle "$app_pid" --asleep 50 -- xdotool key ctrl+v)
       record "wine,paste,$size" "$seconds"
       at "${to_assembly[@]}"
       button=("${place[@]}")
       at "${lower_text[@]}"
-      seconds=$("$probe" root "${place[@]}" --idle "$app_pid" -- \
+      seconds=$("$probe" root "${place[@]}" --idle "$app_pid" --asleep 50 -- \
         xdotool mousemove "${button[@]}" mousedown 1 mouseup 1)
       record "wine,to_assembly,$size" "$seconds"
       at "${upper_point[@]}"
@@ -188,10 +199,14 @@ if [ -x "$wine_program" ] && [ -f "$root/build-windows/wine.ready" ] && command 
       sleep 2
       at "${to_byte_set[@]}"
       button=("${place[@]}")
-      at "${upper_text[@]}"
-      seconds=$("$probe" root "${place[@]}" --idle "$app_pid" -- \
+      at "${wine_upper_text[@]}"
+      seconds=$("$probe" root "${place[@]}" --idle "$app_pid" --asleep 50 -- \
         xdotool mousemove "${button[@]}" mousedown 1 mouseup 1)
       record "wine,to_byte_set,$size" "$seconds"
+      if ((round + 1 == rounds)); then
+        at "${upper_point[@]}"
+        idle_load "wine,$size" mousemove "${place[@]}" click 1
+      fi
       wine taskkill /f /im bytesetasm.exe >/dev/null 2>&1 || true
       kill "$desktop_pid" 2>/dev/null || true
       wait "$desktop_pid" 2>/dev/null || true
@@ -207,13 +222,22 @@ cell() { # KEY BASEKEY
   awk -v f="${fastest[$1]}" -v s="${slowest[$1]}" -v b="${fastest[$2]}" \
     'BEGIN { printf " %d ms (%d) | %.1f |", f, s, f / b }'
 }
-echo "| action | 64 KiB, fastest (slowest) | ratio to CLI | 1 MiB, fastest (slowest) | ratio to CLI |"
-echo "| --- | ---: | ---: | ---: | ---: |"
+label() { # SIZE in KiB
+  if (($1 % 1024 == 0)); then echo "$(($1 / 1024)) MiB"; else echo "$1 KiB"; fi
+}
+header="| action |"
+rule="| --- |"
+for size in "${sizes[@]}"; do
+  header+=" $(label "$size"), fastest (slowest) | ratio to CLI |"
+  rule+=" ---: | ---: |"
+done
+echo "$header"
+echo "$rule"
 rows=("cli,to_assembly:bytesetasm-cli, literal to listing:cli,to_assembly"
   "cli,to_byte_set:bytesetasm-cli --assemble --original, listing to literal:cli,to_byte_set")
 for window in qt wine; do
   [ "$window" = qt ] && name="Qt window" || name="Win32 window (Wine)"
-  [ -n "${fastest[$window,paste,64]:-}" ] || continue
+  [ -n "${fastest[$window,paste,${sizes[0]}]:-}" ] || continue
   rows+=("$window,paste:$name, paste:cli,to_assembly"
     "$window,to_assembly:$name, 字节集转汇编:cli,to_assembly"
     "$window,to_byte_set:$name, 汇编转字节集:cli,to_byte_set")
@@ -227,6 +251,13 @@ for row in "${rows[@]}"; do
   echo "$line"
 done
 echo
-echo "Qt window idle with the caret in the upper area: ${idle[64]} % of a core after 64 KiB," \
-  "${idle[1024]} % after 1 MiB."
+for window in qt wine; do
+  [ -n "${idle[$window,${sizes[0]}]:-}" ] || continue
+  [ "$window" = qt ] && line="Qt window" || line="Win32 window (Wine)"
+  line+=" idle with the caret in the upper area, in per cent of a core:"
+  for size in "${sizes[@]}"; do
+    line+=" ${idle[$window,$size]} after $(label "$size");"
+  done
+  echo "${line%;}."
+done
 [ -z "$wine_note" ] || echo "$wine_note"

@@ -3,26 +3,31 @@
 // change and, with --idle PID, the program's main thread waits for input
 // again (its event loop is back).
 //
-//   window_probe WINDOW X Y WIDTH HEIGHT [--idle PID] -- COMMAND [ARGS...]
+//   window_probe WINDOW X Y WIDTH HEIGHT [--idle PID [--asleep MS]] -- COMMAND [ARGS...]
 //
 // WINDOW is an X window's id, or "root" for the whole screen.
 // The stretch (in window coordinates) is read before COMMAND runs (xdotool,
 // sending the keys or the click), then read again every millisecond until a
 // pixel differs. A WIDTH of 0 waits for no change, only 20 ms for the program
-// to take the input. Prints the seconds from the start of COMMAND; exit
-// status 1 when nothing happened within 600 s.
+// to take the input. The main thread waits for input when it is found asleep
+// every millisecond for MS milliseconds in a row (default 3; a Wine program's
+// thread also sleeps for a moment on each call to the Wine server). Prints
+// the seconds from the start of COMMAND to the change, or with --idle to the
+// start of that sleep; exit status 1 when nothing happened within 600 s.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -63,26 +68,32 @@ bool RunCommand(char** argv) {
 }
 
 // The program's main thread (its event loop) waits for input again: it is
-// found asleep three times in a row, a millisecond apart.
-bool WaitIdle(const std::string& pid, Clock::time_point deadline) {
+// found asleep for `asleepFor` in a row, read every millisecond. Gives the
+// time it was first found asleep in that stretch.
+std::optional<Clock::time_point> WaitIdle(const std::string& pid, Clock::duration asleepFor,
+                                          Clock::time_point deadline) {
   const std::string path = "/proc/" + pid + "/task/" + pid + "/stat";
-  int asleep = 0;
+  std::optional<Clock::time_point> since;
   while (Clock::now() < deadline) {
     std::ifstream stat(path);
     std::string line;
     if (!std::getline(stat, line)) {
-      return false; // the program ended
+      return std::nullopt; // the program ended
     }
     // The state follows the command name, which is in parentheses.
     const std::size_t close = line.rfind(')');
     const char state = close + 2 < line.size() ? line[close + 2] : '?';
-    asleep = state == 'S' ? asleep + 1 : 0;
-    if (asleep == 3) {
-      return true;
+    const Clock::time_point now = Clock::now();
+    if (state != 'S') {
+      since.reset();
+    } else if (!since) {
+      since = now;
+    } else if (now - *since >= asleepFor) {
+      return since;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  return false;
+  return std::nullopt;
 }
 
 } // namespace
@@ -96,8 +107,9 @@ int main(int argc, char** argv) {
     }
   }
   if (separator < 6 || separator + 1 >= argc) {
-    std::fprintf(stderr,
-                 "usage: window_probe WINDOW X Y WIDTH HEIGHT [--idle PID] -- COMMAND...\n");
+    std::fputs("usage: window_probe WINDOW X Y WIDTH HEIGHT [--idle PID [--asleep MS]] -- "
+               "COMMAND...\n",
+               stderr);
     return 2;
   }
   const int x = std::atoi(argv[2]);
@@ -105,11 +117,16 @@ int main(int argc, char** argv) {
   const int width = std::atoi(argv[4]);
   const int height = std::atoi(argv[5]);
   std::string idlePid;
-  if (separator == 8 && std::strcmp(argv[6], "--idle") == 0) {
-    idlePid = argv[7];
-  } else if (separator != 6) {
-    std::fprintf(stderr, "window_probe: unknown option %s\n", argv[6]);
-    return 2;
+  auto asleepFor = std::chrono::milliseconds(3);
+  for (int i = 6; i < separator; i += 2) {
+    if (i + 1 < separator && std::strcmp(argv[i], "--idle") == 0) {
+      idlePid = argv[i + 1];
+    } else if (i + 1 < separator && std::strcmp(argv[i], "--asleep") == 0) {
+      asleepFor = std::chrono::milliseconds(std::atoi(argv[i + 1]));
+    } else {
+      std::fprintf(stderr, "window_probe: unknown option %s\n", argv[i]);
+      return 2;
+    }
   }
 
   const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
@@ -148,9 +165,14 @@ int main(int argc, char** argv) {
   } else {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (!idlePid.empty() && !WaitIdle(idlePid, deadline)) {
-    return 1;
+  Clock::time_point end = Clock::now();
+  if (!idlePid.empty()) {
+    const auto idle = WaitIdle(idlePid, asleepFor, deadline);
+    if (!idle) {
+      return 1;
+    }
+    end = std::max(end, *idle);
   }
-  std::printf("%.3f\n", std::chrono::duration<double>(Clock::now() - start).count());
+  std::printf("%.3f\n", std::chrono::duration<double>(end - start).count());
   return 0;
 }

@@ -1,14 +1,16 @@
-// The two text areas on Windows: multi-line EDIT controls with a vertical
-// scroll bar, lines wrapped at the right edge, Enter inserting a line break,
-// Ctrl+A selecting all, and no limit on the text's length. Their texts are UTF-8 with CR LF line
-// breaks, as the form commands take and give them; pasted text has its line breaks (CR, LF or CR
-// LF) made CR LF.
+// The two text areas: the program's own text area (text_area.h) with a
+// sunken edge, a vertical scroll bar, lines wrapped at the right edge, Enter
+// inserting a line break, Tab moving on, Ctrl+A selecting all, and no limit
+// on the text's length. Their texts are UTF-8 with CR LF line breaks, as the
+// form commands take and give them; pasted text has its line breaks (CR, LF
+// or CR LF) made CR LF.
 #pragma once
+
+#include "app/win32/text_buffer.h"
 
 #include <windows.h>
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,13 +19,10 @@ namespace bytesetasm::win32 {
 HWND CreateMemo(HWND parent, int id);
 
 // The text area's own handling of a key going down in it, by the keyboard's
-// state: Ctrl+A selects all (the EDIT control of Windows does not), Ctrl+V and
-// Shift+Insert paste with CR LF line breaks. False for any other key, which the
-// control handles.
+// state: the caret keys (Shift extending the selection), Delete, Ctrl+A
+// selecting all, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z and Shift+Insert,
+// Shift+Delete, Ctrl+Insert. False for any other key.
 bool HandleMemoKey(HWND memo, WPARAM key);
-
-// `text` with every CR LF, lone CR and lone LF made CR LF.
-std::wstring WithCrLf(std::wstring_view text);
 
 std::string MemoText(HWND memo);
 

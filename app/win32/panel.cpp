@@ -11,13 +11,8 @@ constexpr wchar_t kPanelClass[] = L"TscPanel";
 LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
   case WM_COMMAND:
-  case WM_NEXTDLGCTL:
-    // Multi-line EDIT controls ask their parent to move the focus on Tab.
+    // The buttons' clicks are the window's.
     return SendMessageW(GetParent(panel), message, wParam, lParam);
-  case WM_CLOSE:
-    // A multi-line EDIT moved by the dialog keys posts WM_CLOSE to its parent
-    // when Escape is pressed in it; a panel is not closed that way.
-    return 0;
   default:
     return DefWindowProcW(panel, message, wParam, lParam);
   }

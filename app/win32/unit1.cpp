@@ -192,8 +192,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     OnCommand(wParam, lParam);
     return 0;
   case WM_NEXTDLGCTL:
-    // Tab in a text area: the text area asks for the next control in tab
-    // order (wParam: backwards), or names the control (lParam set).
+    // The dialog keys of the message loop may ask for the next control in
+    // tab order (wParam: backwards), or name the control (lParam set).
     if (LOWORD(lParam) != 0) {
       SetFocus(reinterpret_cast<HWND>(wParam));
     } else if (const HWND next = GetNextDlgTabItem(FHandle, GetFocus(), wParam != 0)) {

@@ -12,11 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace bytesetasm::win32 {
 namespace {
@@ -187,13 +190,13 @@ TEST(Win32Form, ControlsAtDesignSize) {
   } expected[] = {
       {form.scPanel1, form.Handle(), {0, 0, 472, 209}, L"TscPanel", L""},
       {form.scLabel1, form.scPanel1, {0, 0, 472, 13}, L"Static", L"字节区"},
-      {form.cxMemo1, form.scPanel1, {0, 13, 472, 196}, L"Edit", L"\r\n"},
+      {form.cxMemo1, form.scPanel1, {0, 13, 472, 196}, L"TcxMemo", L"\r\n"},
       {form.scPanel3, form.Handle(), {0, 209, 472, 79}, L"TscPanel", L""},
       {form.scButton1, form.scPanel3, {40, 24, 100, 35}, L"Button", L"字节集转汇编"},
       {form.scButton2, form.scPanel3, {332, 24, 100, 35}, L"Button", L"汇编转字节集"},
       {form.scPanel2, form.Handle(), {0, 288, 472, 247}, L"TscPanel", L""},
       {form.scLabel2, form.scPanel2, {0, 0, 472, 13}, L"Static", L"汇编区"},
-      {form.cxMemo2, form.scPanel2, {0, 13, 472, 234}, L"Edit", L""},
+      {form.cxMemo2, form.scPanel2, {0, 13, 472, 234}, L"TcxMemo", L""},
   };
   for (const auto& row : expected) {
     SCOPED_TRACE(::testing::PrintToString(row.place));
@@ -742,6 +745,546 @@ TEST(Win32Form, LoopGoesOnAfterAnException) {
     ASSERT_EQ(boxes.Boxes().size(), static_cast<std::size_t>(click));
     EXPECT_EQ(boxes.Boxes().back().text, L"Unknown Architecture.");
     EXPECT_TRUE(IsWindow(form.Handle()));
+  }
+}
+
+// --- The text areas: the program's own control ---
+
+// The area's rows as it reports them: where each starts.
+std::vector<std::size_t> RowStarts(HWND memo) {
+  std::vector<std::size_t> starts;
+  const LRESULT count = SendMessageW(memo, EM_GETLINECOUNT, 0, 0);
+  for (LRESULT row = 0; row < count; ++row) {
+    starts.push_back(static_cast<std::size_t>(SendMessageW(memo, EM_LINEINDEX, row, 0)));
+  }
+  return starts;
+}
+
+POINT PositionOf(HWND memo, std::size_t character) {
+  const auto point = static_cast<DWORD>(SendMessageW(memo, EM_POSFROMCHAR, character, 0));
+  return {static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
+}
+
+// The width of `text` in the area's font, as GDI measures it.
+int TextWidth(HWND memo, std::wstring_view text) {
+  const HDC dc = GetDC(memo);
+  const HGDIOBJ saved =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(memo, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, saved);
+  ReleaseDC(memo, dc);
+  return size.cx;
+}
+
+std::wstring ByteSetText(int items) {
+  std::wstring text = L"{ ";
+  for (int i = 0; i < items; ++i) {
+    text += std::to_wstring((i * 37) % 256) + L", ";
+  }
+  return text + L"195 }";
+}
+
+bool IsBlank(wchar_t unit) {
+  return unit == L' ' || unit == L'\t';
+}
+
+// A literal, a word longer than a row and short lines: every wrapped row
+// holds what fits in the area's width (the client width less the margins on
+// both sides), ends after a blank unless its word alone is wider than the
+// area, and the next row's first word would not have fitted; line breaks
+// start rows.
+TEST(Win32TextArea, WrapsAtTheRightEdge) {
+  TForm1 form;
+  const std::wstring text = ByteSetText(400) + L"\r\n" + std::wstring(300, L'x') + L" end\r\n" +
+                            L"short\r\n\r\n中文字节集 " + ByteSetText(40) + L"\r\n";
+  SetMemoText(form.cxMemo1, Utf8(text));
+  const std::vector<std::size_t> rows = RowStarts(form.cxMemo1);
+  ASSERT_GT(rows.size(), 20u);
+  const int margin = PositionOf(form.cxMemo1, 0).x;
+  RECT client;
+  GetClientRect(form.cxMemo1, &client);
+  const int width = client.right - 2 * margin;
+  ASSERT_GT(width, 300);
+  EXPECT_GE(margin, 1);
+
+  std::size_t lineBreaks = 0;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    SCOPED_TRACE(row);
+    const std::size_t start = rows[row];
+    const std::size_t next = row + 1 < rows.size() ? rows[row + 1] : text.size();
+    ASSERT_LT(start, next + (row + 1 == rows.size() ? 1 : 0));
+    const std::wstring_view content(text.data() + start, next - start);
+    // Each row lies one line height below the one before.
+    EXPECT_EQ(PositionOf(form.cxMemo1, start).x, margin);
+    if (row > 0) {
+      EXPECT_GT(PositionOf(form.cxMemo1, start).y, PositionOf(form.cxMemo1, rows[row - 1]).y);
+    }
+    if (content.ends_with(L"\r\n")) {
+      ++lineBreaks;
+      EXPECT_LE(TextWidth(form.cxMemo1, content.substr(0, content.size() - 2)), width);
+      continue;
+    }
+    if (row + 1 == rows.size()) {
+      continue;
+    }
+    std::wstring_view word(text.data() + next, text.size() - next);
+    word = word.substr(0, std::min(word.find_first_of(L" \r"), word.size()));
+    if (IsBlank(content.back())) {
+      const std::size_t kept = content.find_last_not_of(L" \t") + 1;
+      EXPECT_LE(TextWidth(form.cxMemo1, content.substr(0, kept)), width);
+      EXPECT_GT(TextWidth(form.cxMemo1, std::wstring(content) + std::wstring(word)), width);
+    } else {
+      // Inside a word wider than the area: as many of its characters as fit.
+      EXPECT_LE(TextWidth(form.cxMemo1, content), width);
+      EXPECT_GT(TextWidth(form.cxMemo1, std::wstring(content) + text[next]), width);
+    }
+  }
+  EXPECT_EQ(lineBreaks, 5u);
+  // The last row is the empty one after the last line break.
+  EXPECT_EQ(rows.back(), text.size());
+}
+
+// A change re-wraps only the rows it reaches; the rows are always those of
+// the same text put in afresh (the lower area has the same width).
+TEST(Win32TextArea, EditsWrapLikeTheTextPutInAfresh) {
+  TForm1 form;
+  SetMemoText(form.cxMemo1, Utf8(ByteSetText(600) + L"\r\n" + ByteSetText(50)));
+  const wchar_t* const insertions[] = {
+      L"",
+      L"1",
+      L"1234567",
+      L", ",
+      L"  ",
+      L"\r\n",
+      L"中文",
+      L"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"};
+  unsigned seed = 12345;
+  const auto random = [&](std::size_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::size_t>((seed >> 8) % bound);
+  };
+  for (int edit = 0; edit < 150; ++edit) {
+    const auto length = static_cast<std::size_t>(GetWindowTextLengthW(form.cxMemo1));
+    const std::size_t start = random(length + 1);
+    const std::size_t end = std::min(length, start + random(3) * random(12));
+    const wchar_t* inserted = insertions[random(std::size(insertions))];
+    SendMessageW(form.cxMemo1, EM_SETSEL, start, end);
+    SendMessageW(form.cxMemo1, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(inserted));
+    SetMemoText(form.cxMemo2, MemoText(form.cxMemo1));
+    ASSERT_EQ(RowStarts(form.cxMemo1), RowStarts(form.cxMemo2))
+        << "edit " << edit << ": " << start << ".." << end << " by " << Utf8(inserted);
+  }
+}
+
+// The EDIT control's selection messages: EM_SETSEL takes the anchor and the
+// caret (-1 as the end: the text's end; -1 as the start: no selection, the
+// caret kept), EM_GETSEL gives them in order, EM_POSFROMCHAR past the end -1.
+TEST(Win32TextArea, SelectionMessages) {
+  TForm1 form;
+  SetFocus(form.cxMemo1);
+  SetMemoText(form.cxMemo1, "{ 85, 139 }\r\nxyz");
+  const auto caretAt = [&](std::size_t position) {
+    POINT caret{};
+    GetCaretPos(&caret);
+    const POINT expected = PositionOf(form.cxMemo1, position);
+    return caret.x == expected.x && caret.y == expected.y;
+  };
+  const struct {
+    WPARAM anchor;
+    LPARAM caret;
+    std::pair<DWORD, DWORD> selection;
+    std::size_t caretPosition;
+  } rows[] = {
+      {2, 5, {2, 5}, 5},
+      {5, 2, {2, 5}, 2},
+      {0, -1, {0, 16}, 16},
+      {99, 3, {3, 16}, 3},
+      {static_cast<WPARAM>(-1), 0, {3, 3}, 3},
+      {14, 14, {14, 14}, 14},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.anchor);
+    SendMessageW(form.cxMemo1, EM_SETSEL, row.anchor, row.caret);
+    EXPECT_EQ(Selection(form.cxMemo1), row.selection);
+    EXPECT_EQ(SendMessageW(form.cxMemo1, EM_GETSEL, 0, 0),
+              MAKELONG(row.selection.first, row.selection.second));
+    EXPECT_TRUE(caretAt(row.caretPosition));
+  }
+  EXPECT_EQ(SendMessageW(form.cxMemo1, EM_POSFROMCHAR, 17, 0), -1);
+  EXPECT_EQ(SendMessageW(form.cxMemo1, EM_LINEFROMCHAR, 14, 0), 1);
+  EXPECT_EQ(SendMessageW(form.cxMemo1, EM_LINEINDEX, 1, 0), 13);
+  // The text limit cuts what is typed or put in.
+  SendMessageW(form.cxMemo1, EM_SETLIMITTEXT, 18, 0);
+  EXPECT_EQ(SendMessageW(form.cxMemo1, EM_GETLIMITTEXT, 0, 0), 18);
+  SendMessageW(form.cxMemo1, EM_SETSEL, 16, 16);
+  SendMessageW(form.cxMemo1, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"abc"));
+  EXPECT_EQ(MemoText(form.cxMemo1), "{ 85, 139 }\r\nxyzab");
+}
+
+struct KeyRow {
+  const char* name;
+  int held[2]; // keys held down, 0 for none
+  WPARAM key;  // a key, or with `typed` a character
+  bool typed;  // WM_CHAR instead of the key handler
+  DWORD anchor, caret;
+  const wchar_t* text; // after the key; nullptr: unchanged
+  DWORD anchorAfter, caretAfter;
+};
+
+// One key from the selection the row gives.
+void CheckKey(const KeyRow& row) {
+  TForm1 form;
+  // The caret is there while the area has the focus, also in a hidden window.
+  SetFocus(form.cxMemo1);
+  const std::wstring text = L"ab\r\ncd 中😀\r\nxyz";
+  SetMemoText(form.cxMemo1, Utf8(text));
+  SendMessageW(form.cxMemo1, EM_SETSEL, row.anchor, row.caret);
+  {
+    const HeldKeys held{row.held[0], row.held[1]};
+    if (row.typed) {
+      SendMessageW(form.cxMemo1, WM_CHAR, row.key, 1);
+    } else {
+      EXPECT_TRUE(HandleMemoKey(form.cxMemo1, row.key));
+    }
+  }
+  EXPECT_EQ(Text(form.cxMemo1), row.text != nullptr ? row.text : text);
+  EXPECT_EQ(Selection(form.cxMemo1), std::pair(std::min(row.anchorAfter, row.caretAfter),
+                                               std::max(row.anchorAfter, row.caretAfter)));
+  POINT caret{};
+  GetCaretPos(&caret);
+  const POINT expected = PositionOf(form.cxMemo1, row.caretAfter);
+  EXPECT_EQ(caret.x, expected.x);
+  EXPECT_EQ(caret.y, expected.y);
+}
+
+const KeyRow kKeyRows[] = {
+    // a0 b1 CR2 LF3 c4 d5 blank6 中7 😀8,9 CR10 LF11 x12 y13 z14, end 15
+    KeyRow{"right", {0, 0}, VK_RIGHT, false, 1, 1, nullptr, 2, 2},
+    KeyRow{"right_over_the_line_break", {0, 0}, VK_RIGHT, false, 2, 2, nullptr, 4, 4},
+    KeyRow{"right_over_a_pair", {0, 0}, VK_RIGHT, false, 8, 8, nullptr, 10, 10},
+    KeyRow{"left_over_a_pair", {0, 0}, VK_LEFT, false, 10, 10, nullptr, 8, 8},
+    KeyRow{"left_over_the_line_break", {0, 0}, VK_LEFT, false, 4, 4, nullptr, 2, 2},
+    KeyRow{"left_at_the_start", {0, 0}, VK_LEFT, false, 0, 0, nullptr, 0, 0},
+    KeyRow{"left_ends_a_selection", {0, 0}, VK_LEFT, false, 5, 1, nullptr, 1, 1},
+    KeyRow{"right_ends_a_selection", {0, 0}, VK_RIGHT, false, 5, 1, nullptr, 5, 5},
+    KeyRow{"shift_right_extends", {VK_SHIFT, 0}, VK_RIGHT, false, 0, 1, nullptr, 0, 2},
+    KeyRow{"shift_left_shrinks", {VK_SHIFT, 0}, VK_LEFT, false, 4, 8, nullptr, 4, 7},
+    KeyRow{"down", {0, 0}, VK_DOWN, false, 0, 0, nullptr, 4, 4},
+    KeyRow{"down_to_the_last_row", {0, 0}, VK_DOWN, false, 4, 4, nullptr, 12, 12},
+    KeyRow{"down_on_the_last_row", {0, 0}, VK_DOWN, false, 12, 12, nullptr, 12, 12},
+    KeyRow{"up", {0, 0}, VK_UP, false, 12, 12, nullptr, 4, 4},
+    KeyRow{"shift_up", {VK_SHIFT, 0}, VK_UP, false, 12, 12, nullptr, 12, 4},
+    KeyRow{"home", {0, 0}, VK_HOME, false, 8, 8, nullptr, 4, 4},
+    KeyRow{"end", {0, 0}, VK_END, false, 5, 5, nullptr, 10, 10},
+    KeyRow{"shift_end", {VK_SHIFT, 0}, VK_END, false, 5, 5, nullptr, 5, 10},
+    KeyRow{"ctrl_home", {VK_CONTROL, 0}, VK_HOME, false, 8, 8, nullptr, 0, 0},
+    KeyRow{"ctrl_end", {VK_CONTROL, 0}, VK_END, false, 8, 8, nullptr, 15, 15},
+    KeyRow{"ctrl_shift_end", {VK_CONTROL, VK_SHIFT}, VK_END, false, 4, 4, nullptr, 4, 15},
+    KeyRow{"ctrl_right_over_a_word", {VK_CONTROL, 0}, VK_RIGHT, false, 4, 4, nullptr, 7, 7},
+    KeyRow{"ctrl_right_stops_at_a_break", {VK_CONTROL, 0}, VK_RIGHT, false, 7, 7, nullptr, 10, 10},
+    KeyRow{"ctrl_right_over_a_break", {VK_CONTROL, 0}, VK_RIGHT, false, 10, 10, nullptr, 12, 12},
+    KeyRow{"ctrl_left", {VK_CONTROL, 0}, VK_LEFT, false, 10, 10, nullptr, 7, 7},
+    KeyRow{"ctrl_left_over_blanks", {VK_CONTROL, 0}, VK_LEFT, false, 7, 7, nullptr, 4, 4},
+    KeyRow{"ctrl_a", {VK_CONTROL, 0}, 'A', false, 3, 3, nullptr, 0, 15},
+    KeyRow{"delete_a_line_break", {0, 0}, VK_DELETE, false, 2, 2, L"abcd 中😀\r\nxyz", 2, 2},
+    KeyRow{"delete_a_pair", {0, 0}, VK_DELETE, false, 8, 8, L"ab\r\ncd 中\r\nxyz", 8, 8},
+    KeyRow{"delete_the_selection", {0, 0}, VK_DELETE, false, 1, 5, L"ad 中😀\r\nxyz", 1, 1},
+    KeyRow{"delete_at_the_end", {0, 0}, VK_DELETE, false, 15, 15, nullptr, 15, 15},
+    KeyRow{"backspace_a_pair", {0, 0}, L'\b', true, 10, 10, L"ab\r\ncd 中\r\nxyz", 8, 8},
+    KeyRow{"backspace_a_line_break", {0, 0}, L'\b', true, 4, 4, L"abcd 中😀\r\nxyz", 2, 2},
+    KeyRow{"backspace_at_the_start", {0, 0}, L'\b', true, 0, 0, nullptr, 0, 0},
+    KeyRow{"typing_replaces_the_selection", {}, L'Q', true, 12, 15, L"ab\r\ncd 中😀\r\nQ", 13, 13},
+    KeyRow{"enter", {0, 0}, L'\r', true, 1, 1, L"a\r\nb\r\ncd 中😀\r\nxyz", 3, 3},
+    KeyRow{"a_control_character_types_nothing", {0, 0}, 0x1B, true, 1, 1, nullptr, 1, 1}};
+
+// Keys through the program's own handler (and Backspace as the character it
+// sends), on "ab CR LF cd 中😀 CR LF xyz": the caret moves over a line break
+// and a surrogate pair as one character, Shift extends the selection, the
+// words of Ctrl+Left and Ctrl+Right end at blanks and line breaks.
+TEST(Win32TextArea, KeysMoveAndEdit) {
+  for (const KeyRow& row : kKeyRows) {
+    SCOPED_TRACE(row.name);
+    CheckKey(row);
+  }
+}
+
+// On a wrapped row End puts the caret at the row's end, drawn there and not
+// at the start of the next row, which starts at the same character; Home
+// goes back to the row's start, Down and Up keep the column.
+TEST(Win32TextArea, HomeAndEndOnWrappedRows) {
+  TForm1 form;
+  SetFocus(form.cxMemo1);
+  SetMemoText(form.cxMemo1, Utf8(ByteSetText(200)));
+  const std::vector<std::size_t> rows = RowStarts(form.cxMemo1);
+  ASSERT_GT(rows.size(), 3u);
+  SendMessageW(form.cxMemo1, EM_SETSEL, rows[1] + 3, rows[1] + 3);
+  EXPECT_TRUE(HandleMemoKey(form.cxMemo1, VK_END));
+  EXPECT_EQ(Selection(form.cxMemo1), std::pair(DWORD(rows[2]), DWORD(rows[2])));
+  POINT caret{};
+  GetCaretPos(&caret);
+  EXPECT_EQ(caret.y, PositionOf(form.cxMemo1, rows[1]).y);
+  EXPECT_GT(caret.x, PositionOf(form.cxMemo1, rows[2] - 1).x);
+  EXPECT_TRUE(HandleMemoKey(form.cxMemo1, VK_HOME));
+  EXPECT_EQ(Selection(form.cxMemo1), std::pair(DWORD(rows[1]), DWORD(rows[1])));
+
+  SendMessageW(form.cxMemo1, EM_SETSEL, rows[1] + 5, rows[1] + 5);
+  const int column = PositionOf(form.cxMemo1, rows[1] + 5).x;
+  EXPECT_TRUE(HandleMemoKey(form.cxMemo1, VK_DOWN));
+  const DWORD below = Selection(form.cxMemo1).first;
+  EXPECT_EQ(SendMessageW(form.cxMemo1, EM_LINEFROMCHAR, below, 0), 2);
+  EXPECT_LE(std::abs(PositionOf(form.cxMemo1, below).x - column), TextWidth(form.cxMemo1, L"8"));
+  EXPECT_TRUE(HandleMemoKey(form.cxMemo1, VK_UP));
+  EXPECT_EQ(Selection(form.cxMemo1), std::pair(DWORD(rows[1] + 5), DWORD(rows[1] + 5)));
+}
+
+std::wstring Listing(int lines) {
+  std::wstring listing;
+  for (int line = 0; line < lines; ++line) {
+    listing += L"nop\r\n";
+  }
+  return listing;
+}
+
+// The scroll bar shows the rows, the rows in sight and the first of them;
+// Page Down, the wheel, the scroll bar and typing out of sight scroll.
+TEST(Win32TextArea, Scrolling) {
+  TForm1 form;
+  SetFocus(form.cxMemo2);
+  SetMemoText(form.cxMemo2, Utf8(Listing(300)));
+  const HWND memo = form.cxMemo2;
+  const auto top = [&] { return SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0); };
+  SCROLLINFO bar{};
+  bar.cbSize = sizeof bar;
+  bar.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(memo, SB_VERT, &bar));
+  EXPECT_EQ(bar.nMin, 0);
+  EXPECT_EQ(bar.nMax, 300); // 301 rows: the last one empty
+  RECT client;
+  GetClientRect(memo, &client);
+  const int rowHeight = PositionOf(memo, 5).y - PositionOf(memo, 0).y;
+  ASSERT_GT(rowHeight, 0);
+  const auto visible = static_cast<UINT>(client.bottom / rowHeight);
+  EXPECT_EQ(bar.nPage, visible);
+  EXPECT_EQ(top(), 0);
+
+  EXPECT_TRUE(HandleMemoKey(memo, VK_NEXT));
+  EXPECT_EQ(top(), static_cast<LRESULT>(visible));
+  EXPECT_EQ(Selection(memo).first, 5 * visible);
+  ASSERT_TRUE(GetScrollInfo(memo, SB_VERT, &bar));
+  EXPECT_EQ(bar.nPos, static_cast<int>(visible));
+
+  UINT lines = 3;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  SendMessageW(memo, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+  EXPECT_EQ(top(), static_cast<LRESULT>(visible + lines));
+  SendMessageW(memo, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(top(), 0);
+  SendMessageW(memo, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(top(), static_cast<LRESULT>(301 - visible));
+  SendMessageW(memo, WM_VSCROLL, SB_LINEUP, 0);
+  EXPECT_EQ(top(), static_cast<LRESULT>(300 - visible));
+
+  // Typing far from the rows in sight brings the caret into sight.
+  SendMessageW(memo, WM_VSCROLL, SB_TOP, 0);
+  SendMessageW(memo, EM_SETSEL, 250 * 5, 250 * 5);
+  EXPECT_EQ(top(), 0);
+  SendMessageW(memo, WM_CHAR, L'x', 1);
+  const POINT caret = PositionOf(memo, 250 * 5 + 1);
+  EXPECT_GE(caret.y, 0);
+  EXPECT_LT(caret.y, client.bottom);
+}
+
+// A click puts the caret at the character boundary nearest to it, Shift and
+// a drag extend the selection, a double click selects a word.
+TEST(Win32TextArea, MouseSelection) {
+  TForm1 form;
+  const HWND memo = form.cxMemo1;
+  SetMemoText(memo, "{ 85, 139, 236 }\r\npush  ebp\r\n");
+  const auto at = [&](std::size_t character, int dx = 1) {
+    const POINT point = PositionOf(memo, character);
+    return MAKELPARAM(point.x + dx, point.y + 2);
+  };
+  SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON, at(6));
+  SendMessageW(memo, WM_LBUTTONUP, 0, at(6));
+  EXPECT_EQ(GetFocus(), memo);
+  EXPECT_EQ(Selection(memo), std::pair(DWORD{6}, DWORD{6}));
+  SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, at(20));
+  SendMessageW(memo, WM_LBUTTONUP, 0, at(20));
+  EXPECT_EQ(Selection(memo), std::pair(DWORD{6}, DWORD{20}));
+
+  SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON, at(2));
+  SendMessageW(memo, WM_MOUSEMOVE, MK_LBUTTON, at(11));
+  SendMessageW(memo, WM_LBUTTONUP, 0, at(11));
+  EXPECT_EQ(Selection(memo), std::pair(DWORD{2}, DWORD{11}));
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  SendMessageW(memo, WM_LBUTTONDBLCLK, MK_LBUTTON, at(7));
+  EXPECT_EQ(Selection(memo), std::pair(DWORD{6}, DWORD{10})); // "139,"
+  // Past the end of a row: the row's end.
+  const POINT row2 = PositionOf(memo, 18);
+  SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(400, row2.y + 2));
+  SendMessageW(memo, WM_LBUTTONUP, 0, MAKELPARAM(400, row2.y + 2));
+  EXPECT_EQ(Selection(memo), std::pair(DWORD{27}, DWORD{27}));
+}
+
+// The clipboard keys: Ctrl+C and Ctrl+Insert copy, Ctrl+X and Shift+Delete
+// cut, Ctrl+V pastes what was cut; Ctrl+Z undoes the paste.
+TEST(Win32TextArea, ClipboardKeys) {
+  TForm1 form;
+  const HWND memo = form.cxMemo1;
+  const auto clipboard = [&] {
+    std::wstring text;
+    if (OpenClipboard(form.Handle())) {
+      if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+      }
+      CloseClipboard();
+    }
+    return text;
+  };
+  SetMemoText(memo, "{ 85, 中😀 }\r\n");
+  const std::pair<int, WPARAM> copies[] = {{VK_CONTROL, 'C'}, {VK_CONTROL, VK_INSERT}};
+  for (const auto& copy : copies) {
+    SetClipboardText(form.Handle(), L"-");
+    SendMessageW(memo, EM_SETSEL, 2, 9);
+    const HeldKeys held{copy.first};
+    EXPECT_TRUE(HandleMemoKey(memo, copy.second));
+    EXPECT_EQ(clipboard(), L"85, 中😀");
+    EXPECT_EQ(MemoText(memo), "{ 85, 中😀 }\r\n");
+  }
+  const std::pair<int, WPARAM> cuts[] = {{VK_CONTROL, 'X'}, {VK_SHIFT, VK_DELETE}};
+  for (const auto& cut : cuts) {
+    SendMessageW(memo, EM_SETSEL, 2, 9);
+    {
+      const HeldKeys held{cut.first};
+      EXPECT_TRUE(HandleMemoKey(memo, cut.second));
+    }
+    EXPECT_EQ(clipboard(), L"85, 中😀");
+    EXPECT_EQ(MemoText(memo), "{  }\r\n");
+    const HeldKeys control{VK_CONTROL};
+    EXPECT_TRUE(HandleMemoKey(memo, 'V'));
+    EXPECT_EQ(MemoText(memo), "{ 85, 中😀 }\r\n");
+    EXPECT_EQ(Selection(memo), std::pair(DWORD{9}, DWORD{9}));
+  }
+  const HeldKeys control{VK_CONTROL};
+  EXPECT_TRUE(HandleMemoKey(memo, 'Z'));
+  EXPECT_EQ(MemoText(memo), "{  }\r\n");
+  // WM_COPY with nothing selected leaves the clipboard alone.
+  SetClipboardText(form.Handle(), L"kept");
+  SendMessageW(memo, WM_COPY, 0, 0);
+  EXPECT_EQ(clipboard(), L"kept");
+}
+
+// The EDIT control's one step of undo: characters typed one after another
+// are one step, and so are Backspaces; undo selects what came back, and a
+// second undo redoes. A button's whole-text change is one step, also of a
+// literal many rows long.
+TEST(Win32TextArea, UndoSteps) {
+  RecordedBoxes boxes;
+  TForm1 form;
+  const HWND memo = form.cxMemo1;
+  SetMemoText(memo, "ab\r\n");
+  EXPECT_FALSE(SendMessageW(memo, EM_CANUNDO, 0, 0));
+  SendMessageW(memo, EM_SETSEL, 2, 2);
+  for (const wchar_t key : std::wstring(L"xyz")) {
+    SendMessageW(memo, WM_CHAR, key, 1);
+  }
+  EXPECT_TRUE(SendMessageW(memo, EM_CANUNDO, 0, 0));
+  SendMessageW(memo, EM_UNDO, 0, 0);
+  EXPECT_EQ(MemoText(memo), "ab\r\n");
+  SendMessageW(memo, EM_UNDO, 0, 0);
+  EXPECT_EQ(MemoText(memo), "abxyz\r\n");
+  EXPECT_EQ(Selection(memo), std::pair(DWORD{2}, DWORD{5}));
+
+  SendMessageW(memo, EM_SETSEL, 5, 5);
+  for (int i = 0; i < 3; ++i) {
+    SendMessageW(memo, WM_CHAR, L'\b', 1);
+  }
+  EXPECT_EQ(MemoText(memo), "ab\r\n");
+  SendMessageW(memo, EM_UNDO, 0, 0);
+  EXPECT_EQ(MemoText(memo), "abxyz\r\n");
+
+  SetMemoText(form.cxMemo2, Utf8(Listing(2000)));
+  SetMemoText(memo, "old\r\n");
+  Click(form.scButton2);
+  const std::string literal = MemoText(memo);
+  ASSERT_EQ(literal.substr(0, 10), "{ 144, 144");
+  EXPECT_GT(SendMessageW(memo, EM_GETLINECOUNT, 0, 0), 20);
+  SendMessageW(memo, EM_UNDO, 0, 0);
+  EXPECT_EQ(MemoText(memo), "old\r\n");
+  EXPECT_EQ(SendMessageW(memo, EM_GETLINECOUNT, 0, 0), 2);
+  SendMessageW(memo, EM_UNDO, 0, 0);
+  EXPECT_EQ(MemoText(memo), literal);
+  SendMessageW(memo, EM_EMPTYUNDOBUFFER, 0, 0);
+  EXPECT_FALSE(SendMessageW(memo, EM_UNDO, 0, 0));
+  EXPECT_EQ(MemoText(memo), literal);
+}
+
+// The selection shows only while the area has the focus, as in the EDIT
+// control without ES_NOHIDESEL.
+TEST(Win32TextArea, SelectionHiddenWithoutTheFocus) {
+  TForm1 form;
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  SetForegroundWindow(form.Handle());
+  const HWND memo = form.cxMemo1;
+  SetMemoText(memo, "{ 85, 139, 236 }\r\n");
+  SendMessageW(memo, EM_SETSEL, 0, 16);
+  // The top of the row between the second and third character: the
+  // background, not a glyph.
+  const POINT point{PositionOf(memo, 2).x, PositionOf(memo, 2).y};
+  const auto pixel = [&] {
+    UpdateWindow(memo);
+    const HDC dc = GetDC(memo);
+    const COLORREF color = GetPixel(dc, point.x, point.y);
+    ReleaseDC(memo, dc);
+    return color;
+  };
+  SetFocus(memo);
+  EXPECT_EQ(pixel(), GetSysColor(COLOR_HIGHLIGHT));
+  SetFocus(form.scButton1);
+  EXPECT_EQ(pixel(), GetSysColor(COLOR_WINDOW));
+  SetFocus(memo);
+  EXPECT_EQ(pixel(), GetSysColor(COLOR_HIGHLIGHT));
+}
+
+// Characters an input method composed arrive as WM_IME_CHAR (turned into
+// WM_CHAR by the window's default handling) or as WM_CHAR, a surrogate pair
+// as its two units; they are typed like any other.
+TEST(Win32TextArea, InputMethodCharacters) {
+  TForm1 form;
+  SetMemoText(form.cxMemo1, "\r\n");
+  SendMessageW(form.cxMemo1, WM_IME_CHAR, L'汇', 1);
+  ProcessQueuedMessages();
+  for (const wchar_t unit : std::wstring(L"编😀")) {
+    SendMessageW(form.cxMemo1, WM_CHAR, unit, 1);
+  }
+  EXPECT_EQ(MemoText(form.cxMemo1), "汇编😀\r\n");
+  EXPECT_EQ(Selection(form.cxMemo1), std::pair(DWORD{4}, DWORD{4}));
+  SendMessageW(form.cxMemo1, EM_UNDO, 0, 0);
+  EXPECT_EQ(MemoText(form.cxMemo1), "\r\n");
+}
+
+// A larger font (a monitor of 120 dots per inch) wraps the same text into
+// more rows, each still inside the area.
+TEST(Win32TextArea, FontChangeWrapsAgain) {
+  TForm1 form;
+  SetMemoText(form.cxMemo1, Utf8(ByteSetText(300)));
+  const std::size_t rowsAt96 = RowStarts(form.cxMemo1).size();
+  RECT suggested{0, 0, 590, 669};
+  SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(120, 120),
+               reinterpret_cast<LPARAM>(&suggested));
+  const std::vector<std::size_t> rows = RowStarts(form.cxMemo1);
+  RECT client;
+  GetClientRect(form.cxMemo1, &client);
+  EXPECT_NE(rows.size(), rowsAt96);
+  const std::wstring text = ByteSetText(300);
+  const int margin = PositionOf(form.cxMemo1, 0).x;
+  for (std::size_t row = 0; row + 1 < rows.size(); ++row) {
+    std::wstring_view content(text.data() + rows[row], rows[row + 1] - rows[row]);
+    content = content.substr(0, content.find_last_not_of(L' ') + 1);
+    EXPECT_LE(TextWidth(form.cxMemo1, content), client.right - 2 * margin) << row;
   }
 }
 

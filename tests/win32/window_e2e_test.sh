@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # bytesetasm.exe end to end, as a user drives it, in Wine's virtual desktop on
 # an X display (Xvfb): the caption and the client size, a literal pasted from
-# the clipboard and converted, Ctrl+A, a bad item raising the error box
-# centred on the desktop, the window going on after it, a paste from an empty
-# clipboard, and the process ending when the window is closed. Needs xdotool
-# and xclip.
+# the clipboard and converted, Ctrl+A, the context menu's Select All and
+# Copy, a bad item raising the error box centred on the desktop, the window
+# going on after it, a paste from an empty clipboard, a literal of 100 KB
+# pasted and converted, and the process ending when the window is closed.
+# Needs xdotool and xclip.
 #   PROGRAM=bytesetasm.exe PROBE=client_size_probe.exe bash window_e2e_test.sh
 set -u
 program=${PROGRAM:?set PROGRAM to bytesetasm.exe}
@@ -33,8 +34,12 @@ finish() {
 }
 
 # xclip stays behind to serve the selection: it must not hold on to the
-# output of a command substitution.
-clipboard_in() { printf "$1" | xclip -selection clipboard -i >/dev/null 2>&1; }
+# output of a command substitution. It may take the selection a moment after
+# it returns, which must not be after the program's next copy.
+clipboard_in() {
+  printf "$1" | xclip -selection clipboard -i >/dev/null 2>&1
+  sleep 0.2
+}
 # Nothing copied (an empty selection) can leave the clipboard without an
 # answer; that reads as empty.
 clipboard_out() { timeout 5 xclip -selection clipboard -o 2>/dev/null | tr -d '\r'; }
@@ -98,6 +103,18 @@ clipboard_in ''
 key ctrl+c
 expect "ctrl+a selects all" '{ 85, 139, 236, 195 }' "$(clipboard_out)"
 
+# The right button's menu: Select All (its mnemonic A), then Copy (C).
+upper_area
+key ctrl+Home
+xdotool mousemove $((client_left + 200)) $((client_top + 100)) click 3
+sleep 0.5
+key a
+clipboard_in ''
+xdotool mousemove $((client_left + 200)) $((client_top + 100)) click 3
+sleep 0.5
+key c
+expect "context menu selects all and copies" '{ 85, 139, 236, 195 }' "$(clipboard_out)"
+
 # A bad item: the error box, centred on the desktop, with the application's
 # title; Return dismisses it and the lower area stays empty.
 upper_area
@@ -139,6 +156,16 @@ clipboard_in ''
 key ctrl+v
 convert
 expect "empty clipboard paste" "$(printf 'nop  \nret  ')" "$(lower_text)"
+
+# A literal of 20,000 bytes (100 KB on one line, wrapped into some 250
+# rows) pasted and converted: the lower area gets its 20,000 lines, and the
+# window answers at once (the test's short pauses).
+upper_area
+select_all
+clipboard_in "{ $(yes 144 | head -20000 | paste -sd, | sed 's/,/, /g') }"
+key ctrl+v
+convert
+expect "long literal converted" 20000 "$(lower_text | grep -c '^nop  $')"
 
 # Closing the window ends the program.
 xdotool windowfocus "$window" 2>/dev/null
