@@ -73,6 +73,20 @@ public:
 
 private:
   bool BuildRequest() {
+    SetModeAndSizes();
+    const bool stringForm = IsStringForm();
+    PrefixAttributes(stringForm);
+    FOut.request.evex.rounding = FIn.rounding;
+    FOut.request.evex.sae = FIn.sae;
+    if (stringForm) {
+      StringOperandAttributes();
+      return true;
+    }
+    return AddOperands() && AddPredicate();
+  }
+
+  // The mode, the mnemonic, a far branch and the size hints.
+  void SetModeAndSizes() {
     ZydisEncoderRequest& r = FOut.request;
     r.machine_mode = ZYDIS_MACHINE_MODE_LEGACY_32;
     r.mnemonic = FIn.info->zydis;
@@ -88,30 +102,37 @@ private:
       r.operand_size_hint = ZYDIS_OPERAND_SIZE_HINT_16;
     }
     r.address_size_hint = ZYDIS_ADDRESS_SIZE_HINT_32;
-    const bool stringForm =
-        (FIn.info->flags & kStringOp) != 0 &&
-        std::all_of(FIn.operands.begin(), FIn.operands.begin() + FIn.operandCount, IsStringOperand);
-    PrefixAttributes(stringForm);
-    r.evex.rounding = FIn.rounding;
-    r.evex.sae = FIn.sae;
-    if (stringForm) {
-      // The operands are implicit; only a segment override and the address
-      // size (si/di) show in the encoding.
-      for (std::size_t i = 0; i < FIn.operandCount; ++i) {
-        const Operand& op = FIn.operands[i];
-        if (op.kind != OperandKind::Memory) {
-          continue;
-        }
-        if (Is16BitAddressRegister(op.base)) {
-          r.address_size_hint = ZYDIS_ADDRESS_SIZE_HINT_16;
-        }
-        const bool destination = op.base == ZYDIS_REGISTER_EDI || op.base == ZYDIS_REGISTER_DI;
-        if (!(destination && op.segment == ZYDIS_REGISTER_ES)) {
-          r.prefixes |= SegmentAttribute(op.segment);
-        }
+  }
+
+  // movsb [edi], [esi] and the like: a string instruction whose operands are
+  // all its implicit ones.
+  bool IsStringForm() const {
+    return (FIn.info->flags & kStringOp) != 0 &&
+           std::all_of(FIn.operands.begin(), FIn.operands.begin() + FIn.operandCount,
+                       IsStringOperand);
+  }
+
+  // The operands are implicit; only a segment override and the address size
+  // (si/di) show in the encoding.
+  void StringOperandAttributes() {
+    ZydisEncoderRequest& r = FOut.request;
+    for (std::size_t i = 0; i < FIn.operandCount; ++i) {
+      const Operand& op = FIn.operands[i];
+      if (op.kind != OperandKind::Memory) {
+        continue;
       }
-      return true;
+      if (Is16BitAddressRegister(op.base)) {
+        r.address_size_hint = ZYDIS_ADDRESS_SIZE_HINT_16;
+      }
+      const bool destination = op.base == ZYDIS_REGISTER_EDI || op.base == ZYDIS_REGISTER_DI;
+      if (!(destination && op.segment == ZYDIS_REGISTER_ES)) {
+        r.prefixes |= SegmentAttribute(op.segment);
+      }
     }
+  }
+
+  // False when there are more operands than the library takes.
+  bool AddOperands() {
     for (std::size_t i = 0; i < FIn.operandCount; ++i) {
       if (!AddOperand(FIn.operands[i], IsRegisterInImmediate(i))) {
         return false;
@@ -119,16 +140,23 @@ private:
     }
     if (FOut.immediateIndex >= 0) {
       ChooseImmediates();
-      r.operands[FOut.immediateIndex].imm.s = FOut.immediates[0];
+      FOut.request.operands[FOut.immediateIndex].imm.s = FOut.immediates[0];
     }
-    if (FIn.info->predicate >= 0) {
-      if (r.operand_count >= ZYDIS_ENCODER_MAX_OPERANDS) {
-        return false;
-      }
-      ZydisEncoderOperand& imm = NewOperand();
-      imm.type = ZYDIS_OPERAND_TYPE_IMMEDIATE;
-      imm.imm.s = FIn.info->predicate;
+    return true;
+  }
+
+  // An immediate the mnemonic stands for (cmpltps: 1) goes to the library as
+  // the last operand.
+  bool AddPredicate() {
+    if (FIn.info->predicate < 0) {
+      return true;
     }
+    if (FOut.request.operand_count >= ZYDIS_ENCODER_MAX_OPERANDS) {
+      return false;
+    }
+    ZydisEncoderOperand& imm = NewOperand();
+    imm.type = ZYDIS_OPERAND_TYPE_IMMEDIATE;
+    imm.imm.s = FIn.info->predicate;
     return true;
   }
 
@@ -203,8 +231,7 @@ private:
   }
 
   bool AddOperand(const Operand& in, bool inImmediate) {
-    ZydisEncoderRequest& r = FOut.request;
-    if (r.operand_count >= ZYDIS_ENCODER_MAX_OPERANDS) {
+    if (FOut.request.operand_count >= ZYDIS_ENCODER_MAX_OPERANDS) {
       return false;
     }
     ZydisEncoderOperand& op = NewOperand();
@@ -215,46 +242,69 @@ private:
       op.reg.is4 = inImmediate;
       break;
     case OperandKind::Memory:
-      op.type = ZYDIS_OPERAND_TYPE_MEMORY;
-      op.mem.base = in.base;
-      op.mem.index = in.index;
-      op.mem.scale = in.index == ZYDIS_REGISTER_NONE ? 0 : in.scale;
-      op.mem.displacement = SignExtend(static_cast<std::uint64_t>(in.value), 32);
-      op.mem.size = in.size;
-      if (Is16BitAddressRegister(in.base) || Is16BitAddressRegister(in.index)) {
-        r.address_size_hint = ZYDIS_ADDRESS_SIZE_HINT_16;
-        op.mem.displacement = SignExtend(static_cast<std::uint64_t>(in.value), 16);
-      } else if (in.base == ZYDIS_REGISTER_NONE && in.index == ZYDIS_REGISTER_NONE) {
-        FOut.absolute = true;
-        FOut.absoluteAddress = static_cast<std::uint32_t>(in.value);
-        op.mem.displacement = kDisplacementSentinel;
-      }
-      r.prefixes |= SegmentAttribute(in.segment);
-      FOut.memoryIndex = r.operand_count - 1;
-      if (in.broadcast != 0 && in.broadcast != kAnyBroadcast) {
-        r.evex.broadcast = BroadcastMode(in.broadcast);
-      }
+      SetMemory(in, op);
       break;
     case OperandKind::Immediate:
-      op.type = ZYDIS_OPERAND_TYPE_IMMEDIATE;
-      op.imm.s = in.value;
-      if (FOut.immediateIndex >= 0 && r.operands[FOut.immediateIndex].imm.s < 0) {
-        // Only enter has two immediates; Capstone prints its 16-bit frame
-        // size as signed, the library wants it unsigned.
-        r.operands[FOut.immediateIndex].imm.s &= 0xFFFF;
-      }
-      FOut.immediateIndex = r.operand_count - 1;
+      SetImmediate(in, op);
       break;
     case OperandKind::FarPointer:
-      r.branch_type = ZYDIS_BRANCH_TYPE_FAR; // jmp 0x10:0x20 is ljmp 0x10:0x20
-      if (in.size == 2) {
-        r.operand_size_hint = ZYDIS_OPERAND_SIZE_HINT_16; // NASM's jmp word 0x10:0x20
-      }
-      op.type = ZYDIS_OPERAND_TYPE_POINTER;
-      op.ptr.segment = in.farSegment;
-      op.ptr.offset = static_cast<std::uint32_t>(in.value);
+      SetFarPointer(in, op);
       break;
     }
+    AddDecorations(in);
+    return true;
+  }
+
+  void SetMemory(const Operand& in, ZydisEncoderOperand& op) {
+    ZydisEncoderRequest& r = FOut.request;
+    op.type = ZYDIS_OPERAND_TYPE_MEMORY;
+    op.mem.base = in.base;
+    op.mem.index = in.index;
+    op.mem.scale = in.index == ZYDIS_REGISTER_NONE ? 0 : in.scale;
+    op.mem.displacement = SignExtend(static_cast<std::uint64_t>(in.value), 32);
+    op.mem.size = in.size;
+    if (Is16BitAddressRegister(in.base) || Is16BitAddressRegister(in.index)) {
+      r.address_size_hint = ZYDIS_ADDRESS_SIZE_HINT_16;
+      op.mem.displacement = SignExtend(static_cast<std::uint64_t>(in.value), 16);
+    } else if (in.base == ZYDIS_REGISTER_NONE && in.index == ZYDIS_REGISTER_NONE) {
+      FOut.absolute = true;
+      FOut.absoluteAddress = static_cast<std::uint32_t>(in.value);
+      op.mem.displacement = kDisplacementSentinel;
+    }
+    r.prefixes |= SegmentAttribute(in.segment);
+    FOut.memoryIndex = r.operand_count - 1;
+    if (in.broadcast != 0 && in.broadcast != kAnyBroadcast) {
+      r.evex.broadcast = BroadcastMode(in.broadcast);
+    }
+  }
+
+  void SetImmediate(const Operand& in, ZydisEncoderOperand& op) {
+    ZydisEncoderRequest& r = FOut.request;
+    op.type = ZYDIS_OPERAND_TYPE_IMMEDIATE;
+    op.imm.s = in.value;
+    if (FOut.immediateIndex >= 0 && r.operands[FOut.immediateIndex].imm.s < 0) {
+      // Only enter has two immediates; Capstone prints its 16-bit frame
+      // size as signed, the library wants it unsigned.
+      r.operands[FOut.immediateIndex].imm.s &= 0xFFFF;
+    }
+    FOut.immediateIndex = r.operand_count - 1;
+  }
+
+  void SetFarPointer(const Operand& in, ZydisEncoderOperand& op) {
+    ZydisEncoderRequest& r = FOut.request;
+    r.branch_type = ZYDIS_BRANCH_TYPE_FAR; // jmp 0x10:0x20 is ljmp 0x10:0x20
+    if (in.size == 2) {
+      r.operand_size_hint = ZYDIS_OPERAND_SIZE_HINT_16; // NASM's jmp word 0x10:0x20
+    }
+    op.type = ZYDIS_OPERAND_TYPE_POINTER;
+    op.ptr.segment = in.farSegment;
+    op.ptr.offset = static_cast<std::uint32_t>(in.value);
+  }
+
+  // The EVEX decorations written on an operand ({rn-sae}, {sae}, {z}, {k1})
+  // belong to the whole request.
+  void AddDecorations(const Operand& in) {
+    ZydisEncoderRequest& r = FOut.request;
     if (in.rounding != ZYDIS_ROUNDING_MODE_INVALID) {
       r.evex.rounding = in.rounding;
     }
@@ -271,7 +321,6 @@ private:
       mask.type = ZYDIS_OPERAND_TYPE_REGISTER;
       mask.reg.value = in.mask;
     }
-    return true;
   }
 
   const Instruction& FIn;

@@ -23,6 +23,145 @@ constexpr std::uint32_t kMostReplacedLines = 16;
 // it do not make it decoded again.
 constexpr std::size_t kLookAhead = 4;
 
+// The original listed instruction by instruction, each instruction's line
+// looked for in the text near the line the last one was found at (the
+// cursor). It gives the instructions, the lines equal from the start and the
+// texts of the instructions past them, which point into the text's lines or
+// into the object: it must outlive their use.
+class OriginalListing {
+public:
+  OriginalListing(std::span<const std::uint8_t> bytes, std::uint64_t address,
+                  std::span<const std::string_view> lines,
+                  std::vector<OriginalInstruction>& instructions)
+      : FBytes(bytes), FAddress(address), FLines(lines), FInstructions(instructions) {
+    FInstructions.reserve(bytes.size() / 3 + 1); // about 3.5 bytes an instruction
+  }
+
+  // Up to the end of the bytes, or to the first bytes that do not decode.
+  void Run() {
+    while (FOffset < FBytes.size()) {
+      const bool inStep = FSame == FInstructions.size();
+      const std::size_t lookAhead = std::min(FLines.size(), FCursor + (inStep ? 1 : kLookAhead));
+      if (TakeKnownBytes(lookAhead)) {
+        continue;
+      }
+      if (!DecodeNext()) {
+        break;
+      }
+      if (!TakeListingLine(lookAhead)) {
+        KeepDecodedText();
+      }
+    }
+  }
+
+  std::size_t Same() const { return FSame; }
+
+  // The texts of the instructions past the lines equal from the start.
+  std::vector<std::string_view> TextsPastSame() const {
+    std::vector<std::string_view> original(FTexts.size());
+    for (std::size_t i = 0; i < original.size(); ++i) {
+      const Text& text = FTexts[i];
+      original[i] = std::string_view(
+          text.line != nullptr ? text.line : FDecodedTexts.data() + text.start, text.size);
+    }
+    return original;
+  }
+
+private:
+  // A line's own text where one near the cursor lists the instruction, else
+  // the text decoded into FDecodedTexts.
+  struct Text {
+    const char* line = nullptr;
+    std::uint32_t start = 0;
+    std::uint32_t size = 0;
+  };
+
+  // A line near the cursor whose bytes, met before, stand here: it lists them
+  // without decoding them again.
+  bool TakeKnownBytes(std::size_t lookAhead) {
+    for (std::size_t line = FCursor; line < lookAhead; ++line) {
+      const std::span<const std::uint8_t> seen = FSeen.Find(CodeOf(FLines[line]));
+      if (!seen.empty() && seen.size() <= FBytes.size() - FOffset &&
+          std::equal(seen.begin(), seen.end(), FBytes.begin() + FOffset)) {
+        FInstructions.push_back({static_cast<std::uint32_t>(FOffset), 0});
+        Take(line, seen.size());
+        FOffset += seen.size();
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The next instruction as Capstone lists it, into FInsn.
+  bool DecodeNext() {
+    if (!FDecoder.Decode(FBytes.subspan(FOffset), FAddress + FOffset, FInsn)) {
+      return false;
+    }
+    OriginalInstruction instruction;
+    instruction.offset = static_cast<std::uint32_t>(FOffset);
+    instruction.size = static_cast<std::uint8_t>(FInsn.size);
+    instruction.relativeBranch = IsRelativeBranch(FInsn, instruction.target);
+    FInstructions.push_back(instruction);
+    FOffset += FInsn.size;
+    return true;
+  }
+
+  // A line near the cursor that lists the instruction just decoded; its bytes
+  // are remembered for the next line with its text.
+  bool TakeListingLine(std::size_t lookAhead) {
+    const OriginalInstruction& instruction = FInstructions.back();
+    for (std::size_t line = FCursor; line < lookAhead; ++line) {
+      const std::string_view code = CodeOf(FLines[line]);
+      if (IsListingLine(code, FInsn.mnemonic, FInsn.op_str)) {
+        // A byte that is no instruction lists as data only where nothing
+        // decodes: elsewhere the same byte starts an instruction.
+        if (!IsBranchInstruction(FInsn) && !code.starts_with(".byte")) {
+          FSeen.Keep(code, FBytes.subspan(instruction.offset, instruction.size));
+        }
+        Take(line, FInsn.size);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // No line near the cursor lists the instruction: its text is written out
+  // for the match.
+  void KeepDecodedText() {
+    const auto start = static_cast<std::uint32_t>(FDecodedTexts.size());
+    AppendListingLine(FDecodedTexts, FInsn.mnemonic, FInsn.op_str);
+    FDecodedTexts.resize(start + CodeOf(std::string_view(FDecodedTexts).substr(start)).size());
+    FTexts.push_back({nullptr, start, static_cast<std::uint32_t>(FDecodedTexts.size() - start)});
+  }
+
+  // Line `line` lists the last instruction, of `size` bytes: the cursor goes
+  // past it.
+  void Take(std::size_t line, std::size_t size) {
+    const bool inStep = FSame == FInstructions.size();
+    FInstructions.back().size = static_cast<std::uint8_t>(size);
+    const std::string_view code = CodeOf(FLines[line]);
+    if (inStep) {
+      ++FSame;
+    } else {
+      FTexts.push_back({code.data(), 0, static_cast<std::uint32_t>(code.size())});
+    }
+    FCursor = line + 1;
+  }
+
+  std::span<const std::uint8_t> FBytes;
+  std::uint64_t FAddress;
+  std::span<const std::string_view> FLines;
+  std::vector<OriginalInstruction>& FInstructions;
+  ListingDecoder FDecoder;
+  TCsInsn FInsn;
+  LineBytesCache FSeen; // line code -> the bytes it listed
+  std::size_t FOffset = 0;
+  std::size_t FSame = 0;   // lines equal from the start
+  std::size_t FCursor = 0; // the text line the next instruction is looked for at
+  std::vector<Text> FTexts;
+  std::string FDecodedTexts;
+};
+
 } // namespace
 
 // Lines are compared with the instructions as they are decoded, and only
@@ -36,103 +175,26 @@ constexpr std::size_t kLookAhead = 4;
 OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t address,
                            std::span<const std::string_view> lines)
     : FBytes(bytes), FAddress(address), FKept(lines.size(), kNone) {
-  ListingDecoder decoder;
-  FInstructions.reserve(bytes.size() / 3 + 1); // about 3.5 bytes an instruction
-  std::size_t same = 0;                        // lines equal from the start
-  std::size_t cursor = 0; // the text line the next instruction is looked for at
-  LineBytesCache decoded;
-  // The texts of the instructions past the lines equal from the start: a
-  // line's own text where one near the cursor lists the instruction, else
-  // the text decoded into `texts`.
-  struct Text {
-    const char* line = nullptr;
-    std::uint32_t start = 0;
-    std::uint32_t size = 0;
-  };
-  std::vector<Text> originalTexts;
-  std::string texts;
-  std::size_t offset = 0;
-  TCsInsn insn;
-  const auto take = [&](std::size_t line, std::size_t size) {
-    const bool inStep = same == FInstructions.size();
-    FInstructions.back().size = static_cast<std::uint8_t>(size);
-    const std::string_view code = CodeOf(lines[line]);
-    if (inStep) {
-      ++same;
-    } else {
-      originalTexts.push_back({code.data(), 0, static_cast<std::uint32_t>(code.size())});
-    }
-    cursor = line + 1;
-  };
-  while (offset < bytes.size()) {
-    const bool inStep = same == FInstructions.size();
-    const std::size_t lookAhead = std::min(lines.size(), cursor + (inStep ? 1 : kLookAhead));
-    // A line near the cursor whose bytes, met before, stand here: it lists
-    // them without decoding them again.
-    bool known = false;
-    for (std::size_t line = cursor; line < lookAhead && !known; ++line) {
-      const std::span<const std::uint8_t> seen = decoded.Find(CodeOf(lines[line]));
-      if (!seen.empty() && seen.size() <= bytes.size() - offset &&
-          std::equal(seen.begin(), seen.end(), bytes.begin() + offset)) {
-        FInstructions.push_back({static_cast<std::uint32_t>(offset), 0});
-        take(line, seen.size());
-        offset += seen.size();
-        known = true;
-      }
-    }
-    if (known) {
-      continue;
-    }
-    if (!decoder.Decode(bytes.subspan(offset), address + offset, insn)) {
-      break;
-    }
-    OriginalInstruction instruction;
-    instruction.offset = static_cast<std::uint32_t>(offset);
-    instruction.size = static_cast<std::uint8_t>(insn.size);
-    instruction.relativeBranch = IsRelativeBranch(insn, instruction.target);
-    FInstructions.push_back(instruction);
-    offset += insn.size;
-    bool listed = false;
-    for (std::size_t line = cursor; line < lookAhead && !listed; ++line) {
-      const std::string_view code = CodeOf(lines[line]);
-      if (IsListingLine(code, insn.mnemonic, insn.op_str)) {
-        // A byte that is no instruction lists as data only where nothing
-        // decodes: elsewhere the same byte starts an instruction.
-        if (!IsBranchInstruction(insn) && !code.starts_with(".byte")) {
-          decoded.Keep(code, bytes.subspan(instruction.offset, instruction.size));
-        }
-        take(line, insn.size);
-        listed = true;
-      }
-    }
-    if (!listed) {
-      const auto start = static_cast<std::uint32_t>(texts.size());
-      AppendListingLine(texts, insn.mnemonic, insn.op_str);
-      texts.resize(start + CodeOf(std::string_view(texts).substr(start)).size());
-      originalTexts.push_back({nullptr, start, static_cast<std::uint32_t>(texts.size() - start)});
-    }
-  }
+  // The original's instructions and their texts, as the conversion lists them.
+  OriginalListing listing(bytes, address, lines, FInstructions);
+  listing.Run();
+  // Targets find their instruction by address.
   IndexStarts();
-  FLineOf.assign(FInstructions.size(), kNone);
-  FFate.assign(FInstructions.size(), LineFate::Gone);
-  for (std::uint32_t i = 0; i < same; ++i) {
-    FKept[i] = i;
-    FLineOf[i] = i;
-    FFate[i] = LineFate::Kept;
-  }
-  FKeptCount = same;
+  // The lines equal from the start keep their instructions without a match.
+  const std::size_t same = listing.Same();
+  KeepSameStart(same);
   if (same == lines.size() && same == FInstructions.size()) {
     return; // unedited
   }
-  std::vector<std::string_view> original(originalTexts.size());
-  for (std::size_t i = 0; i < original.size(); ++i) {
-    const Text& text = originalTexts[i];
-    original[i] =
-        std::string_view(text.line != nullptr ? text.line : texts.data() + text.start, text.size);
-  }
+  // The rest of the text against the rest of the original: kept, moved and
+  // rewritten lines.
+  const std::vector<std::string_view> original = listing.TextsPastSame();
   Match(lines, same, original);
+  // The choices left to tell: copies of kept lines, and lines whose text a
+  // lost instruction had.
   FindCopies(lines);
   FindOtherBytes(lines, same, original);
+  // Whether the text was listed from these bytes at all.
   JudgeFit(lines, same, original);
 }
 
@@ -149,92 +211,152 @@ void OriginalCode::IndexStarts() {
   }
 }
 
+void OriginalCode::KeepSameStart(std::size_t same) {
+  FLineOf.assign(FInstructions.size(), kNone);
+  FFate.assign(FInstructions.size(), LineFate::Gone);
+  for (std::uint32_t i = 0; i < same; ++i) {
+    FKept[i] = i;
+    FLineOf[i] = i;
+    FFate[i] = LineFate::Kept;
+  }
+  FKeptCount = same;
+}
+
+namespace {
+
+// The code of the text's lines from `first` on.
+std::vector<std::string_view> CodesFrom(std::span<const std::string_view> lines,
+                                        std::size_t first) {
+  std::vector<std::string_view> codes(lines.size() - first);
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    codes[i] = CodeOf(lines[first + i]);
+  }
+  return codes;
+}
+
+// The text lines in [begin, end) that are new: not kept, and not blank.
+std::span<const std::uint32_t> NewLinesIn(std::span<const std::string_view> lines,
+                                          std::span<const std::uint32_t> kept, std::uint32_t begin,
+                                          std::uint32_t end, std::vector<std::uint32_t>& out) {
+  out.clear();
+  for (std::uint32_t line = begin; line < end; ++line) {
+    if (kept[line] == OriginalCode::kNone && !CodeOf(lines[line]).empty()) {
+      out.push_back(line);
+    }
+  }
+  return out;
+}
+
+// The original instructions in [begin, end) whose line is gone.
+std::span<const std::uint32_t> GoneIn(std::span<const LineFate> fates, std::uint32_t begin,
+                                      std::uint32_t end, std::vector<std::uint32_t>& out) {
+  out.clear();
+  for (std::uint32_t instruction = begin; instruction < end; ++instruction) {
+    if (fates[instruction] == LineFate::Gone) {
+      out.push_back(instruction);
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+// The moved lines first: between the lines kept in order, a moved line is
+// no new line to replace a gone one with.
+void OriginalCode::Match(std::span<const std::string_view> lines, std::size_t same,
+                         const std::vector<std::string_view>& original) {
+  const LineMatch match = MatchLines(CodesFrom(lines, same), original);
+  const auto first = static_cast<std::uint32_t>(same);
+  for (const LinePair& pair : match.moved) {
+    KeepLine(first + pair.edited, first + pair.original, LineFate::Moved);
+  }
+  KeepInOrder(lines, first, match.inOrder);
+}
+
+void OriginalCode::KeepLine(std::uint32_t line, std::uint32_t instruction, LineFate fate) {
+  FKept[line] = instruction;
+  FLineOf[instruction] = line;
+  FFate[instruction] = fate;
+  ++FKeptCount;
+}
+
+// Each gap in front of a line kept in order, and the one after the last,
+// has its gone lines replaced before the line is kept.
+void OriginalCode::KeepInOrder(std::span<const std::string_view> lines, std::uint32_t first,
+                               std::span<const LinePair> inOrder) {
+  std::vector<std::uint32_t> newLines;
+  std::vector<std::uint32_t> goneLines;
+  std::uint32_t edit = first; // the first text line past the last kept one
+  std::uint32_t gone = first; // the first original instruction past the last kept one
+  for (const LinePair& pair : inOrder) {
+    const std::uint32_t line = first + pair.edited;
+    const std::uint32_t kept = first + pair.original;
+    ReplaceInPlace(NewLinesIn(lines, FKept, edit, line, newLines),
+                   GoneIn(FFate, gone, kept, goneLines));
+    KeepLine(line, kept, LineFate::Kept);
+    edit = line + 1;
+    gone = kept + 1;
+  }
+  ReplaceInPlace(NewLinesIn(lines, FKept, edit, static_cast<std::uint32_t>(lines.size()), newLines),
+                 GoneIn(FFate, gone, static_cast<std::uint32_t>(FInstructions.size()), goneLines));
+}
+
 // Between two lines kept in order, the original lines that are gone are
 // replaced one by one by the new lines there, when both are few: a line or a
 // few rewritten in place. Past that the text there is other code, and a
 // branch into it is better an error than bound to a line by its position.
-void OriginalCode::Match(std::span<const std::string_view> lines, std::size_t same,
-                         const std::vector<std::string_view>& original) {
-  std::vector<std::string_view> edited(lines.size() - same);
-  for (std::size_t i = 0; i < edited.size(); ++i) {
-    edited[i] = CodeOf(lines[same + i]);
+void OriginalCode::ReplaceInPlace(std::span<const std::uint32_t> newLines,
+                                  std::span<const std::uint32_t> goneLines) {
+  if (newLines.size() > kMostReplacedLines || goneLines.size() > kMostReplacedLines) {
+    return;
   }
-  const LineMatch match = MatchLines(edited, original);
-  const auto keep = [&](const LinePair& pair, LineFate fate) {
-    const auto line = static_cast<std::uint32_t>(same + pair.edited);
-    const auto kept = static_cast<std::uint32_t>(same + pair.original);
-    FKept[line] = kept;
-    FLineOf[kept] = line;
-    FFate[kept] = fate;
-    ++FKeptCount;
-  };
-  for (const LinePair& pair : match.moved) {
-    keep(pair, LineFate::Moved);
+  for (std::size_t k = 0; k < newLines.size() && k < goneLines.size(); ++k) {
+    FLineOf[goneLines[k]] = newLines[k];
+    FFate[goneLines[k]] = LineFate::Replaced;
   }
-  auto edit = static_cast<std::uint32_t>(same);
-  auto gone = static_cast<std::uint32_t>(same);
-  std::vector<std::uint32_t> newLines;
-  std::vector<std::uint32_t> goneLines;
-  const auto replace = [&](std::uint32_t editEnd, std::uint32_t goneEnd) {
-    newLines.clear();
-    goneLines.clear();
-    for (; edit < editEnd; ++edit) {
-      if (FKept[edit] == kNone && !CodeOf(lines[edit]).empty()) {
-        newLines.push_back(edit);
-      }
-    }
-    for (; gone < goneEnd; ++gone) {
-      if (FFate[gone] == LineFate::Gone) {
-        goneLines.push_back(gone);
-      }
-    }
-    if (newLines.size() > kMostReplacedLines || goneLines.size() > kMostReplacedLines) {
-      return;
-    }
-    for (std::size_t k = 0; k < newLines.size() && k < goneLines.size(); ++k) {
-      FLineOf[goneLines[k]] = newLines[k];
-      FFate[goneLines[k]] = LineFate::Replaced;
-    }
-  };
-  for (const LinePair& pair : match.inOrder) {
-    const auto line = static_cast<std::uint32_t>(same + pair.edited);
-    const auto kept = static_cast<std::uint32_t>(same + pair.original);
-    replace(line, kept);
-    keep(pair, LineFate::Kept);
-    edit = line + 1;
-    gone = kept + 1;
-  }
-  replace(static_cast<std::uint32_t>(lines.size()),
-          static_cast<std::uint32_t>(FInstructions.size()));
 }
 
-// Lines that are not kept but say what a kept line says: which of them keeps
-// the original bytes, and which one a branch goes to, is a choice to tell.
-void OriginalCode::FindCopies(std::span<const std::string_view> lines) {
+// The texts of the lines that are not kept, each with its first line, the
+// first kept line with that text and whether the kept lines' bytes differ.
+struct OriginalCode::CopyIndex {
   struct Added {
     std::uint32_t line = kNone; // the first line that is not kept
     std::uint32_t kept = kNone; // the first kept line
     bool bytesVary = false;     // the kept lines' original bytes differ
   };
   std::unordered_map<std::string_view, Added, NameHash> added;
+};
+
+// Lines that are not kept but say what a kept line says: which of them keeps
+// the original bytes, and which one a branch goes to, is a choice to tell.
+void OriginalCode::FindCopies(std::span<const std::string_view> lines) {
+  CopyIndex copies;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view code = CodeOf(lines[i]);
     if (FKept[i] == kNone && !code.empty()) {
-      added.emplace(code, Added{static_cast<std::uint32_t>(i)});
+      copies.added.emplace(code, CopyIndex::Added{static_cast<std::uint32_t>(i)});
     }
   }
-  if (added.empty()) {
+  if (copies.added.empty()) {
     return;
   }
+  MarkKeptCopied(lines, copies);
+  if (!FCopy.empty()) {
+    MarkAddedCopies(lines, copies);
+  }
+}
+
+// A kept line with a new line's text: the copy is that new line.
+void OriginalCode::MarkKeptCopied(std::span<const std::string_view> lines, CopyIndex& copies) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (FKept[i] == kNone) {
       continue;
     }
-    const auto found = added.find(CodeOf(lines[i]));
-    if (found == added.end()) {
+    const auto found = copies.added.find(CodeOf(lines[i]));
+    if (found == copies.added.end()) {
       continue;
     }
-    Added& copy = found->second;
+    CopyIndex::Added& copy = found->second;
     if (FCopy.empty()) {
       FCopy.assign(lines.size(), kNone);
     }
@@ -248,12 +370,18 @@ void OriginalCode::FindCopies(std::span<const std::string_view> lines) {
           copy.bytesVary || !std::equal(first.begin(), first.end(), these.begin(), these.end());
     }
   }
+}
+
+// A new line with a kept line's text: the copy is the first such kept line,
+// and whether the kept lines' bytes differ is told too.
+void OriginalCode::MarkAddedCopies(std::span<const std::string_view> lines,
+                                   const CopyIndex& copies) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (FKept[i] != kNone || FCopy.empty()) {
+    if (FKept[i] != kNone) {
       continue;
     }
-    const auto found = added.find(CodeOf(lines[i]));
-    if (found != added.end() && found->second.kept != kNone) {
+    const auto found = copies.added.find(CodeOf(lines[i]));
+    if (found != copies.added.end() && found->second.kept != kNone) {
       FCopy[i] = found->second.kept;
       if (found->second.bytesVary) {
         if (FCopyBytesVary.empty()) {

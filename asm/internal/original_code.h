@@ -20,6 +20,7 @@
 // target goes (Resolve). The layout (layout_items.h) reads both.
 #pragma once
 
+#include "asm/internal/line_diff.h"
 #include "asm/internal/listed_number.h"
 
 #include <cstdint>
@@ -107,10 +108,20 @@ public:
   std::uint32_t LostWithTextOf(std::size_t line) const;
 
 private:
+  struct CopyIndex;
+
   void IndexStarts();
+  void KeepSameStart(std::size_t same);
   void Match(std::span<const std::string_view> lines, std::size_t same,
              const std::vector<std::string_view>& original);
+  void KeepLine(std::uint32_t line, std::uint32_t instruction, LineFate fate);
+  void KeepInOrder(std::span<const std::string_view> lines, std::uint32_t first,
+                   std::span<const LinePair> inOrder);
+  void ReplaceInPlace(std::span<const std::uint32_t> newLines,
+                      std::span<const std::uint32_t> goneLines);
   void FindCopies(std::span<const std::string_view> lines);
+  void MarkKeptCopied(std::span<const std::string_view> lines, CopyIndex& copies);
+  void MarkAddedCopies(std::span<const std::string_view> lines, const CopyIndex& copies);
   void FindOtherBytes(std::span<const std::string_view> lines, std::size_t same,
                       const std::vector<std::string_view>& original);
   void JudgeFit(std::span<const std::string_view> lines, std::size_t same,
