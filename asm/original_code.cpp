@@ -137,7 +137,9 @@ private:
   // Line `line` lists the last instruction, of `size` bytes: the cursor goes
   // past it.
   void Take(std::size_t line, std::size_t size) {
-    const bool inStep = FSame == FInstructions.size();
+    // The instruction is already in the list: in step, it is the one after
+    // the equal lines.
+    const bool inStep = FSame + 1 == FInstructions.size();
     FInstructions.back().size = static_cast<std::uint8_t>(size);
     const std::string_view code = CodeOf(FLines[line]);
     if (inStep) {
