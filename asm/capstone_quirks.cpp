@@ -3,6 +3,7 @@
 #include "asm/internal/encoding_choices.h"
 #include "asm/internal/mnemonics.h"
 #include "asm/internal/names.h"
+#include "asm/internal/zydis_decoding.h"
 
 #include <algorithm>
 #include <string>
@@ -67,12 +68,8 @@ const Misprint* MisprintOf(ZydisMnemonic meant) {
 
 // The bytes are one instruction that Zydis decodes as `mnemonic`.
 bool DecodesAs(std::span<const std::uint8_t> bytes, ZydisMnemonic mnemonic) {
-  ZydisDecoder decoder;
-  ZydisDecoderInit(&decoder, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
-  ZydisDecodedInstruction insn;
-  return ZYAN_SUCCESS(
-             ZydisDecoderDecodeInstruction(&decoder, nullptr, bytes.data(), bytes.size(), &insn)) &&
-         insn.length == bytes.size() && insn.mnemonic == mnemonic;
+  const std::optional<ZydisDecoding> d = DecodeWithZydis(bytes);
+  return d && d->insn.length == bytes.size() && d->insn.mnemonic == mnemonic;
 }
 
 // Capstone's text of an instruction it does not know (bndmk bnd1, [ebp] as

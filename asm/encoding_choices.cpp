@@ -1,8 +1,7 @@
 #include "asm/internal/encoding_choices.h"
 
 #include "asm/internal/instruction.h"
-
-#include <Zydis/Zydis.h>
+#include "asm/internal/zydis_decoding.h"
 
 #include <algorithm>
 #include <optional>
@@ -11,18 +10,10 @@ namespace bytesetasm::assembler {
 
 namespace {
 
-struct Decoded {
-  ZydisDecodedInstruction insn;
-  ZydisDecodedOperand operands[ZYDIS_MAX_OPERAND_COUNT];
-};
-
-std::optional<Decoded> Decode(std::span<const std::uint8_t> bytes) {
-  ZydisDecoder decoder;
-  ZydisDecoderInit(&decoder, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
-  Decoded d{};
-  if (!ZYAN_SUCCESS(
-          ZydisDecoderDecodeFull(&decoder, bytes.data(), bytes.size(), &d.insn, d.operands)) ||
-      d.insn.length != bytes.size()) {
+// The encoding as one whole instruction.
+std::optional<ZydisDecoding> Decode(std::span<const std::uint8_t> bytes) {
+  std::optional<ZydisDecoding> d = DecodeWithZydis(bytes);
+  if (d && d->insn.length != bytes.size()) {
     return std::nullopt;
   }
   return d;
@@ -34,7 +25,7 @@ void Copy(std::span<const std::uint8_t> from, ByteString& out) {
 }
 
 // The two-byte VEX prefix C5 written as the three-byte C4 one.
-void ThreeByteVex(const Decoded& d, ByteString& bytes) {
+void ThreeByteVex(const ZydisDecoding& d, ByteString& bytes) {
   const std::size_t at = d.insn.raw.prefix_count;
   if (d.insn.encoding != ZYDIS_INSTRUCTION_ENCODING_VEX || bytes.bytes[at] != 0xC5 ||
       bytes.size + 1 > bytes.bytes.size()) {
@@ -52,7 +43,7 @@ void ThreeByteVex(const Decoded& d, ByteString& bytes) {
 
 // `bytes` with ModRM.mod `mod` (1 or 2) and the displacement field `field`
 // written in its width; false when it does not fit.
-bool WithDisplacementField(const Decoded& d, const ByteString& bytes, std::uint8_t mod,
+bool WithDisplacementField(const ZydisDecoding& d, const ByteString& bytes, std::uint8_t mod,
                            std::int64_t field, ByteString& out) {
   std::size_t dispAt = d.insn.raw.disp.offset;
   const std::size_t dispSize = d.insn.raw.disp.size / 8;
@@ -81,13 +72,13 @@ bool WithDisplacementField(const Decoded& d, const ByteString& bytes, std::uint8
 
 // The displacement byte that stands for `value`: EVEX scales it by the size
 // of the memory operand or of its element (N), so it is value / N there.
-std::optional<std::int64_t> DisplacementByte(const Decoded& d, const ByteString& bytes,
+std::optional<std::int64_t> DisplacementByte(const ZydisDecoding& d, const ByteString& bytes,
                                              std::int64_t value) {
   std::int64_t scale = 1;
   if (d.insn.encoding == ZYDIS_INSTRUCTION_ENCODING_EVEX) {
     // N is what a displacement byte of 1 stands for.
     ByteString probe;
-    std::optional<Decoded> probed;
+    std::optional<ZydisDecoding> probed;
     if (!WithDisplacementField(d, bytes, 1, 1, probe) || !(probed = Decode(probe.View()))) {
       return std::nullopt;
     }
@@ -110,7 +101,7 @@ std::optional<std::int64_t> DisplacementByte(const Decoded& d, const ByteString&
 // The displacement written in `width` bytes (1 or 4) where the memory
 // operand's ModRM can say so (a compressed byte on EVEX); 32-bit addressing
 // only.
-void DisplacementWidth(const Decoded& d, unsigned width, ByteString& bytes) {
+void DisplacementWidth(const ZydisDecoding& d, unsigned width, ByteString& bytes) {
   if (!d.insn.raw.modrm.offset || d.insn.address_width != 32 || d.insn.raw.modrm.mod == 3) {
     return;
   }
@@ -145,7 +136,7 @@ void DisplacementWidth(const Decoded& d, unsigned width, ByteString& bytes) {
 
 // Whether the opcode of a register-to-register form is the one that loads
 // (ModRM.rm is the source); nothing when it has no twin that stores.
-std::optional<bool> LoadForm(const Decoded& d, std::uint8_t opcode) {
+std::optional<bool> LoadForm(const ZydisDecoding& d, std::uint8_t opcode) {
   if (d.insn.opcode_map == ZYDIS_OPCODE_MAP_DEFAULT) {
     if ((opcode < 0x40 && (opcode & 7) < 4) || (opcode >= 0x88 && opcode <= 0x8B)) {
       return (opcode & 2) != 0;
@@ -171,7 +162,7 @@ std::optional<bool> LoadForm(const Decoded& d, std::uint8_t opcode) {
 
 // The register-to-register form that loads or the one that stores, or the
 // other one of the two.
-void Direction(const Decoded& d, std::uint8_t choices, ByteString& bytes) {
+void Direction(const ZydisDecoding& d, std::uint8_t choices, ByteString& bytes) {
   if (!d.insn.raw.modrm.offset || d.insn.raw.modrm.mod != 3) {
     return;
   }
@@ -207,7 +198,7 @@ void Direction(const Decoded& d, std::uint8_t choices, ByteString& bytes) {
 
 bool ApplyEncodingChoices(std::span<const std::uint8_t> encoded, std::uint8_t choices,
                           ByteString& out) {
-  const std::optional<Decoded> d = Decode(encoded);
+  const std::optional<ZydisDecoding> d = Decode(encoded);
   Copy(encoded, out);
   if (!d) {
     return false;

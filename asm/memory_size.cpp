@@ -1,18 +1,16 @@
 #include "asm/internal/memory_size.h"
 
-#include <Zydis/Zydis.h>
+#include "asm/internal/zydis_decoding.h"
 
 namespace bytesetasm::assembler {
 
 std::uint16_t MemoryOperandSize(std::span<const std::uint8_t> bytes) {
-  ZydisDecoder decoder;
-  ZydisDecoderInit(&decoder, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
-  ZydisDecodedInstruction insn;
-  ZydisDecodedOperand operands[ZYDIS_MAX_OPERAND_COUNT];
-  if (!ZYAN_SUCCESS(
-          ZydisDecoderDecodeFull(&decoder, bytes.data(), bytes.size(), &insn, operands))) {
+  const std::optional<ZydisDecoding> d = DecodeWithZydis(bytes);
+  if (!d) {
     return 0;
   }
+  const ZydisDecodedInstruction& insn = d->insn;
+  const ZydisDecodedOperand* operands = d->operands;
   for (std::size_t i = 0; i < insn.operand_count_visible; ++i) {
     const ZydisDecodedOperand& op = operands[i];
     if (op.type == ZYDIS_OPERAND_TYPE_MEMORY &&
