@@ -13,14 +13,7 @@ cli=${1:-build/bin/bytesetasm-cli}
 if [ $# -eq 0 ]; then
   bash scripts/build.sh bytesetasm-cli >/dev/null
 fi
-libc=
-for candidate in /usr/lib32/libc.so.6 /lib32/libc.so.6 /usr/lib/i386-linux-gnu/libc.so.6; do
-  if [ -f "$candidate" ]; then
-    libc=$candidate
-    break
-  fi
-done
-[ -n "$libc" ] || { echo "process_bench: needs a 32-bit libc (libc6-i386)" >&2; exit 1; }
+source scripts/i386_libc.sh process_bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

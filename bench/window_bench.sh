@@ -44,14 +44,7 @@ probe=$root/build/bin/window_probe
 wine_program=$(realpath "${BYTESETASM_WIN32_PROGRAM:-$root/build-windows/bin/bytesetasm.exe}")
 rounds=${ROUNDS:-3}
 
-libc=
-for candidate in /usr/lib32/libc.so.6 /lib32/libc.so.6 /usr/lib/i386-linux-gnu/libc.so.6; do
-  if [ -f "$candidate" ]; then
-    libc=$candidate
-    break
-  fi
-done
-[ -n "$libc" ] || { echo "window_bench: needs a 32-bit libc (libc6-i386)" >&2; exit 1; }
+source scripts/i386_libc.sh window_bench
 
 work=$(mktemp -d)
 app_pid=

@@ -15,11 +15,7 @@ program=$build/bin/bytesetasm.exe
 export WINEPREFIX=${WINEPREFIX:-$build/wine} WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p docs
 
-libc=
-for candidate in /usr/lib32/libc.so.6 /lib32/libc.so.6 /usr/lib/i386-linux-gnu/libc.so.6; do
-  [ -f "$candidate" ] && { libc=$candidate; break; }
-done
-[ -n "$libc" ] || { echo "screenshot-windows: needs a 32-bit libc (libc6-i386)" >&2; exit 1; }
+source scripts/i386_libc.sh screenshot-windows
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 objcopy -O binary --only-section=.text "$libc" "$work/text.bin"
