@@ -50,46 +50,58 @@ void TextArea::PaintRows(HDC dc, int height) {
   }
 }
 
-// One row at `y`: its characters at the widths the wrapping took (tabs as
-// blanks to the next stop), the selected ones on the highlight colour.
+// One row at `y`: its characters at the widths the wrapping took, the
+// selected ones on the highlight colour.
 void TextArea::PaintRow(HDC dc, std::size_t row, int y, std::size_t selectionStart,
                         std::size_t selectionEnd) {
-  const std::wstring_view text = Text();
   const std::size_t start = FRows.RowStart(row);
-  const std::size_t end = FRows.RowEnd(text, row);
-  std::wstring glyphs(text.substr(start, end - start));
-  std::vector<int> advances(glyphs.size());
-  int x = 0;
-  for (std::size_t i = start; i < end; ++i) {
-    advances[i - start] = FWidths->Advance(text, i, x);
-    x += advances[i - start];
-    if (glyphs[i - start] == L'\t') {
-      glyphs[i - start] = L' ';
-    }
-  }
+  const std::size_t end = FRows.RowEnd(Text(), row);
+  const RowGlyphs glyphs = MeasureRow(start, end);
+  // Before the selection, in it and after it.
   const std::size_t cuts[] = {start, std::clamp(selectionStart, start, end),
                               std::clamp(selectionEnd, start, end), end};
   int left = FMargin;
   for (std::size_t part = 0; part < 3; ++part) {
     const std::size_t from = cuts[part] - start;
     const std::size_t to = cuts[part + 1] - start;
-    if (from >= to) {
-      continue;
+    if (from < to) {
+      left = PaintRun(dc, glyphs, from, to, {left, y}, part == 1);
     }
-    int right = left;
-    for (std::size_t i = from; i < to; ++i) {
-      right += advances[i];
-    }
-    const bool selected = part == 1;
-    if (selected) {
-      const RECT highlight{left, y, right, y + FWidths->LineHeight()};
-      FillRect(dc, &highlight, GetSysColorBrush(COLOR_HIGHLIGHT));
-    }
-    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    ExtTextOutW(dc, left, y, 0, nullptr, glyphs.data() + from, static_cast<UINT>(to - from),
-                advances.data() + from);
-    left = right;
   }
+}
+
+// The units from `start` to `end` as drawn (tabs as blanks to the next
+// stop), each with its advance.
+TextArea::RowGlyphs TextArea::MeasureRow(std::size_t start, std::size_t end) const {
+  const std::wstring_view text = Text();
+  RowGlyphs glyphs{std::wstring(text.substr(start, end - start)), std::vector<int>(end - start)};
+  int x = 0;
+  for (std::size_t i = start; i < end; ++i) {
+    glyphs.advances[i - start] = FWidths->Advance(text, i, x);
+    x += glyphs.advances[i - start];
+    if (glyphs.units[i - start] == L'\t') {
+      glyphs.units[i - start] = L' ';
+    }
+  }
+  return glyphs;
+}
+
+// The glyphs from `from` to `to` with their left top at `at`; gives their
+// right edge.
+int TextArea::PaintRun(HDC dc, const RowGlyphs& glyphs, std::size_t from, std::size_t to, POINT at,
+                       bool selected) const {
+  int right = at.x;
+  for (std::size_t i = from; i < to; ++i) {
+    right += glyphs.advances[i];
+  }
+  if (selected) {
+    const RECT highlight{at.x, at.y, right, at.y + FWidths->LineHeight()};
+    FillRect(dc, &highlight, GetSysColorBrush(COLOR_HIGHLIGHT));
+  }
+  SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  ExtTextOutW(dc, at.x, at.y, 0, nullptr, glyphs.units.data() + from, static_cast<UINT>(to - from),
+              glyphs.advances.data() + from);
+  return right;
 }
 
 } // namespace bytesetasm::win32

@@ -26,7 +26,9 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace bytesetasm::win32 {
 
@@ -140,6 +142,13 @@ private:
   void PaintRows(HDC dc, int height);
   void PaintRow(HDC dc, std::size_t row, int y, std::size_t selectionStart,
                 std::size_t selectionEnd);
+  struct RowGlyphs {
+    std::wstring units;
+    std::vector<int> advances;
+  };
+  RowGlyphs MeasureRow(std::size_t start, std::size_t end) const;
+  int PaintRun(HDC dc, const RowGlyphs& glyphs, std::size_t from, std::size_t to, POINT at,
+               bool selected) const;
   void Invalidate() { InvalidateRect(FWindow, nullptr, FALSE); }
 
   // The EDIT control's messages (text_area_edit_messages.cpp): the answer,
