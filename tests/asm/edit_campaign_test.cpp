@@ -376,8 +376,6 @@ TEST(EditCampaign, RandomEditsOfRealCodeAreExactOrTold) {
       ++skipped;
       continue;
     }
-    std::printf("literal %s at %llu\n", FormatByteSet(code).c_str(),
-                static_cast<unsigned long long>(address));
     for (std::size_t i = 0; i < s.original.size(); ++i) {
       s.lines.push_back({s.original[i].text, static_cast<int>(i)});
     }
