@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and runs every test: the release build's
+# Sets up what is missing, checks that every program the tests call came with
+# it (scripts/check_commands.sh), builds, and runs every test: the release build's
 # tests (GUI tests offscreen), the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, each fuzz target for a bounded time, the
 # Windows programs' tests under Wine (scripts/windows.sh), and the release
@@ -7,6 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+echo "== the programs the tests call"
+bash scripts/check_commands.sh
 
 echo "== release build and tests"
 bash scripts/build.sh

@@ -11,13 +11,6 @@ root=$PWD
 build=$root/build-windows
 deps=$build/deps
 
-packages=(
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
-  wine wine64 fonts-wine fonts-wqy-microhei
-  xvfb xauth xdotool xclip imagemagick
-  cmake pkg-config dpkg-dev googletest libzycore-dev icoutils
-)
-
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
     "$@"
@@ -27,34 +20,20 @@ as_root() {
   fi
 }
 
+# The packages are scripts/setup.sh's "windows" group; apt-get source needs a
+# deb-src entry for the same archive as the deb one.
 install_packages() {
-  local missing=() p
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  # apt-get source needs a deb-src entry for the same archive as the deb one.
-  local need_sources=0
-  if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    need_sources=1
+  bash scripts/setup.sh windows
+  grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/ && return
+  echo "windows: adding a deb-src entry" >&2
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      as_root tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
+  else
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
+      as_root tee /etc/apt/sources.list.d/debian-src.list >/dev/null
   fi
-  [ ${#missing[@]} -eq 0 ] && [ $need_sources -eq 0 ] && return
-  if [ $need_sources -eq 1 ]; then
-    echo "windows: adding a deb-src entry" >&2
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-        as_root tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
-    else
-      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
-        as_root tee /etc/apt/sources.list.d/debian-src.list >/dev/null
-    fi
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "windows: installing ${missing[*]}" >&2
-    as_root apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
-      "${missing[@]}" >/dev/null
-  fi
+  DEBIAN_FRONTEND=noninteractive as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
 }
 
 source_version() {
