@@ -229,15 +229,21 @@ std::string UsageText() {
           "An option's value follows it as --address=N or --address N (-oFILE or\n"
           "-o FILE). Each option may be given once; -- ends the options.\n"
           "\n"
-          "Exit status: 0 converted, 1 the input does not convert (the reason is on\n"
-          "standard error), the output cannot be written or memory runs out,\n"
-          "2 bad usage, an input or the original that cannot be read or is not\n"
-          "UTF-8 (or UTF-16 with its byte order mark).\n"
+          "Exit status:\n"
+          "  0 converted; 1 the input does not convert (the reason is on standard\n"
+          "  error), the output cannot be written or memory runs out; 2 bad usage,\n"
+          "  an input or the original that cannot be read or is not UTF-8 (or UTF-16\n"
+          "  with its byte order mark).\n"
           "\n"
           "Examples:\n"
           "  echo '{ 85, 139, 236 }' | bytesetasm-cli\n"
+          "                    the listing of a literal, on standard output\n"
           "  bytesetasm-cli --address=0x401000 literal.txt\n"
-          "  bytesetasm-cli --assemble -o literal.txt listing.asm\n";
+          "                    the listing of the literal in literal.txt, the first\n"
+          "                    instruction at 0x401000\n"
+          "  bytesetasm-cli --assemble -o literal.txt listing.asm\n"
+          "                    the literal of the listing in listing.asm, written\n"
+          "                    to literal.txt\n";
   return text;
 }
 

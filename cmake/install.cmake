@@ -14,6 +14,44 @@ install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
 if(NOT WIN32)
+  # Debian keeps a package's history compressed beside its licence.
+  set(changelog ${CMAKE_BINARY_DIR}/changelog.gz)
+  add_custom_command(OUTPUT ${changelog}
+    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${changelog}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
+  # The manual pages are the programs' --help and --version texts, turned
+  # into pages by help2man, so that they say what the programs say.
+  find_program(BYTESETASM_HELP2MAN help2man)
+  set(pages)
+  if(BYTESETASM_HELP2MAN)
+    set(name_bytesetasm-cli "byte-set literals to 32-bit x86 assembly and back, on the command line")
+    set(name_bytesetasm "window that turns byte-set literals into 32-bit x86 assembly and back")
+    foreach(program bytesetasm-cli bytesetasm)
+      if(TARGET ${program})
+        set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
+        add_custom_command(OUTPUT ${page}.gz
+          COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+          COMMAND ${BYTESETASM_HELP2MAN} --no-info --section=1 "--name=${name_${program}}"
+                  --output=${page} $<TARGET_FILE:${program}>
+          COMMAND gzip -9nf ${page}
+          DEPENDS ${program} VERBATIM)
+        list(APPEND pages ${page}.gz)
+      endif()
+    endforeach()
+  endif()
+  # scripts/package.sh builds this target before packaging.
+  add_custom_target(release_documents DEPENDS ${changelog} ${pages})
+  install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
+  install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 OPTIONAL)
+  # Debian's packages carry no .comment and .note sections (dh_strip removes
+  # them with the symbols); nor does this one.
+  foreach(program bytesetasm-cli bytesetasm)
+    if(TARGET ${program})
+      install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment
+        --remove-section=.note --strip-unneeded
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")")
+    endif()
+  endforeach()
   install(FILES app/bytesetasm.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   foreach(size 16 32 48 256)
     install(FILES app/icons/bytesetasm-${size}.png
@@ -26,19 +64,21 @@ set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR ${BYTESETASM_VENDOR})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_PACKAGE_DESCRIPTION
-    "Turns Easy Language byte-set literals such as { 85, 139, 236 } into a 32-bit x86\nassembly listing (Intel syntax) and assembles listings back, in a small\nwindow (bytesetasm) or from the command line (bytesetasm-cli).")
+    "Turns Easy Language byte-set literals such as { 85, 139, 236 } into a\n32-bit x86 assembly listing (Intel syntax) and assembles listings back, in\na small window (bytesetasm) or from the command line (bytesetasm-cli).")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${BYTESETASM_VENDOR})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BYTESETASM_VENDOR} <${BYTESETASM_CONTACT}>")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-set(CPACK_STRIP_FILES ON)
 # dpkg-shlibdeps names the libraries the programs link (Capstone, Zydis, Qt's
-# widgets, the C and C++ run-times); Qt finds its platform plugins only at
-# run time, so the window needs them named.
+# widgets, the C and C++ run-times; Qt's X11 platform plugin is part of its
+# GUI library). The window's labels are Chinese: without a font that has
+# them they are empty boxes, so one of Debian's Simplified Chinese fonts is
+# needed too.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TARGET bytesetasm)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei | fonts-arphic-uming | fonts-droid-fallback")
 endif()
 include(CPack)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the release files in dist/:
-#   bytesetasm_VERSION_ARCH.deb          the Linux programs, desktop entry and
-#                                        icon (CPack's DEB generator)
+#   bytesetasm_VERSION_ARCH.deb          the Linux programs, their manual pages
+#                                        (help2man), desktop entry, icon and
+#                                        changelog (CPack's DEB generator)
 #   bytesetasm-VERSION-windows-x64.zip   bytesetasm.exe, bytesetasm-cli.exe,
 #                                        README.md and LICENSE.txt
 # The Linux programs are built in build/ (as scripts/build.sh does); the
@@ -12,7 +13,9 @@ root=$PWD
 dist=$root/dist
 mkdir -p "$dist"
 
-bash scripts/build.sh bytesetasm bytesetasm-cli
+command -v help2man >/dev/null ||
+  { echo "package: the manual pages need help2man (bash scripts/setup.sh test)" >&2; exit 1; }
+bash scripts/build.sh bytesetasm bytesetasm-cli release_documents
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
 
 echo "== Debian package"

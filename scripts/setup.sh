@@ -29,7 +29,7 @@ test=(
   xvfb xauth imagemagick x11-apps x11-utils xdotool xclip
   libc6-i386 lib32stdc++6 lib32gcc-s1 binutils nasm
   python3-pil icoutils zip unzip dpkg-dev
-  desktop-file-utils lintian man-db
+  desktop-file-utils lintian man-db help2man
 )
 # The Windows programs: the MinGW-w64 cross build (Capstone and Zydis from
 # Debian's sources, Zycore's headers) and their tests under Wine on Xvfb.

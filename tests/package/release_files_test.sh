@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the release files scripts/package.sh made in dist/: the Debian
-# package's listing and dependencies, its programs run from a temporary root
-# (dpkg -x), `cmake --install` into a temporary prefix, and the Windows zip's
-# listing.
+# package's listing, dependencies and lintian's verdict, its programs, manual
+# pages and hardening read from a temporary root (dpkg -x), `cmake --install`
+# into a temporary prefix, and the Windows zip's listing.
 set -u
 cd "$(dirname "$0")/../.."
 failures=0 run=0
@@ -26,25 +26,54 @@ installed="bin/bytesetasm
 bin/bytesetasm-cli
 share/applications/bytesetasm.desktop
 share/doc/bytesetasm/README.md
+share/doc/bytesetasm/changelog.gz
 share/doc/bytesetasm/copyright
 share/icons/hicolor/16x16/apps/bytesetasm.png
 share/icons/hicolor/256x256/apps/bytesetasm.png
 share/icons/hicolor/32x32/apps/bytesetasm.png
-share/icons/hicolor/48x48/apps/bytesetasm.png"
+share/icons/hicolor/48x48/apps/bytesetasm.png
+share/man/man1/bytesetasm-cli.1.gz
+share/man/man1/bytesetasm.1.gz"
 
 expect_equal "deb files" \
   "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort)" "$installed"
 expect_equal "deb name and version" "$(dpkg-deb -f "$deb" Package Version | tr '\n' ' ')" \
   "Package: bytesetasm Version: $version "
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libcapstone4 libzydis4.0 libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins; do
+for package in libcapstone4 libzydis4.0 libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
   run=$((run + 1))
   grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
+# The window's labels need a Chinese font: any of Debian's that has them.
+expect_equal "font" "$(tr ',' '\n' <<<"$depends" | grep fonts- | sed 's/^ *//')" \
+  "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei | fonts-arphic-uming | fonts-droid-fallback"
+expect_equal "maintainer" "$(dpkg-deb -f "$deb" Maintainer)" \
+  "bytesetasm developers <bytesetasm@users.noreply.invalid>"
+# lintian, pedantic and informational tags included: nothing to say.
+expect_equal "lintian" "$(lintian --pedantic --info --display-experimental "$deb" 2>&1 |
+  grep -v 'running with root privileges')" ""
 
 # The package's programs run from a temporary root; the icon is the drawn one.
 dpkg -x "$deb" "$tmp/root"
 expect_equal "--version" "$("$tmp/root/usr/bin/bytesetasm-cli" --version)" "bytesetasm-cli $version"
+expect_equal "window --version" "$(env -u DISPLAY "$tmp/root/usr/bin/bytesetasm" --version)" \
+  "bytesetasm $version"
+# The manual pages are the programs' --help: every option is on its page.
+for program in bytesetasm bytesetasm-cli; do
+  page=$(zcat "$tmp/root/usr/share/man/man1/$program.1.gz")
+  for option in $("$tmp/root/usr/bin/$program" --help | grep -oE '^  (-[a-zA-Z], )?--?[a-z]+' |
+    grep -oE -- '--?[a-z]+$'); do
+    run=$((run + 1))
+    grep -qF -- "${option//-/\\-}" <<<"$page" || fail "$program.1 lacks $option"
+  done
+done
+# Built hardened: bound at start with read-only relocations, position-independent.
+for program in bytesetasm bytesetasm-cli; do
+  run=$((run + 1))
+  dynamic=$(readelf -d -h -l "$tmp/root/usr/bin/$program")
+  grep -q 'Flags: NOW PIE' <<<"$dynamic" && grep -q GNU_RELRO <<<"$dynamic" ||
+    fail "$program is not built hardened"
+done
 expect_equal "conversion" "$(printf '{ 85, 195 }' | "$tmp/root/usr/bin/bytesetasm-cli")" \
   "$(printf 'push  ebp\nret  ')"
 for size in 16 32 48 256; do

@@ -3,7 +3,8 @@
 # icoutils (wrestool, icotool): the icon in 16, 32, 48 and 256 px, the
 # version information carrying the project's version, the product name, the
 # file's description and the copyright, and the window's manifest naming the
-# version; bytesetasm-cli --version (run through Wine) prints the same version.
+# version; bytesetasm-cli --version and bytesetasm --version (run through Wine)
+# print the same version.
 #   VERSION=x.y.z CLI_RUN=script EXE=path... bash program_resources_test.sh
 set -u
 version=${VERSION:?} cli_run=${CLI_RUN:?}
@@ -70,6 +71,17 @@ done
 run=$((run + 1))
 got=$("$cli_run" --version | tr -d '\r')
 [ "$got" = "bytesetasm-cli $version" ] || fail "--version: '$got'"
+
+# The window program prints --version and --help instead of opening the window.
+for exe in $EXE; do
+  case $exe in
+    */bytesetasm.exe)
+      run=$((run + 2))
+      got=$(WINEDEBUG=-all timeout 60 wine "$exe" --version | tr -d '\r')
+      [ "$got" = "bytesetasm $version" ] || fail "window --version: '$got'"
+      WINEDEBUG=-all timeout 60 wine "$exe" -h | grep -q '^Usage: bytesetasm ' || fail "window -h" ;;
+  esac
+done
 
 echo "$((run - failures)) passed, $failures failed"
 [ "$failures" = 0 ]
