@@ -3,6 +3,7 @@
 // or a file; with --assemble the other way round.
 #include "asm/assembler.h"
 #include "cli/command_line.h"
+#include "cli/message_hints.h"
 #include "cli/program_files.h"
 #include "cli/standard_streams.h"
 #include "core/byte_set_format.h"
@@ -29,6 +30,12 @@ constexpr int kExitUsage = 2;
 using bytesetasm::MessageQuote;
 
 using bytesetasm::cli::WriteStandardError;
+
+// An error's message and, where the input suggests one, a hint on the line
+// after it.
+void WriteError(const std::string& message, const std::optional<std::string>& hint) {
+  WriteStandardError(message + "\n" + (hint ? *hint + "\n" : ""));
+}
 
 int UsageError(std::string_view message) {
   WriteStandardError("bytesetasm-cli: " + std::string(message) +
@@ -69,7 +76,8 @@ int AssembleToLiteral(std::string_view input, const bytesetasm::assembler::Assem
   const bytesetasm::assembler::AssemblyResult result =
       bytesetasm::assembler::Assemble(input, options);
   if (result.error) {
-    WriteStandardError(bytesetasm::assembler::EnglishMessage(*result.error) + "\n");
+    WriteError(bytesetasm::assembler::EnglishMessage(*result.error),
+               bytesetasm::cli::AssemblyHint(*result.error, input));
     return kExitConversionFailed;
   }
   for (const bytesetasm::assembler::AssemblyWarning& warning : result.warnings) {
@@ -92,14 +100,14 @@ std::optional<int> ReadOriginal(const std::string& path, std::vector<std::uint8_
   std::string converted;
   std::string_view literal;
   if (const auto error = bytesetasm::ReadInputText(bytes, converted, literal)) {
-    WriteStandardError(
-        "bytesetasm-cli: " + bytesetasm::InputTextErrorMessage(*error, MessageQuote(path)) + "\n");
+    WriteError("bytesetasm-cli: " + bytesetasm::InputTextErrorMessage(*error, MessageQuote(path)),
+               bytesetasm::cli::InputTextHint(*error, bytes));
     return kExitUsage;
   }
   try {
     original = bytesetasm::ReadByteSet(literal);
   } catch (const bytesetasm::EConvertError& e) {
-    WriteStandardError(bytesetasm::ErrorBoxText(e.Message()) + "\n");
+    WriteError(bytesetasm::ErrorBoxText(e.Message()), bytesetasm::cli::LiteralHint(literal));
     return kExitConversionFailed;
   }
   return std::nullopt;
@@ -139,8 +147,8 @@ int Run(const std::vector<std::string>& arguments) {
   std::string converted;
   std::string_view input;
   if (const auto error = bytesetasm::ReadInputText(standardInput.Text(), converted, input)) {
-    WriteStandardError("bytesetasm-cli: " + bytesetasm::InputTextErrorMessage(*error, inputName) +
-                       "\n");
+    WriteError("bytesetasm-cli: " + bytesetasm::InputTextErrorMessage(*error, inputName),
+               bytesetasm::cli::InputTextHint(*error, standardInput.Text()));
     return kExitUsage;
   }
 
@@ -157,7 +165,7 @@ int Run(const std::vector<std::string>& arguments) {
   try {
     bytes = bytesetasm::ReadByteSet(input);
   } catch (const bytesetasm::EConvertError& e) {
-    WriteStandardError(bytesetasm::ErrorBoxText(e.Message()) + "\n");
+    WriteError(bytesetasm::ErrorBoxText(e.Message()), bytesetasm::cli::LiteralHint(input));
     return kExitConversionFailed;
   }
   if (const auto status = OpenOutput(line.outputPath)) {
