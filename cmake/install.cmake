@@ -75,10 +75,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 # widgets, the C and C++ run-times; Qt's X11 platform plugin is part of its
 # GUI library). The window's labels are Chinese: without a font that has
 # them they are empty boxes, so one of Debian's Simplified Chinese fonts is
-# needed too.
+# needed too. apt picks the first when none is installed: WenQuanYi Micro Hei
+# is 5 MB installed, Noto CJK 91 MB.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TARGET bytesetasm)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei | fonts-arphic-uming | fonts-droid-fallback")
+      "fonts-wqy-microhei | fonts-noto-cjk | fonts-wqy-zenhei | fonts-arphic-uming | fonts-droid-fallback")
 endif()
 include(CPack)

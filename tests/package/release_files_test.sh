@@ -46,7 +46,7 @@ for package in libcapstone4 libzydis4.0 libqt6widgets6 libqt6gui6 libqt6core6 li
 done
 # The window's labels need a Chinese font: any of Debian's that has them.
 expect_equal "font" "$(tr ',' '\n' <<<"$depends" | grep fonts- | sed 's/^ *//')" \
-  "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei | fonts-arphic-uming | fonts-droid-fallback"
+  "fonts-wqy-microhei | fonts-noto-cjk | fonts-wqy-zenhei | fonts-arphic-uming | fonts-droid-fallback"
 expect_equal "maintainer" "$(dpkg-deb -f "$deb" Maintainer)" \
   "bytesetasm developers <bytesetasm@users.noreply.invalid>"
 # lintian, pedantic and informational tags included: nothing to say.
