@@ -20,7 +20,8 @@ if(NOT WIN32)
     COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${changelog}
     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
   # The manual pages are the programs' --help and --version texts, turned
-  # into pages by help2man, so that they say what the programs say.
+  # into pages by help2man, so that they say what the programs say (read as
+  # UTF-8: in its default C locale help2man makes the labels' names '?').
   find_program(BYTESETASM_HELP2MAN help2man)
   set(pages)
   if(BYTESETASM_HELP2MAN)
@@ -31,7 +32,7 @@ if(NOT WIN32)
         set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
         add_custom_command(OUTPUT ${page}.gz
           COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-          COMMAND ${BYTESETASM_HELP2MAN} --no-info --section=1 "--name=${name_${program}}"
+          COMMAND ${BYTESETASM_HELP2MAN} --locale=C.UTF-8 --no-info --section=1 "--name=${name_${program}}"
                   --output=${page} $<TARGET_FILE:${program}>
           COMMAND gzip -9nf ${page}
           DEPENDS ${program} VERBATIM)

@@ -67,6 +67,9 @@ for program in bytesetasm bytesetasm-cli; do
     grep -qF -- "${option//-/\\-}" <<<"$page" || fail "$program.1 lacks $option"
   done
 done
+run=$((run + 1))
+zcat "$tmp/root/usr/share/man/man1/bytesetasm.1.gz" | grep -q '字节集转汇编' ||
+  fail "bytesetasm.1 lacks the buttons' names"
 # Built hardened: bound at start with read-only relocations, position-independent.
 for program in bytesetasm bytesetasm-cli; do
   run=$((run + 1))
