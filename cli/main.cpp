@@ -43,10 +43,13 @@ int UsageError(std::string_view message) {
   return kExitUsage;
 }
 
-// Writes the tool's output; a write error (a full disk) fails the run.
-int WriteOutput(std::string_view text) {
+// Writes the tool's output, standard output or the file given with -o
+// (`path`); a write error (a full disk) fails the run.
+int WriteOutput(std::string_view text, const std::optional<std::string>& path = std::nullopt) {
   if (const auto reason = bytesetasm::cli::WriteStandardOutput(text)) {
-    WriteStandardError("bytesetasm-cli: cannot write standard output: " + *reason + "\n");
+    WriteStandardError("bytesetasm-cli: cannot write " +
+                       (path ? MessageQuote(*path) : std::string("standard output")) + ": " +
+                       *reason + "\n");
     return kExitConversionFailed;
   }
   return kExitOk;
@@ -86,7 +89,7 @@ int AssembleToLiteral(std::string_view input, const bytesetasm::assembler::Assem
   if (const auto status = OpenOutput(outputPath)) {
     return *status;
   }
-  return WriteOutput(bytesetasm::FormatByteSet(result.bytes) + "\n");
+  return WriteOutput(bytesetasm::FormatByteSet(result.bytes) + "\n", outputPath);
 }
 
 // The bytes a listing was made from, read from `path` as a literal on
@@ -173,8 +176,8 @@ int Run(const std::vector<std::string>& arguments) {
   }
   // The listing goes out piece by piece as it is made.
   int status = kExitOk;
-  const auto write = [&status](std::string_view piece) {
-    status = WriteOutput(piece);
+  const auto write = [&status, &line](std::string_view piece) {
+    status = WriteOutput(piece, line.outputPath);
     return status == kExitOk;
   };
   bytesetasm::ListingOptions options;
