@@ -59,6 +59,19 @@ constexpr ReasonText kReasonTexts[] = {
      "a segment without brackets is read as an absolute address (ds:0x10); write the registers "
      "in brackets (ds:[eax])",
      "不带方括号的段前缀后应为绝对地址（ds:0x10）；寄存器请写在方括号中（ds:[eax]）"},
+    {ImmediateTooWide, false, "the immediate {q} does not fit in the size of the other operand",
+     "立即数 {q} 超出另一个操作数的大小"},
+    {ValueExceedsSizeWord, false, "the value does not fit in the size written: {q}",
+     "数值超出所写的大小：{q}"},
+    {SizeWordMismatch, false,
+     "the size word {q} is not an operand size of this instruction with these operands",
+     "大小 {q} 不是该指令在这些操作数下的操作数大小"},
+    {MemoryOperandNeeded, false,
+     "{q} needs a memory operand: write the address in brackets ([label])",
+     "{q} 需要内存操作数：请把地址写在方括号中（[标号]）"},
+    {ReservedLabelName, false,
+     "label {q} is named like a register, size word, prefix or instruction; choose another name",
+     "标号 {q} 与寄存器、大小、前缀或指令同名，请换一个名字"},
 };
 
 const ReasonText* FindReasonText(const AssemblyError& error) {

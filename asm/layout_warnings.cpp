@@ -126,6 +126,20 @@ std::optional<AssemblyWarning> OperandSizeWarning(std::size_t line, const Instru
   return warning;
 }
 
+void AddReadingWarnings(std::size_t line, const Statement& statement,
+                        std::vector<AssemblyWarning>& warnings) {
+  for (const Reading& reading : statement.readings) {
+    AssemblyWarning warning;
+    warning.line = static_cast<int>(line) + 1;
+    warning.kind = reading.kind == ReadingKind::BareLabel ? AssemblyWarningKind::BareLabelAddress
+                   : reading.kind == ReadingKind::LeadingZero
+                       ? AssemblyWarningKind::LeadingZeroDecimal
+                       : AssemblyWarningKind::ObjdumpHexAddress;
+    warning.text = std::string(reading.text);
+    warnings.push_back(std::move(warning));
+  }
+}
+
 std::vector<AssemblyWarning> Warnings(const Layout& layout) {
   std::vector<AssemblyWarning> warnings = layout.warnings;
   for (const Branch& branch : layout.branches) {

@@ -68,6 +68,21 @@ bool AddDecoration(Operand& op, std::string_view word, bool alone) {
   if (const std::size_t words = FarPointerWords(word)) {
     return FarMemory(op, words, word == "word");
   }
+  if (word == "offset") {
+    return AddressOf(op);
+  }
+  if (word == "far" && Peek(1).kind != TokenKind::LeftBracket) {
+    // GNU as' jmp far ptr 0x10:0x20: the far pointer the operand is anyway.
+    ++FPos;
+    if (Peek().kind == TokenKind::Word && Peek().text.size() == 3 &&
+        ToLower(Peek().text, buffer) == "ptr") {
+      ++FPos;
+    }
+    if (Peek().kind != TokenKind::Number || Peek(1).kind != TokenKind::Colon) {
+      return Fail(Peek());
+    }
+    return FarPointer(op);
+  }
   BranchWidth(op, word);
   const bool strict = StrictWord();
   const bool sized = SizeWords(op);
@@ -254,14 +269,25 @@ bool Parser::RegisterOperand(Operand& op, ZydisRegister reg, std::size_t length)
 // other operand already fix; NASM's call word 0x10:0x20 (kept). False when no
 // immediate follows the size words.
 bool Parser::SizedImmediate(Operand& op, bool strict) {
-  if (op.broadcast != 0 || (Peek().kind != TokenKind::Number && Peek().kind != TokenKind::Plus &&
-                            Peek().kind != TokenKind::Minus)) {
+  if (op.broadcast != 0 ||
+      (Peek().kind != TokenKind::Number && Peek().kind != TokenKind::Plus &&
+       Peek().kind != TokenKind::Minus && Peek().kind != TokenKind::LeftParen)) {
     return false;
   }
   FStrictImmediate = strict && op.size >= 2;
-  if (Peek(1).kind != TokenKind::Colon) {
-    op.size = 0;
+  return true; // the size word is honoured by the instruction (Normalise)
+}
+
+// MASM's and GNU as' offset a: the label's address as an immediate.
+bool Parser::AddressOf(Operand& op) {
+  ++FPos;
+  if (Peek().kind != TokenKind::Word) {
+    return Fail(Peek());
   }
+  if (!Immediate(op)) {
+    return false;
+  }
+  op.addressOf = true;
   return true;
 }
 
@@ -299,6 +325,9 @@ bool Parser::Immediate(Operand& op) {
   if ((Peek().kind == TokenKind::Word || Peek().kind == TokenKind::Number) &&
       Peek(1).kind == TokenKind::Annotation) {
     // GNU objdump's "jmp 1f <top+0x1f>": an address in hex without 0x.
+    if (Peek().text.find_first_not_of("0123456789") == std::string_view::npos) {
+      FReadings->push_back({ReadingKind::ObjdumpHex, Peek().offset, Peek().text});
+    }
     std::uint64_t address = 0;
     bool overflow = false;
     const std::string hex = "0x" + std::string(Peek().text);
@@ -336,6 +365,10 @@ bool Parser::Memory(Operand& op) {
     return false;
   }
   bool negative = false;
+  if (Peek().kind == TokenKind::Minus || Peek().kind == TokenKind::Plus) {
+    negative = Peek().kind == TokenKind::Minus; // [-1]: an address below 0, wrapped
+    ++FPos;
+  }
   while (true) {
     if (!MemoryTerm(op, negative)) {
       return false;

@@ -79,6 +79,10 @@ bool Tokenize(std::string_view line, TokenLine& out, TokenizeFailure& failure) {
       while (i < size && IsWordPart(line[i])) {
         ++i;
       }
+    } else if ((c == '\'' || c == '"') && line.find(c, i + 1) != std::string_view::npos) {
+      // 'A', 'ab': a character constant, read as a number.
+      kind = TokenKind::Number;
+      i = line.find(c, i + 1) + 1;
     } else if (c == '<' && line.find('>', i) != std::string_view::npos) {
       kind = TokenKind::Annotation;
       i = line.find('>', i) + 1;

@@ -73,6 +73,9 @@ struct Operand {
   std::uint8_t branchWidth = 0;
   // Memory written with NASM's far (call word far [eax]): a far pointer.
   bool far = false;
+  // An immediate naming a label written with MASM's and GNU as' "offset":
+  // the label's address, which a bare label leaves to the dialect.
+  bool addressOf = false;
   // AVX-512 decorations.
   ZydisRegister mask = ZYDIS_REGISTER_NONE;
   bool zeroing = false;
@@ -120,12 +123,27 @@ struct Instruction {
 
 enum class StatementKind : std::uint8_t { Empty, Instruction, Data };
 
+// Where the dialects read a spelling differently, the reading the parser
+// took, told to the user as a warning.
+enum class ReadingKind : std::uint8_t {
+  BareLabel,   // mov eax, a: the address (NASM), not the memory (GNU as, MASM)
+  LeadingZero, // 0777: decimal (NASM), not octal (GNU as)
+  ObjdumpHex,  // jmp 10 <x>: hex, as objdump prints addresses; jmp 10 is decimal
+};
+
+struct Reading {
+  ReadingKind kind = ReadingKind::BareLabel;
+  std::uint32_t offset = 0; // in the line
+  std::string_view text;    // the label or the number as written
+};
+
 // One line: labels defined in front, then nothing, an instruction, or data.
 struct Statement {
   StatementKind kind = StatementKind::Empty;
   std::vector<LabelRef> labels; // any number
   Instruction instruction;
   std::vector<std::uint8_t> data; // db / .byte
+  std::vector<Reading> readings;  // in line order
 };
 
 } // namespace bytesetasm::assembler

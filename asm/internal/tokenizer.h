@@ -10,7 +10,8 @@ namespace bytesetasm::assembler {
 
 enum class TokenKind : std::uint8_t {
   Word,   // letters, digits, '_', '.', '@', '$', '?' not starting with a digit
-  Number, // starts with a digit or "$digit": 12, 0x1F, 1Fh, $1F, and "1to16" inside braces
+  Number, // starts with a digit or "$digit": 12, 0x1F, 1Fh, $1F, and "1to16" inside braces;
+          // or a character constant in quotes: 'A', "ab"
   Comma,
   Colon,
   Plus,
