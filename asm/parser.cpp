@@ -612,9 +612,55 @@ void DropImpliedSizePrefixes(assembler::Instruction& out) {
       std::remove(out.rawPrefixes.begin(), end, std::uint8_t{0x67}) - out.rawPrefixes.begin());
 }
 
+// objdump's lods dword ptr fs:[esi] and the manual's stos byte ptr [edi]:
+// the accumulator the instruction reads or writes, which Capstone writes.
+void AddStringAccumulator(assembler::Instruction& out) {
+  const ZydisMnemonic m = out.info->zydis;
+  ZydisRegister acc = ZYDIS_REGISTER_NONE;
+  bool first = true;
+  switch (m) {
+  case ZYDIS_MNEMONIC_STOSB:
+    first = false;
+    [[fallthrough]];
+  case ZYDIS_MNEMONIC_LODSB:
+  case ZYDIS_MNEMONIC_SCASB:
+    acc = ZYDIS_REGISTER_AL;
+    break;
+  case ZYDIS_MNEMONIC_STOSW:
+    first = false;
+    [[fallthrough]];
+  case ZYDIS_MNEMONIC_LODSW:
+  case ZYDIS_MNEMONIC_SCASW:
+    acc = ZYDIS_REGISTER_AX;
+    break;
+  case ZYDIS_MNEMONIC_STOSD:
+    first = false;
+    [[fallthrough]];
+  case ZYDIS_MNEMONIC_LODSD:
+  case ZYDIS_MNEMONIC_SCASD:
+    acc = ZYDIS_REGISTER_EAX;
+    break;
+  default:
+    return;
+  }
+  if (out.operandCount != 1 || out.operands[0].kind != OperandKind::Memory) {
+    return;
+  }
+  if (first) {
+    out.operands[1] = out.operands[0];
+    out.operands[0] = Operand{};
+    out.operands[0].reg = acc;
+    out.operands[0].offset = out.operands[1].offset;
+    out.operandCount = 2;
+  } else {
+    AppendRegister(out, acc, out.operands[0].offset);
+  }
+}
+
 // Operands other assemblers let the text leave out, or write where Capstone
 // leaves them out, made as the encoder expects them.
 void ImpliedOperands(assembler::Instruction& out) {
+  AddStringAccumulator(out);
   ImulSourceOmitted(out);
   TestMemoryFirst(out);
   AddFcmovDestination(out);
