@@ -2,6 +2,7 @@
 
 #include "rtl/message_quote.h"
 
+#include <cstdio>
 #include <string_view>
 
 namespace bytesetasm::assembler {
@@ -96,6 +97,34 @@ std::string Word(const std::string& detail, int n) {
   return detail.substr(start, detail.find(' ', start) - start);
 }
 
+// The blanks and line separators that look like a plain blank or like
+// nothing (U+00A0, U+3000 the full-width space of Chinese input methods,
+// U+2028, ...) as escapes in the style of MessageQuote's (\u3000): quoted
+// raw, "unexpected character ' '" would not say which character it is.
+std::string WithInvisibleEscaped(const std::string& quoted) {
+  std::string out;
+  for (std::size_t i = 0; i < quoted.size();) {
+    const auto lead = static_cast<unsigned char>(quoted[i]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < quoted.size(); ++k) {
+      code = code << 6 | (static_cast<unsigned char>(quoted[i + k]) & 0x3F);
+    }
+    const bool invisible = code == 0xA0 || code == 0xAD || (code >= 0x2000 && code <= 0x200F) ||
+                           code == 0x2028 || code == 0x2029 || code == 0x202F || code == 0x205F ||
+                           code == 0x3000 || code == 0xFEFF;
+    if (invisible) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(code));
+      out += escape;
+    } else {
+      out.append(quoted, i, length);
+    }
+    i += length;
+  }
+  return out;
+}
+
 std::string Filled(std::string_view text, const std::string& detail) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -103,7 +132,7 @@ std::string Filled(std::string_view text, const std::string& detail) {
       switch (text[i + 1]) {
       case 'q':
         out += '\'';
-        out += MessageQuote(detail);
+        out += WithInvisibleEscaped(MessageQuote(detail));
         out += '\'';
         break;
       case 'd':

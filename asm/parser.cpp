@@ -4,6 +4,7 @@
 
 #include "asm/internal/capstone_quirks.h"
 #include "asm/internal/encoder_request.h"
+#include "asm/internal/hand_encodings.h"
 #include "asm/internal/names.h"
 #include "asm/internal/operand_width.h"
 #include "asm/internal/parser_state.h"
@@ -594,22 +595,65 @@ void LoopCountRegister(assembler::Instruction& out) {
   }
 }
 
-// addr16 mov al, [bx] and o16 mov ax, 1: the prefix the operands imply
-// already, written once.
+void RemoveRawPrefix(assembler::Instruction& out, std::uint8_t byte) {
+  auto* const end = out.rawPrefixes.begin() + out.rawPrefixCount;
+  out.rawPrefixCount = static_cast<std::uint8_t>(std::remove(out.rawPrefixes.begin(), end, byte) -
+                                                 out.rawPrefixes.begin());
+}
+
+// addr16 mov al, [bx] and o16 mov ax, 1, as GNU as and NASM write them: the
+// prefix the operands imply already, written once (objdump prints addr16
+// and data16 for a second one, which changes nothing).
 void DropImpliedSizePrefixes(assembler::Instruction& out) {
   bool address16 = false;
+  bool operand16 = false;
+  bool segment = false;
   for (std::size_t i = 0; i < out.operandCount; ++i) {
     const Operand& op = out.operands[i];
     address16 = address16 || (op.kind == OperandKind::Memory &&
                               (ZydisRegisterGetClass(op.base) == ZYDIS_REGCLASS_GPR16 ||
                                ZydisRegisterGetClass(op.index) == ZYDIS_REGCLASS_GPR16));
+    operand16 = operand16 || IsRegisterOf(op, ZYDIS_REGCLASS_GPR16) ||
+                (out.operandCount == 1 && op.kind == OperandKind::Memory && op.size == 2);
+    segment = segment || IsRegisterOf(op, ZYDIS_REGCLASS_SEGMENT);
   }
-  if (!address16) {
+  if (address16) {
+    RemoveRawPrefix(out, 0x67);
+  }
+  if (operand16 && !segment) {
+    RemoveRawPrefix(out, 0x66);
+  }
+}
+
+// NASM's es mov eax, [ebx]: a segment word in front is the memory operand's
+// segment (a branch keeps it as the hint it is, a string instruction as
+// its prefix).
+void SegmentWordOnMemory(assembler::Instruction& out) {
+  if ((out.info->flags & (kStringOp | kBranch)) != 0) {
     return;
   }
-  auto* const end = out.rawPrefixes.begin() + out.rawPrefixCount;
-  out.rawPrefixCount = static_cast<std::uint8_t>(
-      std::remove(out.rawPrefixes.begin(), end, std::uint8_t{0x67}) - out.rawPrefixes.begin());
+  Operand* memory = nullptr;
+  for (std::size_t i = 0; i < out.operandCount; ++i) {
+    if (out.operands[i].kind == OperandKind::Memory) {
+      memory = memory == nullptr ? &out.operands[i] : nullptr;
+    }
+  }
+  if (memory == nullptr || memory->segment != ZYDIS_REGISTER_NONE) {
+    return;
+  }
+  static constexpr std::pair<std::uint8_t, ZydisRegister> kSegments[] = {
+      {0x26, ZYDIS_REGISTER_ES}, {0x2E, ZYDIS_REGISTER_CS}, {0x36, ZYDIS_REGISTER_SS},
+      {0x64, ZYDIS_REGISTER_FS}, {0x65, ZYDIS_REGISTER_GS},
+  };
+  for (std::size_t k = 0; k < out.rawPrefixCount; ++k) {
+    for (const auto& [byte, reg] : kSegments) {
+      if (out.rawPrefixes[k] == byte) {
+        memory->segment = reg;
+        RemoveRawPrefix(out, byte);
+        return;
+      }
+    }
+  }
 }
 
 // objdump's lods dword ptr fs:[esi] and the manual's stos byte ptr [edi]:
@@ -666,6 +710,7 @@ void ImpliedOperands(assembler::Instruction& out) {
   AddFcmovDestination(out);
   LoopCountRegister(out);
   DropImpliedSizePrefixes(out);
+  SegmentWordOnMemory(out);
   DropBlendXmm0(out);
   WidenInsertedRegister(out);
   ByteIntoWordExtension(out);
@@ -762,8 +807,15 @@ bool Parser::ImmediateSizeWord(assembler::Instruction& out, Operand& op) {
   } else if (other != 0 && bits != other && bits != 8) {
     return SizeWordFail(op, AssemblyErrorReason::SizeWordMismatch);
   }
-  if (bits == 8 && other > 8) {
-    // The byte form sign-extends: add eax, byte -1 and byte 0xffffffff.
+  const ZydisMnemonic m = out.info->zydis;
+  const bool signExtended =
+      m == ZYDIS_MNEMONIC_ADD || m == ZYDIS_MNEMONIC_OR || m == ZYDIS_MNEMONIC_ADC ||
+      m == ZYDIS_MNEMONIC_SBB || m == ZYDIS_MNEMONIC_AND || m == ZYDIS_MNEMONIC_SUB ||
+      m == ZYDIS_MNEMONIC_XOR || m == ZYDIS_MNEMONIC_CMP || m == ZYDIS_MNEMONIC_IMUL;
+  if (bits == 8 && other > 8 && signExtended) {
+    // The byte form sign-extends: add eax, byte -1 and byte 0xffffffff;
+    // byte 200 would be -56 (a shift count or a vector's byte is not
+    // extended).
     const std::int64_t extended = SignExtend(static_cast<std::uint64_t>(op.value), other);
     return (extended >= -128 && extended <= 127 && FitsBits(op.value, other)) ||
            SizeWordFail(op, AssemblyErrorReason::ValueExceedsSizeWord);
