@@ -94,6 +94,10 @@ constexpr WarningText kWarningTexts[] = {
      "which)",
      "'{text}' 后跟 objdump 的 <符号>，按 objdump 打印地址的方式视为十六进制 0x{text}；不带 <符号> "
      "时为十进制（请写 0x{text}，或去掉符号写 {text}）"},
+    {FullWidthPunctuation,
+     "the full-width blank (U+3000) and comma (U+FF0C) of this line are read as a blank and a "
+     "comma",
+     "本行的全角空格（U+3000）和全角逗号（U+FF0C）按半角空格和逗号读取"},
 };
 
 std::string Value(std::string_view name, const AssemblyWarning& w) {

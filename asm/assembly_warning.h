@@ -45,6 +45,9 @@ enum class AssemblyWarningKind : std::uint8_t {
   // prints addresses; the same digits without the symbol are decimal.
   // text: the digits.
   ObjdumpHexAddress,
+  // A full-width blank (U+3000) or comma (U+FF0C), as Chinese input methods
+  // type them: read as a blank and a comma. text: the first one.
+  FullWidthPunctuation,
 };
 
 struct AssemblyWarning {

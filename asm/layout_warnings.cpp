@@ -131,10 +131,20 @@ void AddReadingWarnings(std::size_t line, const Statement& statement,
   for (const Reading& reading : statement.readings) {
     AssemblyWarning warning;
     warning.line = static_cast<int>(line) + 1;
-    warning.kind = reading.kind == ReadingKind::BareLabel ? AssemblyWarningKind::BareLabelAddress
-                   : reading.kind == ReadingKind::LeadingZero
-                       ? AssemblyWarningKind::LeadingZeroDecimal
-                       : AssemblyWarningKind::ObjdumpHexAddress;
+    switch (reading.kind) {
+    case ReadingKind::BareLabel:
+      warning.kind = AssemblyWarningKind::BareLabelAddress;
+      break;
+    case ReadingKind::LeadingZero:
+      warning.kind = AssemblyWarningKind::LeadingZeroDecimal;
+      break;
+    case ReadingKind::ObjdumpHex:
+      warning.kind = AssemblyWarningKind::ObjdumpHexAddress;
+      break;
+    case ReadingKind::FullWidth:
+      warning.kind = AssemblyWarningKind::FullWidthPunctuation;
+      break;
+    }
     warning.text = std::string(reading.text);
     warnings.push_back(std::move(warning));
   }

@@ -60,6 +60,7 @@ void Parser::Labels(assembler::Statement& out) {
   out.data.clear();
   out.readings.clear();
   FReadings = &out.readings;
+  NoteFullWidth();
   Labels(out);
   if (!UsualLabelNames(out)) {
     return false;
@@ -93,6 +94,17 @@ void Parser::Labels(assembler::Statement& out) {
   }
   out.kind = StatementKind::Instruction;
   return Instruction(out.instruction);
+}
+
+// A full-width blank or comma in the line's code, once a line.
+void Parser::NoteFullWidth() {
+  const std::string_view code = FLine.substr(0, FTokens.tokens[FTokens.count].offset);
+  for (const std::string_view wide : {kFullWidthSpace, kFullWidthComma}) {
+    if (const std::size_t at = code.find(wide); at != std::string_view::npos) {
+      FReadings->push_back({ReadingKind::FullWidth, static_cast<std::uint32_t>(at), wide});
+      return;
+    }
+  }
 }
 
 // A label named like a word the operands read otherwise would never be

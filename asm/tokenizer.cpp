@@ -66,6 +66,10 @@ bool Tokenize(std::string_view line, TokenLine& out, TokenizeFailure& failure) {
       ++i;
       continue;
     }
+    if (line.substr(i, kFullWidthSpace.size()) == kFullWidthSpace) {
+      i += kFullWidthSpace.size(); // typed by Chinese input methods; the parser warns
+      continue;
+    }
     if (c == ';') {
       break;
     }
@@ -83,6 +87,9 @@ bool Tokenize(std::string_view line, TokenLine& out, TokenizeFailure& failure) {
       // 'A', 'ab': a character constant, read as a number.
       kind = TokenKind::Number;
       i = line.find(c, i + 1) + 1;
+    } else if (line.substr(i, kFullWidthComma.size()) == kFullWidthComma) {
+      kind = TokenKind::Comma;
+      i += kFullWidthComma.size();
     } else if (c == '<' && line.find('>', i) != std::string_view::npos) {
       kind = TokenKind::Annotation;
       i = line.find('>', i) + 1;

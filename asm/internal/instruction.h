@@ -129,6 +129,7 @@ enum class ReadingKind : std::uint8_t {
   BareLabel,   // mov eax, a: the address (NASM), not the memory (GNU as, MASM)
   LeadingZero, // 0777: decimal (NASM), not octal (GNU as)
   ObjdumpHex,  // jmp 10 <x>: hex, as objdump prints addresses; jmp 10 is decimal
+  FullWidth,   // U+3000 and U+FF0C, read as a blank and a comma
 };
 
 struct Reading {

@@ -45,6 +45,7 @@ private:
   bool Factor(std::int64_t& value);
 
   // Statements (parser.cpp).
+  void NoteFullWidth();
   bool UsualLabelNames(const assembler::Statement& out);
   bool DataList(std::vector<std::uint8_t>& data);
 

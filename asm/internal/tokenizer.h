@@ -28,6 +28,11 @@ enum class TokenKind : std::uint8_t {
   End,
 };
 
+// The blank and the comma of Chinese input methods' full width (U+3000,
+// U+FF0C), read as a blank and a comma; the parser warns where they stand.
+inline constexpr std::string_view kFullWidthSpace = "\u3000";
+inline constexpr std::string_view kFullWidthComma = "\uFF0C";
+
 struct Token {
   TokenKind kind = TokenKind::End;
   std::uint32_t offset = 0; // byte offset in the line

@@ -106,7 +106,7 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
        "instruction; choose another name\ndword: nop"},
       // Characters that look like blanks, named by escapes.
       {"mov eax,\u00a01", 0, "line 1, column 9: unexpected character '\\u00a0'\nmov eax,\u00a01"},
-      {"mov\u3000eax, 1", 0, "line 1, column 4: unexpected character '\\u3000'\nmov\u3000eax, 1"},
+      {"mov\u2003eax, 1", 0, "line 1, column 4: unexpected character '\\u2003'\nmov\u2003eax, 1"},
       {"nop\u2028", 0, "line 1, column 4: unexpected character '\\u2028'\nnop\u2028"},
       {"mov eax, 'ab", 0, "line 1, column 10: unexpected character '''\nmov eax, 'ab"},
       {"mov eax, (1+2", 0, "line 1, column 14: unexpected end of line\nmov eax, (1+2"},
