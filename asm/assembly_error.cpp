@@ -73,6 +73,12 @@ constexpr ReasonText kReasonTexts[] = {
     {ReservedLabelName, false,
      "label {q} is named like a register, size word, prefix or instruction; choose another name",
      "标号 {q} 与寄存器、大小、前缀或指令同名，请换一个名字"},
+    {DisplacementSizeWord, false,
+     "the size word {q} in brackets asks for a displacement this address cannot have (byte: "
+     "-128 to 127 after a register; word: 16-bit registers or an address below 0x10000)",
+     "方括号中的大小 {q} 要求的位移与该地址不符（byte：寄存器之后的 -128 到 127；word：16 "
+     "位寄存器或 "
+     "0x10000 以下的地址）"},
 };
 
 const ReasonText* FindReasonText(const AssemblyError& error) {

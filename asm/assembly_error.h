@@ -49,6 +49,10 @@ enum class AssemblyErrorReason {
   // would read as that word where it is used (eax: ... jmp eax).
   // detail: the label.
   ReservedLabelName,
+  // A size word in brackets for a displacement the address cannot have
+  // ([word 0x10] in 32-bit addressing, [byte 0x10], [byte eax+300]).
+  // detail: the size word.
+  DisplacementSizeWord,
 };
 
 struct AssemblyError {

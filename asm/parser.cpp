@@ -436,9 +436,11 @@ bool Parser::NextOperand(assembler::Instruction& out) {
   if (out.operandCount == out.operands.size()) {
     return Fail(Peek());
   }
+  FDisplacementChoice = 0;
   if (!OperandAt(out.operands[out.operandCount])) {
     return false;
   }
+  out.choices |= FDisplacementChoice;
   ++out.operandCount;
   LiftSae(out, out.operands[out.operandCount - 1]);
   out.strictImmediate = out.strictImmediate || FStrictImmediate;
@@ -628,6 +630,18 @@ void DropImpliedSizePrefixes(assembler::Instruction& out) {
     operand16 = operand16 || IsRegisterOf(op, ZYDIS_REGCLASS_GPR16) ||
                 (out.operandCount == 1 && op.kind == OperandKind::Memory && op.size == 2);
     segment = segment || IsRegisterOf(op, ZYDIS_REGCLASS_SEGMENT);
+  }
+  for (std::size_t i = 0; i < out.operandCount && !address16; ++i) {
+    // objdump's addr16 mov al,ds:0x898: a 16-bit absolute address.
+    Operand& op = out.operands[i];
+    const bool absolute = op.kind == OperandKind::Memory && op.base == ZYDIS_REGISTER_NONE &&
+                          op.index == ZYDIS_REGISTER_NONE && op.label.name.empty() &&
+                          op.value >= 0 && op.value <= 0xFFFF;
+    if (absolute && std::count(out.rawPrefixes.begin(),
+                               out.rawPrefixes.begin() + out.rawPrefixCount, 0x67) != 0) {
+      op.address16 = true;
+    }
+    address16 = op.address16;
   }
   if (address16) {
     RemoveRawPrefix(out, 0x67);

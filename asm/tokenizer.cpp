@@ -66,7 +66,7 @@ bool Tokenize(std::string_view line, TokenLine& out, TokenizeFailure& failure) {
       ++i;
       continue;
     }
-    if (line.substr(i, kFullWidthSpace.size()) == kFullWidthSpace) {
+    if (c == kFullWidthSpace[0] && line.substr(i, kFullWidthSpace.size()) == kFullWidthSpace) {
       i += kFullWidthSpace.size(); // typed by Chinese input methods; the parser warns
       continue;
     }

@@ -73,6 +73,9 @@ struct Operand {
   std::uint8_t branchWidth = 0;
   // Memory written with NASM's far (call word far [eax]): a far pointer.
   bool far = false;
+  // An absolute address in 16 bits (NASM's [word 0x898], objdump's addr16
+  // with ds:0x898): 67 and a 16-bit displacement.
+  bool address16 = false;
   // An immediate naming a label written with MASM's and GNU as' "offset":
   // the label's address, which a bare label leaves to the dialect.
   bool addressOf = false;

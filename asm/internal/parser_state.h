@@ -92,7 +92,8 @@ private:
 
   // Memory operands (parser_operands.cpp).
   bool Memory(Operand& op);
-  void SkipDisplacementSize();
+  const Token* DisplacementSizeWord();
+  bool DisplacementSize(Operand& op, const Token& word);
   bool SegmentInBrackets(Operand& op);
   bool MemoryTerm(Operand& op, bool negative);
   bool RegisterTerm(Operand& op, ZydisRegister reg, std::size_t length, bool negative);
@@ -114,6 +115,7 @@ private:
   bool FGenericString = false;               // the mnemonic is movs, lods, ... without a size
   bool FStrictImmediate = false;             // strict word or dword before an immediate
   std::vector<Reading>* FReadings = nullptr; // the statement's
+  std::uint8_t FDisplacementChoice = 0;      // [byte eax+4], [dword eax+4]
 };
 
 } // namespace bytesetasm::assembler

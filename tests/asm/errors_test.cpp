@@ -94,6 +94,18 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"a: nop\nlea eax, a", 0,
        "line 2, column 10: 'lea' needs a memory operand: write the address in brackets ([label])\n"
        "lea eax, a"},
+      {"mov eax, [word 0x10000]", 0,
+       "line 1, column 11: the size word 'word' in brackets asks for a displacement this address "
+       "cannot have (byte: -128 to 127 after a register; word: 16-bit registers or an address "
+       "below 0x10000)\nmov eax, [word 0x10000]"},
+      {"mov eax, [word eax]", 0,
+       "line 1, column 11: the size word 'word' in brackets asks for a displacement this address "
+       "cannot have (byte: -128 to 127 after a register; word: 16-bit registers or an address "
+       "below 0x10000)\nmov eax, [word eax]"},
+      {"mov eax, [byte eax+0x1000]", 0,
+       "line 1, column 11: the size word 'byte' in brackets asks for a displacement this address "
+       "cannot have (byte: -128 to 127 after a register; word: 16-bit registers or an address "
+       "below 0x10000)\nmov eax, [byte eax+0x1000]"},
       // A label that would read as a register, size word, prefix or mnemonic.
       {"eax: nop\njmp eax", 0,
        "line 1, column 1: label 'eax' is named like a register, size word, prefix or "
