@@ -98,6 +98,10 @@ constexpr WarningText kWarningTexts[] = {
      "the full-width blank (U+3000) and comma (U+FF0C) of this line are read as a blank and a "
      "comma",
      "本行的全角空格（U+3000）和全角逗号（U+FF0C）按半角空格和逗号读取"},
+    {IntThree,
+     "'int 3' is written as CD 03, as NASM writes it; GNU as writes CC, the int3 instruction "
+     "(write int3 for CC)",
+     "'int 3' 按 NASM 的写法汇编为 CD 03；GNU as 写作 CC，即 int3 指令（需要 CC 请写 int3）"},
 };
 
 std::string Value(std::string_view name, const AssemblyWarning& w) {

@@ -48,6 +48,9 @@ enum class AssemblyWarningKind : std::uint8_t {
   // A full-width blank (U+3000) or comma (U+FF0C), as Chinese input methods
   // type them: read as a blank and a comma. text: the first one.
   FullWidthPunctuation,
+  // int 3: CD 03 as written, as NASM writes it; GNU as writes CC, the int3
+  // instruction.
+  IntThree,
 };
 
 struct AssemblyWarning {

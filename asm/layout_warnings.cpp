@@ -144,6 +144,9 @@ void AddReadingWarnings(std::size_t line, const Statement& statement,
     case ReadingKind::FullWidth:
       warning.kind = AssemblyWarningKind::FullWidthPunctuation;
       break;
+    case ReadingKind::IntThree:
+      warning.kind = AssemblyWarningKind::IntThree;
+      break;
     }
     warning.text = std::string(reading.text);
     warnings.push_back(std::move(warning));

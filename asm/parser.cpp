@@ -917,8 +917,15 @@ bool Parser::ImmediateFits(const assembler::Instruction& out) {
 
 // mov eax, a and push a: the label's address, as NASM reads it; GNU as and
 // MASM read the memory at it. Said unless written as offset a; a branch
-// target is the same in every dialect.
+// target is the same in every dialect. And int 3, which GNU as writes as
+// int3.
 void Parser::NoteBareLabels(const assembler::Instruction& out) {
+  const Operand& first = out.operands[0];
+  if (out.info->zydis == ZYDIS_MNEMONIC_INT && out.operandCount == 1 &&
+      first.kind == OperandKind::Immediate && first.label.name.empty() && first.value == 3) {
+    // The one immediate GNU as writes as another instruction.
+    FReadings->push_back({ReadingKind::IntThree, first.offset, out.mnemonic});
+  }
   if (IsRelativeBranch(out)) {
     return;
   }

@@ -133,6 +133,7 @@ enum class ReadingKind : std::uint8_t {
   LeadingZero, // 0777: decimal (NASM), not octal (GNU as)
   ObjdumpHex,  // jmp 10 <x>: hex, as objdump prints addresses; jmp 10 is decimal
   FullWidth,   // U+3000 and U+FF0C, read as a blank and a comma
+  IntThree,    // int 3: CD 03 as written (NASM); GNU as writes CC (int3)
 };
 
 struct Reading {

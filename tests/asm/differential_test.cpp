@@ -156,7 +156,7 @@ bool NamesReading(const assembler::AssemblyResult& result) {
   for (const assembler::AssemblyWarning& w : result.warnings) {
     using enum assembler::AssemblyWarningKind;
     if (w.kind == BareLabelAddress || w.kind == LeadingZeroDecimal || w.kind == ObjdumpHexAddress ||
-        w.kind == OperandSizeMnemonic) {
+        w.kind == OperandSizeMnemonic || w.kind == IntThree) {
       return true;
     }
   }

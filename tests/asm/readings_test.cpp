@@ -65,6 +65,12 @@ TEST(Readings, TheReadingTakenIsNamed) {
        {"warning: line 1: the full-width blank (U+3000) and comma (U+FF0C) of this line are read "
         "as a blank and a comma"}},
       {"mov eax, 1 ; \u3000\uFF0C", {0xB8, 1, 0, 0, 0}, {}},
+      {"int 3",
+       {0xCD, 0x03},
+       {"warning: line 1: 'int 3' is written as CD 03, as NASM writes it; GNU as writes CC, the "
+        "int3 instruction (write int3 for CC)"}},
+      {"int3", {0xCC}, {}},
+      {"int 0x80", {0xCD, 0x80}, {}},
   };
   for (const ReadingRow& row : rows) {
     SCOPED_TRACE(row.source);
