@@ -646,7 +646,7 @@ void DropImpliedSizePrefixes(assembler::Instruction& out) {
   if (address16) {
     RemoveRawPrefix(out, 0x67);
   }
-  if (operand16 && !segment) {
+  if ((operand16 || out.operandBits == 16) && !segment) {
     RemoveRawPrefix(out, 0x66);
   }
 }
