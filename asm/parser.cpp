@@ -793,6 +793,37 @@ unsigned SizedOperandBits(assembler::Instruction& out, Operand*& unsized) {
 
 } // namespace
 
+namespace {
+
+// An instruction whose immediate is a byte whatever its other operands'
+// size: shifts and rotates (rorx too), bit tests, the double shifts, the
+// port of in and out, and the vector, MMX and mask instructions (ndisasm's
+// vpsrld zmm6, zmm5, byte 0xab).
+bool ByteImmediateOf(const assembler::Instruction& out) {
+  const ZydisMnemonic m = out.info->zydis;
+  static constexpr ZydisMnemonic kByteImmediate[] = {
+      ZYDIS_MNEMONIC_ROL,  ZYDIS_MNEMONIC_ROR, ZYDIS_MNEMONIC_RCL, ZYDIS_MNEMONIC_RCR,
+      ZYDIS_MNEMONIC_SHL,  ZYDIS_MNEMONIC_SHR, ZYDIS_MNEMONIC_SAR, ZYDIS_MNEMONIC_SHLD,
+      ZYDIS_MNEMONIC_SHRD, ZYDIS_MNEMONIC_BT,  ZYDIS_MNEMONIC_BTS, ZYDIS_MNEMONIC_BTR,
+      ZYDIS_MNEMONIC_BTC,  ZYDIS_MNEMONIC_IN,  ZYDIS_MNEMONIC_OUT, ZYDIS_MNEMONIC_RORX,
+  };
+  if (std::find(std::begin(kByteImmediate), std::end(kByteImmediate), m) !=
+      std::end(kByteImmediate)) {
+    return true;
+  }
+  for (std::size_t i = 0; i < out.operandCount; ++i) {
+    const Operand& op = out.operands[i];
+    if (op.kind == OperandKind::Register &&
+        (IsVectorRegister(op.reg) || IsRegisterOf(op, ZYDIS_REGCLASS_MMX) ||
+         IsRegisterOf(op, ZYDIS_REGCLASS_MASK))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
 // NASM's size words on immediates, each honoured or refused, never dropped.
 bool Parser::ImmediateSizeWords(assembler::Instruction& out) {
   for (std::size_t i = 0; i < out.operandCount; ++i) {
@@ -845,6 +876,9 @@ bool Parser::ImmediateSizeWord(assembler::Instruction& out, Operand& op) {
     const std::int64_t extended = SignExtend(static_cast<std::uint64_t>(op.value), other);
     return (extended >= -128 && extended <= 127 && FitsBits(op.value, other)) ||
            SizeWordFail(op, AssemblyErrorReason::ValueExceedsSizeWord);
+  }
+  if (bits == 8 && other > 8 && !ByteImmediateOf(out)) {
+    return SizeWordFail(op, AssemblyErrorReason::SizeWordMismatch); // mov eax, byte 1
   }
   return FitsBits(op.value, bits) || SizeWordFail(op, AssemblyErrorReason::ValueExceedsSizeWord);
 }

@@ -88,6 +88,9 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"mov eax, word 1", 0,
        "line 1, column 10: the size word 'word' is not an operand size of this instruction with "
        "these operands\nmov eax, word 1"},
+      {"mov eax, byte 1", 0,
+       "line 1, column 10: the size word 'byte' is not an operand size of this instruction with "
+       "these operands\nmov eax, byte 1"},
       {"push qword 1", 0,
        "line 1, column 6: the size word 'qword' is not an operand size of this instruction with "
        "these operands\npush qword 1"},
