@@ -844,6 +844,12 @@ bool Parser::ImmediateSizeWords(assembler::Instruction& out) {
 bool Parser::ImmediateSizeWord(assembler::Instruction& out, Operand& op) {
   const unsigned bits = op.size * 8u;
   op.size = 0;
+  if (op.kind == OperandKind::Immediate && IsRelativeBranch(out)) {
+    // jmp dword 0x10 is the near branch; NASM's call word 0x22b (66 E8 and
+    // 16 bits) cuts the target to 16 bits, a form the layout does not make:
+    // refused rather than written as the 32-bit branch.
+    return bits == 32 || SizeWordFail(op, AssemblyErrorReason::SizeWordMismatch);
+  }
   const bool push = out.info->zydis == ZYDIS_MNEMONIC_PUSH && out.operandCount == 1;
   if (op.kind == OperandKind::FarPointer || push) {
     if (bits == 8 && push) {

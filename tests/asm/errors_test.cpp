@@ -91,6 +91,9 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"mov eax, byte 1", 0,
        "line 1, column 10: the size word 'byte' is not an operand size of this instruction with "
        "these operands\nmov eax, byte 1"},
+      {"call word 0x1234", 0,
+       "line 1, column 6: the size word 'word' is not an operand size of this instruction with "
+       "these operands\ncall word 0x1234"},
       {"push qword 1", 0,
        "line 1, column 6: the size word 'qword' is not an operand size of this instruction with "
        "these operands\npush qword 1"},
