@@ -173,6 +173,7 @@ bool Parser::Instruction(assembler::Instruction& out) {
   out.choices = 0;
   out.operandBits = 0;
   out.strictImmediate = false;
+  out.waitFirst = false;
   out.listingSpacing = false;
   out.rawPrefixCount = 0;
   out.operandCount = 0;
@@ -242,6 +243,14 @@ bool Parser::Mnemonic(assembler::Instruction& out) {
   }
   if (WaitingForm(out)) {
     return true;
+  }
+  if (out.info != nullptr && out.info->zydis == ZYDIS_MNEMONIC_FWAIT && !out.waitFirst &&
+      Peek(1).kind == TokenKind::Word) {
+    // ndisasm's wait fadd st1: the wait, then the instruction it prints
+    // with it.
+    out.waitFirst = true;
+    ++FPos;
+    return Mnemonic(out);
   }
   JoinHyphenatedMnemonic(out);
   if (out.info == nullptr) {
@@ -754,6 +763,12 @@ bool Parser::Normalise(assembler::Instruction& out) {
   ReadAsCapstoneMeans(out);
   if (!FarOnlyOnBranches(out) || !SizedString(out) || !ImmediateSizeWords(out) ||
       !MemoryWhereNeeded(out) || !ImmediateFits(out)) {
+    return false;
+  }
+  if (out.waitFirst && IsRelativeBranch(out)) {
+    // The layout places a branch by its own bytes alone.
+    FFailure = {out.offset, AssemblyErrorReason::UnexpectedToken,
+                FLine.substr(out.offset, out.mnemonic.data() - FLine.data() - out.offset - 1)};
     return false;
   }
   NoteBareLabels(out);

@@ -98,6 +98,9 @@ struct Instruction {
   std::uint8_t operandBits = 0;
   // NASM's strict dword 5: the immediate at full width.
   bool strictImmediate = false;
+  // ndisasm's wait fadd st1: a wait (9B) in front of the instruction, which
+  // is encoded and checked alone.
+  bool waitFirst = false;
   // Two blanks after the mnemonic and one after each comma, as the listing
   // writes: xchg  eax, eax is the listing of 87 C0, xchg eax, eax is 90.
   bool listingSpacing = false;
