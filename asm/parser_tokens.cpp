@@ -27,7 +27,12 @@ bool Parser::Expect(TokenKind kind) {
 }
 
 bool Parser::Number(const Token& token, std::uint64_t& value) {
-  if (token.text.front() == '\'' || token.text.front() == '"') {
+  if (token.text.front() == '"') {
+    // GNU as reads "a" as the name of a symbol, NASM as a character: only a
+    // db list takes it (db "ab", 0).
+    return Fail(token);
+  }
+  if (token.text.front() == '\'') {
     return CharacterConstant(token, value);
   }
   NoteLeadingZero(token);

@@ -127,6 +127,8 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"mov\u2003eax, 1", 0, "line 1, column 4: unexpected character '\\u2003'\nmov\u2003eax, 1"},
       {"nop\u2028", 0, "line 1, column 4: unexpected character '\\u2028'\nnop\u2028"},
       {"mov eax, 'ab", 0, "line 1, column 10: unexpected character '''\nmov eax, 'ab"},
+      // GNU as reads "a" as a symbol's name, NASM as a character.
+      {"mov al, \"a\"", 0, "line 1, column 9: unexpected '\"a\"'\nmov al, \"a\""},
       {"mov eax, (1+2", 0, "line 1, column 14: unexpected end of line\nmov eax, (1+2"},
       {"jmp 0x100000000", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
