@@ -94,7 +94,7 @@ TEST(Labels, SeveralLabelsOnOneLineAndALabelAtTheEnd) {
 
 TEST(Labels, ShortAndNearFixTheBranchWidth) {
   EXPECT_EQ(bytesetasm::FormatByteSet(AssembleOk("top: jmp short top\njmp near top\nje short done\n"
-                                                 "done:")),
+                                                "done:")),
             "{ 235, 254, 233, 249, 255, 255, 255, 116, 0 }");
   std::string source = "jmp short far_away\n";
   for (int i = 0; i < 130; ++i) {
