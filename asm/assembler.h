@@ -90,7 +90,7 @@ AssemblyResult Assemble(std::string_view source, const AssemblyOptions& options)
 AssemblyResult Assemble(std::string_view source, std::uint64_t address = 0);
 
 // Reads a number as the assembler reads one in a line (decimal, 0x1F, 1Fh,
-// $1F, 0b101, '_' between digits), for an address given apart from the text.
+// $1F, 0b101, 0o777, '_' between digits), for an address given apart from the text.
 // False when `text` is no such number or is wider than 64 bits (`overflow`
 // tells which).
 bool ReadNumber(std::string_view text, std::uint64_t& value, bool& overflow);

@@ -2,6 +2,7 @@
 
 #include "rtl/message_quote.h"
 
+#include <cstdio>
 #include <string_view>
 
 namespace bytesetasm::assembler {
@@ -59,6 +60,25 @@ constexpr ReasonText kReasonTexts[] = {
      "a segment without brackets is read as an absolute address (ds:0x10); write the registers "
      "in brackets (ds:[eax])",
      "不带方括号的段前缀后应为绝对地址（ds:0x10）；寄存器请写在方括号中（ds:[eax]）"},
+    {ImmediateTooWide, false, "the immediate {q} does not fit in the size of the other operand",
+     "立即数 {q} 超出另一个操作数的大小"},
+    {ValueExceedsSizeWord, false, "the value does not fit in the size written: {q}",
+     "数值超出所写的大小：{q}"},
+    {SizeWordMismatch, false,
+     "the size word {q} is not an operand size of this instruction with these operands",
+     "大小 {q} 不是该指令在这些操作数下的操作数大小"},
+    {MemoryOperandNeeded, false,
+     "{q} needs a memory operand: write the address in brackets ([label])",
+     "{q} 需要内存操作数：请把地址写在方括号中（[标号]）"},
+    {ReservedLabelName, false,
+     "label {q} is named like a register, size word, prefix or instruction; choose another name",
+     "标号 {q} 与寄存器、大小、前缀或指令同名，请换一个名字"},
+    {DisplacementSizeWord, false,
+     "the size word {q} in brackets asks for a displacement this address cannot have (byte: "
+     "-128 to 127 after a register; word: 16-bit registers or an address below 0x10000)",
+     "方括号中的大小 {q} 要求的位移与该地址不符（byte：寄存器之后的 -128 到 127；word：16 "
+     "位寄存器或 "
+     "0x10000 以下的地址）"},
 };
 
 const ReasonText* FindReasonText(const AssemblyError& error) {
@@ -83,6 +103,34 @@ std::string Word(const std::string& detail, int n) {
   return detail.substr(start, detail.find(' ', start) - start);
 }
 
+// The blanks and line separators that look like a plain blank or like
+// nothing (U+00A0, U+3000 the full-width space of Chinese input methods,
+// U+2028, ...) as escapes in the style of MessageQuote's (\u3000): quoted
+// raw, "unexpected character ' '" would not say which character it is.
+std::string WithInvisibleEscaped(const std::string& quoted) {
+  std::string out;
+  for (std::size_t i = 0; i < quoted.size();) {
+    const auto lead = static_cast<unsigned char>(quoted[i]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < quoted.size(); ++k) {
+      code = code << 6 | (static_cast<unsigned char>(quoted[i + k]) & 0x3F);
+    }
+    const bool invisible = code == 0xA0 || code == 0xAD || (code >= 0x2000 && code <= 0x200F) ||
+                           code == 0x2028 || code == 0x2029 || code == 0x202F || code == 0x205F ||
+                           code == 0x3000 || code == 0xFEFF;
+    if (invisible) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(code));
+      out += escape;
+    } else {
+      out.append(quoted, i, length);
+    }
+    i += length;
+  }
+  return out;
+}
+
 std::string Filled(std::string_view text, const std::string& detail) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -90,7 +138,7 @@ std::string Filled(std::string_view text, const std::string& detail) {
       switch (text[i + 1]) {
       case 'q':
         out += '\'';
-        out += MessageQuote(detail);
+        out += WithInvisibleEscaped(MessageQuote(detail));
         out += '\'';
         break;
       case 'd':

@@ -33,6 +33,26 @@ enum class AssemblyErrorReason {
   BranchCheckFailed,
   // A segment and a colon before something that is no address (ds:eax).
   SegmentWithoutBrackets,
+  // An immediate wider than the operand it goes with (cmp bl, 0x1234).
+  // detail: the immediate as written.
+  ImmediateTooWide,
+  // A size word on an immediate that its value does not fit (push byte
+  // 0x1234). detail: the size word and the value as written.
+  ValueExceedsSizeWord,
+  // A size word on an immediate that is not the instruction's operand size
+  // (mov eax, word 1; push qword 1). detail: the size word.
+  SizeWordMismatch,
+  // An instruction that reads only memory given something else (lea eax, a).
+  // detail: the mnemonic.
+  MemoryOperandNeeded,
+  // A label named like a register, size word, prefix or instruction, which
+  // would read as that word where it is used (eax: ... jmp eax).
+  // detail: the label.
+  ReservedLabelName,
+  // A size word in brackets for a displacement the address cannot have
+  // ([word 0x10] in 32-bit addressing, [byte 0x10], [byte eax+300]).
+  // detail: the size word.
+  DisplacementSizeWord,
 };
 
 struct AssemblyError {

@@ -75,6 +75,33 @@ constexpr WarningText kWarningTexts[] = {
      "'{text}' is assembled as the 16-bit form, as the listing reads it; other assemblers read it "
      "as '{spelling}', the 32-bit form",
      "'{text}' 按反汇编的读法汇编为 16 位形式；其他汇编器将其视为 32 位的 '{spelling}'"},
+    {BareLabelAddress,
+     "'{text}' is read as the label's address, an immediate, as NASM reads it; GNU as and MASM "
+     "read the memory at the label (write 'offset {text}' for the address, '[{text}]' for the "
+     "memory)",
+     "'{text}' 按 NASM 的读法视为标号的地址（立即数）；GNU as 和 MASM "
+     "视为读取该标号处的内存（地址请"
+     "写 'offset {text}'，内存请写 '[{text}]'）"},
+    {LeadingZeroDecimal,
+     "'{text}' is read as decimal, as NASM reads it; GNU as reads a number with a leading 0 as "
+     "octal (drop the 0 for decimal, write 0o for octal)",
+     "'{text}' 按 NASM 的读法视为十进制；GNU as 把以 0 开头的数视为八进制（十进制请去掉开头的 "
+     "0，八进"
+     "制请写 0o）"},
+    {ObjdumpHexAddress,
+     "'{text}' before objdump's <symbol> is read as hex 0x{text}, as objdump prints addresses; "
+     "without the <symbol> it is decimal (write 0x{text} or {text} without the symbol to say "
+     "which)",
+     "'{text}' 后跟 objdump 的 <符号>，按 objdump 打印地址的方式视为十六进制 0x{text}；不带 <符号> "
+     "时为十进制（请写 0x{text}，或去掉符号写 {text}）"},
+    {FullWidthPunctuation,
+     "the full-width blank (U+3000) and comma (U+FF0C) of this line are read as a blank and a "
+     "comma",
+     "本行的全角空格（U+3000）和全角逗号（U+FF0C）按半角空格和逗号读取"},
+    {IntThree,
+     "'int 3' is written as CD 03, as NASM writes it; GNU as writes CC, the int3 instruction "
+     "(write int3 for CC)",
+     "'int 3' 按 NASM 的写法汇编为 CD 03；GNU as 写作 CC，即 int3 指令（需要 CC 请写 int3）"},
 };
 
 std::string Value(std::string_view name, const AssemblyWarning& w) {

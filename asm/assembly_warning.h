@@ -35,6 +35,22 @@ enum class AssemblyWarningKind : std::uint8_t {
   // forms, as the listing reads them; other assemblers take the 32-bit ones.
   // text: the mnemonic as written.
   OperandSizeMnemonic,
+  // A bare label as an operand (mov eax, a): read as its address, as NASM
+  // reads it; GNU as and MASM read the memory at it. text: the label.
+  BareLabelAddress,
+  // A number with a leading 0 (0777): read as decimal, as NASM reads it;
+  // GNU as reads octal. text: the number.
+  LeadingZeroDecimal,
+  // Digits before objdump's <symbol> (jmp 10 <x>): read as hex, as objdump
+  // prints addresses; the same digits without the symbol are decimal.
+  // text: the digits.
+  ObjdumpHexAddress,
+  // A full-width blank (U+3000) or comma (U+FF0C), as Chinese input methods
+  // type them: read as a blank and a comma. text: the first one.
+  FullWidthPunctuation,
+  // int 3: CD 03 as written, as NASM writes it; GNU as writes CC, the int3
+  // instruction.
+  IntThree,
 };
 
 struct AssemblyWarning {

@@ -263,7 +263,7 @@ private:
     op.mem.scale = in.index == ZYDIS_REGISTER_NONE ? 0 : in.scale;
     op.mem.displacement = SignExtend(static_cast<std::uint64_t>(in.value), 32);
     op.mem.size = in.size;
-    if (Is16BitAddressRegister(in.base) || Is16BitAddressRegister(in.index)) {
+    if (Is16BitAddressRegister(in.base) || Is16BitAddressRegister(in.index) || in.address16) {
       r.address_size_hint = ZYDIS_ADDRESS_SIZE_HINT_16;
       op.mem.displacement = SignExtend(static_cast<std::uint64_t>(in.value), 16);
     } else if (in.base == ZYDIS_REGISTER_NONE && in.index == ZYDIS_REGISTER_NONE) {

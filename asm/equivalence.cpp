@@ -48,7 +48,9 @@ bool SameOperand(Comparison& c, const Operand& w, const Operand& d, unsigned imm
            SameOr(w.segment == d.segment, AcceptStage::Segment, c) && w.base == d.base &&
            SameOr(w.index == d.index, AcceptStage::Index, c) &&
            (w.index == ZYDIS_REGISTER_NONE || w.scale == d.scale) && Fits(w.value, 32) &&
-           SameModulo(w.value, d.value, 32);
+           // Capstone 4 prints a 16-bit absolute address from 0x8000 on sign-extended
+           // (0xfffff207 for the 07 F2 of [word 0xf207]).
+           SameModulo(w.value, d.value, w.address16 ? 16 : 32);
   case OperandKind::Immediate:
     return Fits(w.value, immediateBits) && SameModulo(w.value, d.value, immediateBits);
   case OperandKind::FarPointer:

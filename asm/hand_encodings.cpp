@@ -79,6 +79,31 @@ std::size_t LegacyPrefixCount(std::span<const std::uint8_t> bytes) {
   return n;
 }
 
+namespace {
+
+// NASM's jmp word 0x10:0x20: 66 EA with a 16-bit offset, which the library
+// writes only with a 32-bit one.
+bool FarPointer16(const Instruction& in, ByteString& out) {
+  const bool branch = in.info->zydis == ZYDIS_MNEMONIC_JMP || in.info->zydis == ZYDIS_MNEMONIC_CALL;
+  if (!branch || in.operandBits != 16 || in.operandCount != 1 ||
+      in.operands[0].kind != OperandKind::FarPointer || in.operands[0].value > 0xFFFF ||
+      in.operands[0].value < 0) {
+    return false;
+  }
+  const auto offset = static_cast<std::uint16_t>(in.operands[0].value);
+  const std::uint16_t segment = in.operands[0].farSegment;
+  out.size = 0;
+  out.Append(0x66);
+  out.Append(in.info->zydis == ZYDIS_MNEMONIC_JMP ? 0xEA : 0x9A);
+  out.Append(static_cast<std::uint8_t>(offset));
+  out.Append(static_cast<std::uint8_t>(offset >> 8));
+  out.Append(static_cast<std::uint8_t>(segment));
+  out.Append(static_cast<std::uint8_t>(segment >> 8));
+  return true;
+}
+
+} // namespace
+
 bool HandEncode(const Instruction& in, ByteString& out) {
   out.size = 0;
   if (in.info->hand == HandForm::Fixed) {
@@ -89,8 +114,9 @@ bool HandEncode(const Instruction& in, ByteString& out) {
     out.Append(in.info->fixed[1]);
     return true;
   }
-  return in.info->zydis == ZYDIS_MNEMONIC_MOV && in.operandCount == 2 && in.prefixes == 0 &&
-         MoveToSegment(in.operands[0], in.operands[1], out);
+  return (in.info->zydis == ZYDIS_MNEMONIC_MOV && in.operandCount == 2 && in.prefixes == 0 &&
+          MoveToSegment(in.operands[0], in.operands[1], out)) ||
+         FarPointer16(in, out);
 }
 
 bool PatchModRmReg(std::span<const std::uint8_t> encoded, std::span<const std::uint8_t> opcodes,

@@ -20,6 +20,9 @@ bool ReadIntelNumber(std::string_view text, std::uint64_t& value, bool& overflow
   } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B')) {
     base = 2; // 0b101
     text.remove_prefix(2);
+  } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'o' || text[1] == 'O')) {
+    base = 8; // NASM's 0o777: octal said plainly, where GNU as reads 0777 so
+    text.remove_prefix(2);
   }
   bool digits = false;
   for (const char c : text) {

@@ -160,6 +160,7 @@ private:
     if (!DefineLabels(i, line)) {
       return;
     }
+    AddReadingWarnings(i, line.statement, FLayout.warnings);
     if (line.statement.kind == StatementKind::Data) {
       AddPool(i, line.statement.data);
     } else if (line.IsInstruction()) {
@@ -206,7 +207,7 @@ private:
     AddPool(i, encoded.View());
     // A line met again takes these bytes without being parsed: not one that
     // defines labels or warns, which must be read each time.
-    if (line.Labels().empty() && !warned) {
+    if (line.Labels().empty() && !warned && line.statement.readings.empty()) {
       FCache.Keep(code, encoded.View());
     }
   }

@@ -126,6 +126,33 @@ std::optional<AssemblyWarning> OperandSizeWarning(std::size_t line, const Instru
   return warning;
 }
 
+void AddReadingWarnings(std::size_t line, const Statement& statement,
+                        std::vector<AssemblyWarning>& warnings) {
+  for (const Reading& reading : statement.readings) {
+    AssemblyWarning warning;
+    warning.line = static_cast<int>(line) + 1;
+    switch (reading.kind) {
+    case ReadingKind::BareLabel:
+      warning.kind = AssemblyWarningKind::BareLabelAddress;
+      break;
+    case ReadingKind::LeadingZero:
+      warning.kind = AssemblyWarningKind::LeadingZeroDecimal;
+      break;
+    case ReadingKind::ObjdumpHex:
+      warning.kind = AssemblyWarningKind::ObjdumpHexAddress;
+      break;
+    case ReadingKind::FullWidth:
+      warning.kind = AssemblyWarningKind::FullWidthPunctuation;
+      break;
+    case ReadingKind::IntThree:
+      warning.kind = AssemblyWarningKind::IntThree;
+      break;
+    }
+    warning.text = std::string(reading.text);
+    warnings.push_back(std::move(warning));
+  }
+}
+
 std::vector<AssemblyWarning> Warnings(const Layout& layout) {
   std::vector<AssemblyWarning> warnings = layout.warnings;
   for (const Branch& branch : layout.branches) {

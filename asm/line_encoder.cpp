@@ -47,9 +47,22 @@ private:
 bool LineEncoder::Encode(const Instruction& in, const ParsedLine& line, std::uint64_t address,
                          ByteString& out, LineFailure& failure) {
   FVerifier.Begin(line, in);
-  CheckingSink sink(FVerifier, address);
-  const EncodeResult result = EncodeInstruction(in, address, sink);
+  // A wait written in front (wait fadd st1) comes before the instruction,
+  // which stands one byte further on.
+  const std::uint64_t at = in.waitFirst ? address + 1 : address;
+  CheckingSink sink(FVerifier, at);
+  const EncodeResult result = EncodeInstruction(in, at, sink);
   out = sink.Best();
+  if (out.size != 0 && in.waitFirst) {
+    if (out.size == out.bytes.size()) {
+      failure = {in.offset, AssemblyErrorReason::NoEncoding, {}};
+      return false;
+    }
+    std::copy_backward(out.bytes.begin(), out.bytes.begin() + out.size,
+                       out.bytes.begin() + out.size + 1);
+    out.bytes[0] = 0x9B;
+    ++out.size;
+  }
   if (out.size != 0) {
     return true;
   }

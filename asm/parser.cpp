@@ -3,8 +3,13 @@
 #include "asm/internal/parser.h"
 
 #include "asm/internal/capstone_quirks.h"
+#include "asm/internal/encoder_request.h"
+#include "asm/internal/hand_encodings.h"
 #include "asm/internal/names.h"
+#include "asm/internal/operand_width.h"
 #include "asm/internal/parser_state.h"
+#include "asm/internal/relative_branch.h"
+#include "asm/internal/source_lines.h"
 
 #include <algorithm>
 #include <iterator>
@@ -53,7 +58,13 @@ void Parser::Labels(assembler::Statement& out) {
 [[gnu::flatten]] bool Parser::Statement(assembler::Statement& out) {
   out.kind = StatementKind::Empty;
   out.data.clear();
+  out.readings.clear();
+  FReadings = &out.readings;
+  NoteFullWidth();
   Labels(out);
+  if (!UsualLabelNames(out)) {
+    return false;
+  }
   if (Peek().kind == TokenKind::End) {
     return true;
   }
@@ -85,9 +96,53 @@ void Parser::Labels(assembler::Statement& out) {
   return Instruction(out.instruction);
 }
 
+// A full-width blank or comma in the line's code, once a line.
+void Parser::NoteFullWidth() {
+  const std::string_view code = FLine.substr(0, FTokens.tokens[FTokens.count].offset);
+  for (const std::string_view wide : {kFullWidthSpace, kFullWidthComma}) {
+    if (const std::size_t at = code.find(wide); at != std::string_view::npos) {
+      FReadings->push_back({ReadingKind::FullWidth, static_cast<std::uint32_t>(at), wide});
+      return;
+    }
+  }
+}
+
+// A label named like a word the operands read otherwise would never be
+// the label where it is used: jmp eax after eax: is a jump to the register.
+bool Parser::UsualLabelNames(const assembler::Statement& out) {
+  for (const LabelRef& label : out.labels) {
+    char buffer[32];
+    const std::string_view name = ToLower(label.name, buffer);
+    const bool reserved =
+        label.name.size() < sizeof buffer &&
+        (FindRegister(name) != ZYDIS_REGISTER_NONE || name == "st" || SizeWordBytes(name) ||
+         name == "ptr" || name == "offset" || name == "short" || name == "near" || name == "far" ||
+         name == "strict" || PrefixWordBits(name) != 0 || RawPrefixByte(name) ||
+         FindMnemonic(name) != nullptr);
+    if (reserved) {
+      FFailure = {label.offset, AssemblyErrorReason::ReservedLabelName, label.name};
+      return false;
+    }
+  }
+  return true;
+}
+
 bool Parser::DataList(std::vector<std::uint8_t>& data) {
   while (true) {
     const Token& first = Peek();
+    if (first.kind == TokenKind::Number && (first.text[0] == '\'' || first.text[0] == '"') &&
+        (Peek(1).kind == TokenKind::Comma || Peek(1).kind == TokenKind::End)) {
+      // db 'abc': the characters' bytes, as NASM writes them.
+      data.insert(data.end(), first.text.begin() + 1, first.text.end() - 1);
+      ++FPos;
+      if (Peek().kind == TokenKind::End) {
+        return true;
+      }
+      if (!Expect(TokenKind::Comma)) {
+        return false;
+      }
+      continue;
+    }
     std::int64_t value = 0;
     if (!SignedNumber(value)) {
       return false;
@@ -118,6 +173,7 @@ bool Parser::Instruction(assembler::Instruction& out) {
   out.choices = 0;
   out.operandBits = 0;
   out.strictImmediate = false;
+  out.waitFirst = false;
   out.listingSpacing = false;
   out.rawPrefixCount = 0;
   out.operandCount = 0;
@@ -185,11 +241,48 @@ bool Parser::Mnemonic(assembler::Instruction& out) {
   if (mnemonic.text.size() < sizeof buffer) {
     LookUpMnemonic(ToLower(mnemonic.text, buffer), out);
   }
+  if (WaitingForm(out)) {
+    return true;
+  }
+  if (out.info != nullptr && out.info->zydis == ZYDIS_MNEMONIC_FWAIT && !out.waitFirst &&
+      Peek(1).kind == TokenKind::Word) {
+    // ndisasm's wait fadd st1: the wait, then the instruction it prints
+    // with it.
+    out.waitFirst = true;
+    ++FPos;
+    return Mnemonic(out);
+  }
   JoinHyphenatedMnemonic(out);
   if (out.info == nullptr) {
     return Fail(mnemonic, AssemblyErrorReason::UnknownMnemonic);
   }
   ++FPos;
+  return true;
+}
+
+// ndisasm's wait fnstsw ax: the wait and the no-wait form on one line are
+// the form that waits (fstsw ax), as the processor runs them.
+bool Parser::WaitingForm(assembler::Instruction& out) {
+  const Token& next = Peek(1);
+  char buffer[32];
+  if (out.info == nullptr || out.info->zydis != ZYDIS_MNEMONIC_FWAIT ||
+      next.kind != TokenKind::Word || next.text.size() >= sizeof buffer) {
+    return false;
+  }
+  const std::string_view name = ToLower(next.text, buffer);
+  if (!name.starts_with("fn")) {
+    return false;
+  }
+  char waitingName[32] = {'f'};
+  name.substr(2).copy(waitingName + 1, sizeof waitingName - 2);
+  const MnemonicInfo* waiting = FindMnemonic(
+      std::string_view(waitingName, std::min(name.size() - 1, sizeof waitingName - 1)));
+  if (waiting == nullptr || !waiting->wait) {
+    return false;
+  }
+  out.mnemonic = next.text;
+  out.info = waiting;
+  FPos += 2;
   return true;
 }
 
@@ -246,16 +339,18 @@ void Parser::JoinHyphenatedMnemonic(assembler::Instruction& out) {
   }
 }
 
-// objdump's note after a name: fneni(8087 only).
+// objdump's note after a name: fneni(8087 only), right after it and ending
+// in a word, unlike an operand in parentheses (push (2+3)*4).
 void Parser::SkipNameNote() {
-  if (Peek().kind != TokenKind::LeftParen) {
+  const Token& name = FTokens.tokens[FPos - 1];
+  if (Peek().kind != TokenKind::LeftParen || Peek().offset != name.offset + name.text.size()) {
     return;
   }
   std::size_t close = FPos;
   while (close < FTokens.count && FTokens.tokens[close].kind != TokenKind::RightParen) {
     ++close;
   }
-  if (close + 1 == FTokens.count) {
+  if (close + 1 == FTokens.count && FTokens.tokens[close - 1].kind == TokenKind::Word) {
     FPos = close + 1;
   }
 }
@@ -350,9 +445,11 @@ bool Parser::NextOperand(assembler::Instruction& out) {
   if (out.operandCount == out.operands.size()) {
     return Fail(Peek());
   }
+  FDisplacementChoice = 0;
   if (!OperandAt(out.operands[out.operandCount])) {
     return false;
   }
+  out.choices |= FDisplacementChoice;
   ++out.operandCount;
   LiftSae(out, out.operands[out.operandCount - 1]);
   out.strictImmediate = out.strictImmediate || FStrictImmediate;
@@ -400,14 +497,39 @@ void ByteIntoWordExtension(assembler::Instruction& out) {
   }
 }
 
-// objdump's xlat BYTE PTR ds:[ebx]: the operand is implied.
+// The prefix byte of a segment override.
+std::uint8_t SegmentPrefixByte(ZydisRegister segment) {
+  switch (segment) {
+  case ZYDIS_REGISTER_ES:
+    return 0x26;
+  case ZYDIS_REGISTER_CS:
+    return 0x2E;
+  case ZYDIS_REGISTER_SS:
+    return 0x36;
+  case ZYDIS_REGISTER_FS:
+    return 0x64;
+  case ZYDIS_REGISTER_GS:
+    return 0x65;
+  default:
+    return 0x3E;
+  }
+}
+
+// objdump's xlat BYTE PTR ds:[ebx]: the operand is implied; another segment
+// than ds is its prefix (xlat BYTE PTR fs:[ebx] is 64 D7).
 void DropXlatOperand(assembler::Instruction& out) {
   const Operand& op = out.operands[0];
   if (out.info->zydis == ZYDIS_MNEMONIC_XLAT && out.operandCount == 1 &&
       op.kind == OperandKind::Memory &&
       (op.base == ZYDIS_REGISTER_EBX || op.base == ZYDIS_REGISTER_BX) &&
       op.index == ZYDIS_REGISTER_NONE && op.value == 0 &&
-      (op.segment == ZYDIS_REGISTER_DS || op.segment == ZYDIS_REGISTER_NONE)) {
+      out.rawPrefixCount + 2u <= out.rawPrefixes.size()) {
+    if (op.segment != ZYDIS_REGISTER_DS && op.segment != ZYDIS_REGISTER_NONE) {
+      out.rawPrefixes[out.rawPrefixCount++] = SegmentPrefixByte(op.segment);
+    }
+    if (op.base == ZYDIS_REGISTER_BX) {
+      out.rawPrefixes[out.rawPrefixCount++] = 0x67;
+    }
     out.operandCount = 0;
   }
 }
@@ -443,9 +565,187 @@ void AddShiftCountOne(assembler::Instruction& out) {
   }
 }
 
+// imul eax, 5 in GNU as and NASM: imul eax, eax, 5.
+void ImulSourceOmitted(assembler::Instruction& out) {
+  if (out.info->zydis == ZYDIS_MNEMONIC_IMUL && out.operandCount == 2 &&
+      out.operands[0].kind == OperandKind::Register &&
+      out.operands[1].kind == OperandKind::Immediate) {
+    out.operands[2] = out.operands[1];
+    out.operands[1] = out.operands[0];
+    out.operands[1].offset = out.operands[2].offset;
+    out.operandCount = 3;
+  }
+}
+
+// test ecx, [eax]: test reads both operands alike, and its only encoding
+// with memory names the memory first.
+void TestMemoryFirst(assembler::Instruction& out) {
+  if (out.info->zydis == ZYDIS_MNEMONIC_TEST && out.operandCount == 2 &&
+      out.operands[0].kind == OperandKind::Register &&
+      out.operands[1].kind == OperandKind::Memory) {
+    std::swap(out.operands[0], out.operands[1]);
+  }
+}
+
+// ndisasm's fcmovbe st2: st0 is the destination.
+void AddFcmovDestination(assembler::Instruction& out) {
+  const ZydisMnemonic m = out.info->zydis;
+  const bool fcmov = m == ZYDIS_MNEMONIC_FCMOVB || m == ZYDIS_MNEMONIC_FCMOVBE ||
+                     m == ZYDIS_MNEMONIC_FCMOVE || m == ZYDIS_MNEMONIC_FCMOVNB ||
+                     m == ZYDIS_MNEMONIC_FCMOVNBE || m == ZYDIS_MNEMONIC_FCMOVNE ||
+                     m == ZYDIS_MNEMONIC_FCMOVNU || m == ZYDIS_MNEMONIC_FCMOVU;
+  if (fcmov && out.operandCount == 1 && out.operands[0].kind == OperandKind::Register &&
+      ZydisRegisterGetClass(out.operands[0].reg) == ZYDIS_REGCLASS_X87) {
+    out.operands[1] = out.operands[0];
+    out.operands[0].reg = ZYDIS_REGISTER_ST0;
+    out.operandCount = 2;
+  }
+}
+
+// NASM's loop 0x28, cx: the count register names the address size.
+void LoopCountRegister(assembler::Instruction& out) {
+  const ZydisMnemonic m = out.info->zydis;
+  const bool loop =
+      m == ZYDIS_MNEMONIC_LOOP || m == ZYDIS_MNEMONIC_LOOPE || m == ZYDIS_MNEMONIC_LOOPNE;
+  const Operand& count = out.operands[1];
+  if (!loop || out.operandCount != 2 || count.kind != OperandKind::Register ||
+      (count.reg != ZYDIS_REGISTER_CX && count.reg != ZYDIS_REGISTER_ECX)) {
+    return;
+  }
+  out.operandCount = 1;
+  if (count.reg == ZYDIS_REGISTER_CX && out.rawPrefixCount < out.rawPrefixes.size()) {
+    out.rawPrefixes[out.rawPrefixCount++] = 0x67;
+  }
+}
+
+void RemoveRawPrefix(assembler::Instruction& out, std::uint8_t byte) {
+  auto* const end = out.rawPrefixes.begin() + out.rawPrefixCount;
+  out.rawPrefixCount = static_cast<std::uint8_t>(std::remove(out.rawPrefixes.begin(), end, byte) -
+                                                 out.rawPrefixes.begin());
+}
+
+// addr16 mov al, [bx] and o16 mov ax, 1, as GNU as and NASM write them: the
+// prefix the operands imply already, written once (objdump prints addr16
+// and data16 for a second one, which changes nothing).
+void DropImpliedSizePrefixes(assembler::Instruction& out) {
+  bool address16 = false;
+  bool operand16 = false;
+  bool segment = false;
+  for (std::size_t i = 0; i < out.operandCount; ++i) {
+    const Operand& op = out.operands[i];
+    address16 = address16 || (op.kind == OperandKind::Memory &&
+                              (ZydisRegisterGetClass(op.base) == ZYDIS_REGCLASS_GPR16 ||
+                               ZydisRegisterGetClass(op.index) == ZYDIS_REGCLASS_GPR16));
+    operand16 = operand16 || IsRegisterOf(op, ZYDIS_REGCLASS_GPR16) ||
+                (out.operandCount == 1 && op.kind == OperandKind::Memory && op.size == 2);
+    segment = segment || IsRegisterOf(op, ZYDIS_REGCLASS_SEGMENT);
+  }
+  for (std::size_t i = 0; i < out.operandCount && !address16; ++i) {
+    // objdump's addr16 mov al,ds:0x898: a 16-bit absolute address.
+    Operand& op = out.operands[i];
+    const bool absolute = op.kind == OperandKind::Memory && op.base == ZYDIS_REGISTER_NONE &&
+                          op.index == ZYDIS_REGISTER_NONE && op.label.name.empty() &&
+                          op.value >= 0 && op.value <= 0xFFFF;
+    if (absolute && std::count(out.rawPrefixes.begin(),
+                               out.rawPrefixes.begin() + out.rawPrefixCount, 0x67) != 0) {
+      op.address16 = true;
+    }
+    address16 = op.address16;
+  }
+  if (address16) {
+    RemoveRawPrefix(out, 0x67);
+  }
+  if ((operand16 || out.operandBits == 16) && !segment) {
+    RemoveRawPrefix(out, 0x66);
+  }
+}
+
+// NASM's es mov eax, [ebx]: a segment word in front is the memory operand's
+// segment (a branch keeps it as the hint it is, a string instruction as
+// its prefix).
+void SegmentWordOnMemory(assembler::Instruction& out) {
+  if ((out.info->flags & (kStringOp | kBranch)) != 0) {
+    return;
+  }
+  Operand* memory = nullptr;
+  for (std::size_t i = 0; i < out.operandCount; ++i) {
+    if (out.operands[i].kind == OperandKind::Memory) {
+      memory = memory == nullptr ? &out.operands[i] : nullptr;
+    }
+  }
+  if (memory == nullptr || memory->segment != ZYDIS_REGISTER_NONE) {
+    return;
+  }
+  static constexpr std::pair<std::uint8_t, ZydisRegister> kSegments[] = {
+      {0x26, ZYDIS_REGISTER_ES}, {0x2E, ZYDIS_REGISTER_CS}, {0x36, ZYDIS_REGISTER_SS},
+      {0x64, ZYDIS_REGISTER_FS}, {0x65, ZYDIS_REGISTER_GS},
+  };
+  for (std::size_t k = 0; k < out.rawPrefixCount; ++k) {
+    for (const auto& [byte, reg] : kSegments) {
+      if (out.rawPrefixes[k] == byte) {
+        memory->segment = reg;
+        RemoveRawPrefix(out, byte);
+        return;
+      }
+    }
+  }
+}
+
+// objdump's lods dword ptr fs:[esi] and the manual's stos byte ptr [edi]:
+// the accumulator the instruction reads or writes, which Capstone writes.
+void AddStringAccumulator(assembler::Instruction& out) {
+  const ZydisMnemonic m = out.info->zydis;
+  ZydisRegister acc = ZYDIS_REGISTER_NONE;
+  bool first = true;
+  switch (m) {
+  case ZYDIS_MNEMONIC_STOSB:
+    first = false;
+    [[fallthrough]];
+  case ZYDIS_MNEMONIC_LODSB:
+  case ZYDIS_MNEMONIC_SCASB:
+    acc = ZYDIS_REGISTER_AL;
+    break;
+  case ZYDIS_MNEMONIC_STOSW:
+    first = false;
+    [[fallthrough]];
+  case ZYDIS_MNEMONIC_LODSW:
+  case ZYDIS_MNEMONIC_SCASW:
+    acc = ZYDIS_REGISTER_AX;
+    break;
+  case ZYDIS_MNEMONIC_STOSD:
+    first = false;
+    [[fallthrough]];
+  case ZYDIS_MNEMONIC_LODSD:
+  case ZYDIS_MNEMONIC_SCASD:
+    acc = ZYDIS_REGISTER_EAX;
+    break;
+  default:
+    return;
+  }
+  if (out.operandCount != 1 || out.operands[0].kind != OperandKind::Memory) {
+    return;
+  }
+  if (first) {
+    out.operands[1] = out.operands[0];
+    out.operands[0] = Operand{};
+    out.operands[0].reg = acc;
+    out.operands[0].offset = out.operands[1].offset;
+    out.operandCount = 2;
+  } else {
+    AppendRegister(out, acc, out.operands[0].offset);
+  }
+}
+
 // Operands other assemblers let the text leave out, or write where Capstone
 // leaves them out, made as the encoder expects them.
 void ImpliedOperands(assembler::Instruction& out) {
+  AddStringAccumulator(out);
+  ImulSourceOmitted(out);
+  TestMemoryFirst(out);
+  AddFcmovDestination(out);
+  LoopCountRegister(out);
+  DropImpliedSizePrefixes(out);
+  SegmentWordOnMemory(out);
   DropBlendXmm0(out);
   WidenInsertedRegister(out);
   ByteIntoWordExtension(out);
@@ -461,11 +761,235 @@ void ImpliedOperands(assembler::Instruction& out) {
 // then the implied operands.
 bool Parser::Normalise(assembler::Instruction& out) {
   ReadAsCapstoneMeans(out);
-  if (!FarOnlyOnBranches(out) || !SizedString(out)) {
+  if (!FarOnlyOnBranches(out) || !SizedString(out) || !ImmediateSizeWords(out) ||
+      !MemoryWhereNeeded(out) || !ImmediateFits(out)) {
     return false;
   }
+  if (out.waitFirst && IsRelativeBranch(out)) {
+    // The layout places a branch by its own bytes alone.
+    FFailure = {out.offset, AssemblyErrorReason::UnexpectedToken,
+                FLine.substr(out.offset, out.mnemonic.data() - FLine.data() - out.offset - 1)};
+    return false;
+  }
+  NoteBareLabels(out);
   ImpliedOperands(out);
   return true;
+}
+
+namespace {
+
+// A value that is a signed or an unsigned number of `bits` bits.
+bool FitsBits(std::int64_t value, unsigned bits) {
+  if (bits >= 64) {
+    return true;
+  }
+  return value >= -(std::int64_t{1} << (bits - 1)) && value < (std::int64_t{1} << bits);
+}
+
+// The width of the first register or sized memory operand; 0 when there is
+// none, and the memory operand when it has no size word.
+unsigned SizedOperandBits(assembler::Instruction& out, Operand*& unsized) {
+  unsized = nullptr;
+  for (std::size_t i = 0; i < out.operandCount; ++i) {
+    Operand& op = out.operands[i];
+    if (op.kind == OperandKind::Register) {
+      return RegisterBits(op.reg);
+    }
+    if (op.kind == OperandKind::Memory) {
+      if (op.size == 0) {
+        unsized = &op;
+        return 0;
+      }
+      return op.size * 8u;
+    }
+  }
+  return 0;
+}
+
+} // namespace
+
+namespace {
+
+// An instruction whose immediate is a byte whatever its other operands'
+// size: shifts and rotates (rorx too), bit tests, the double shifts, the
+// port of in and out, and the vector, MMX and mask instructions (ndisasm's
+// vpsrld zmm6, zmm5, byte 0xab).
+bool ByteImmediateOf(const assembler::Instruction& out) {
+  const ZydisMnemonic m = out.info->zydis;
+  static constexpr ZydisMnemonic kByteImmediate[] = {
+      ZYDIS_MNEMONIC_ROL,  ZYDIS_MNEMONIC_ROR, ZYDIS_MNEMONIC_RCL, ZYDIS_MNEMONIC_RCR,
+      ZYDIS_MNEMONIC_SHL,  ZYDIS_MNEMONIC_SHR, ZYDIS_MNEMONIC_SAR, ZYDIS_MNEMONIC_SHLD,
+      ZYDIS_MNEMONIC_SHRD, ZYDIS_MNEMONIC_BT,  ZYDIS_MNEMONIC_BTS, ZYDIS_MNEMONIC_BTR,
+      ZYDIS_MNEMONIC_BTC,  ZYDIS_MNEMONIC_IN,  ZYDIS_MNEMONIC_OUT, ZYDIS_MNEMONIC_RORX,
+  };
+  if (std::find(std::begin(kByteImmediate), std::end(kByteImmediate), m) !=
+      std::end(kByteImmediate)) {
+    return true;
+  }
+  for (std::size_t i = 0; i < out.operandCount; ++i) {
+    const Operand& op = out.operands[i];
+    if (op.kind == OperandKind::Register &&
+        (IsVectorRegister(op.reg) || IsRegisterOf(op, ZYDIS_REGCLASS_MMX) ||
+         IsRegisterOf(op, ZYDIS_REGCLASS_MASK))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
+// NASM's size words on immediates, each honoured or refused, never dropped.
+bool Parser::ImmediateSizeWords(assembler::Instruction& out) {
+  for (std::size_t i = 0; i < out.operandCount; ++i) {
+    Operand& op = out.operands[i];
+    if ((op.kind == OperandKind::Immediate || op.kind == OperandKind::FarPointer) && op.size != 0 &&
+        !ImmediateSizeWord(out, op)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// One immediate's size word: the operand size of push and of a far pointer
+// (push word 1 is 66 6A 01, jmp word 0x10:0x20 is 66 EA), the size of a
+// memory operand written without one (mov [eax], byte 1), otherwise the
+// other operand's size or, as byte, the sign-extended byte form
+// (add eax, byte 1). The value must fit.
+bool Parser::ImmediateSizeWord(assembler::Instruction& out, Operand& op) {
+  const unsigned bits = op.size * 8u;
+  op.size = 0;
+  if (op.kind == OperandKind::Immediate && IsRelativeBranch(out)) {
+    // jmp dword 0x10 is the near branch; NASM's call word 0x22b (66 E8 and
+    // 16 bits) cuts the target to 16 bits, a form the layout does not make:
+    // refused rather than written as the 32-bit branch.
+    return bits == 32 || SizeWordFail(op, AssemblyErrorReason::SizeWordMismatch);
+  }
+  const bool push = out.info->zydis == ZYDIS_MNEMONIC_PUSH && out.operandCount == 1;
+  if (op.kind == OperandKind::FarPointer || push) {
+    if (bits == 8 && push) {
+      const std::int64_t low = SignExtend(static_cast<std::uint64_t>(op.value), 32);
+      return (low >= -128 && low <= 127 && FitsBits(op.value, 32)) ||
+             SizeWordFail(op, AssemblyErrorReason::ValueExceedsSizeWord);
+    }
+    if (bits != 16 && bits != 32) {
+      return SizeWordFail(op, AssemblyErrorReason::SizeWordMismatch);
+    }
+    out.operandBits = static_cast<std::uint8_t>(bits);
+    return FitsBits(op.value, bits) || SizeWordFail(op, AssemblyErrorReason::ValueExceedsSizeWord);
+  }
+  Operand* unsized = nullptr;
+  const unsigned other = SizedOperandBits(out, unsized);
+  if (unsized != nullptr && bits <= 32) {
+    unsized->size = static_cast<std::uint16_t>(bits / 8);
+  } else if (other != 0 && bits != other && bits != 8) {
+    return SizeWordFail(op, AssemblyErrorReason::SizeWordMismatch);
+  }
+  const ZydisMnemonic m = out.info->zydis;
+  const bool signExtended =
+      m == ZYDIS_MNEMONIC_ADD || m == ZYDIS_MNEMONIC_OR || m == ZYDIS_MNEMONIC_ADC ||
+      m == ZYDIS_MNEMONIC_SBB || m == ZYDIS_MNEMONIC_AND || m == ZYDIS_MNEMONIC_SUB ||
+      m == ZYDIS_MNEMONIC_XOR || m == ZYDIS_MNEMONIC_CMP || m == ZYDIS_MNEMONIC_IMUL;
+  if (bits == 8 && other > 8 && signExtended) {
+    // The byte form sign-extends: add eax, byte -1 and byte 0xffffffff;
+    // byte 200 would be -56 (a shift count or a vector's byte is not
+    // extended).
+    const std::int64_t extended = SignExtend(static_cast<std::uint64_t>(op.value), other);
+    return (extended >= -128 && extended <= 127 && FitsBits(op.value, other)) ||
+           SizeWordFail(op, AssemblyErrorReason::ValueExceedsSizeWord);
+  }
+  if (bits == 8 && other > 8 && !ByteImmediateOf(out)) {
+    return SizeWordFail(op, AssemblyErrorReason::SizeWordMismatch); // mov eax, byte 1
+  }
+  return FitsBits(op.value, bits) || SizeWordFail(op, AssemblyErrorReason::ValueExceedsSizeWord);
+}
+
+// The failure at operand `op`'s size word: the word alone, or with the
+// value when it does not fit.
+bool Parser::SizeWordFail(const Operand& op, AssemblyErrorReason reason) {
+  std::string_view text = FLine.substr(op.offset);
+  std::size_t end = 0;
+  while (end < text.size() && text[end] != ',' && text[end] != ';') {
+    ++end;
+  }
+  text = text.substr(0, end);
+  while (!text.empty() && IsBlank(text.back())) {
+    text.remove_suffix(1);
+  }
+  if (reason == AssemblyErrorReason::SizeWordMismatch) {
+    std::size_t word = 0;
+    while (word < text.size() && !IsBlank(text[word])) {
+      ++word;
+    }
+    text = text.substr(0, word);
+  }
+  FFailure = {op.offset, reason, text};
+  return false;
+}
+
+// lea and the far-pointer loads read an address, never a value.
+bool Parser::MemoryWhereNeeded(const assembler::Instruction& out) {
+  const ZydisMnemonic m = out.info->zydis;
+  const bool memoryOnly = m == ZYDIS_MNEMONIC_LEA || m == ZYDIS_MNEMONIC_LDS ||
+                          m == ZYDIS_MNEMONIC_LES || m == ZYDIS_MNEMONIC_LFS ||
+                          m == ZYDIS_MNEMONIC_LGS || m == ZYDIS_MNEMONIC_LSS;
+  for (std::size_t i = 1; memoryOnly && i < out.operandCount; ++i) {
+    if (out.operands[i].kind == OperandKind::Immediate) {
+      FFailure = {out.operands[i].offset, AssemblyErrorReason::MemoryOperandNeeded, out.mnemonic};
+      return false;
+    }
+  }
+  return true;
+}
+
+// cmp bl, 0x1234: an immediate wider than the byte or word register or
+// memory operand in front of it.
+bool Parser::ImmediateFits(const assembler::Instruction& out) {
+  if (out.operandCount < 2) {
+    return true;
+  }
+  const Operand& first = out.operands[0];
+  const Operand& last = out.operands[out.operandCount - 1];
+  unsigned bits = 0;
+  if (first.kind == OperandKind::Register) {
+    const ZydisRegisterClass regClass = ZydisRegisterGetClass(first.reg);
+    bits = regClass == ZYDIS_REGCLASS_GPR8 ? 8 : regClass == ZYDIS_REGCLASS_GPR16 ? 16 : 0;
+  } else if (first.kind == OperandKind::Memory && (first.size == 1 || first.size == 2)) {
+    bits = first.size * 8u;
+  }
+  if (bits == 0 || last.kind != OperandKind::Immediate || !last.label.name.empty() ||
+      FitsBits(last.value, bits)) {
+    return true;
+  }
+  std::string_view text = FLine.substr(last.offset);
+  text = text.substr(0, std::min(text.find(';'), text.size()));
+  while (!text.empty() && IsBlank(text.back())) {
+    text.remove_suffix(1);
+  }
+  FFailure = {last.offset, AssemblyErrorReason::ImmediateTooWide, text};
+  return false;
+}
+
+// mov eax, a and push a: the label's address, as NASM reads it; GNU as and
+// MASM read the memory at it. Said unless written as offset a; a branch
+// target is the same in every dialect. And int 3, which GNU as writes as
+// int3.
+void Parser::NoteBareLabels(const assembler::Instruction& out) {
+  const Operand& first = out.operands[0];
+  if (out.info->zydis == ZYDIS_MNEMONIC_INT && out.operandCount == 1 &&
+      first.kind == OperandKind::Immediate && first.label.name.empty() && first.value == 3) {
+    // The one immediate GNU as writes as another instruction.
+    FReadings->push_back({ReadingKind::IntThree, first.offset, out.mnemonic});
+  }
+  if (IsRelativeBranch(out)) {
+    return;
+  }
+  for (std::size_t i = 0; i < out.operandCount; ++i) {
+    const Operand& op = out.operands[i];
+    if (op.kind == OperandKind::Immediate && !op.label.name.empty() && !op.addressOf) {
+      FReadings->push_back({ReadingKind::BareLabel, op.label.offset, op.label.name});
+    }
+  }
 }
 
 // NASM's far names the pointer a far jmp or call reads, and nothing else.

@@ -68,6 +68,21 @@ bool AddDecoration(Operand& op, std::string_view word, bool alone) {
   if (const std::size_t words = FarPointerWords(word)) {
     return FarMemory(op, words, word == "word");
   }
+  if (word == "offset") {
+    return AddressOf(op);
+  }
+  if (word == "far" && Peek(1).kind != TokenKind::LeftBracket) {
+    // GNU as' jmp far ptr 0x10:0x20: the far pointer the operand is anyway.
+    ++FPos;
+    if (Peek().kind == TokenKind::Word && Peek().text.size() == 3 &&
+        ToLower(Peek().text, buffer) == "ptr") {
+      ++FPos;
+    }
+    if (Peek().kind != TokenKind::Number || Peek(1).kind != TokenKind::Colon) {
+      return Fail(Peek());
+    }
+    return FarPointer(op);
+  }
   BranchWidth(op, word);
   const bool strict = StrictWord();
   const bool sized = SizeWords(op);
@@ -254,14 +269,25 @@ bool Parser::RegisterOperand(Operand& op, ZydisRegister reg, std::size_t length)
 // other operand already fix; NASM's call word 0x10:0x20 (kept). False when no
 // immediate follows the size words.
 bool Parser::SizedImmediate(Operand& op, bool strict) {
-  if (op.broadcast != 0 || (Peek().kind != TokenKind::Number && Peek().kind != TokenKind::Plus &&
-                            Peek().kind != TokenKind::Minus)) {
+  if (op.broadcast != 0 ||
+      (Peek().kind != TokenKind::Number && Peek().kind != TokenKind::Plus &&
+       Peek().kind != TokenKind::Minus && Peek().kind != TokenKind::LeftParen)) {
     return false;
   }
   FStrictImmediate = strict && op.size >= 2;
-  if (Peek(1).kind != TokenKind::Colon) {
-    op.size = 0;
+  return true; // the size word is honoured by the instruction (Normalise)
+}
+
+// MASM's and GNU as' offset a: the label's address as an immediate.
+bool Parser::AddressOf(Operand& op) {
+  ++FPos;
+  if (Peek().kind != TokenKind::Word) {
+    return Fail(Peek());
   }
+  if (!Immediate(op)) {
+    return false;
+  }
+  op.addressOf = true;
   return true;
 }
 
@@ -299,6 +325,9 @@ bool Parser::Immediate(Operand& op) {
   if ((Peek().kind == TokenKind::Word || Peek().kind == TokenKind::Number) &&
       Peek(1).kind == TokenKind::Annotation) {
     // GNU objdump's "jmp 1f <top+0x1f>": an address in hex without 0x.
+    if (Peek().text.find_first_not_of("0123456789") == std::string_view::npos) {
+      FReadings->push_back({ReadingKind::ObjdumpHex, Peek().offset, Peek().text});
+    }
     std::uint64_t address = 0;
     bool overflow = false;
     const std::string hex = "0x" + std::string(Peek().text);
@@ -331,18 +360,22 @@ bool Parser::Memory(Operand& op) {
   if (!Expect(TokenKind::LeftBracket)) {
     return false;
   }
-  SkipDisplacementSize();
+  const Token* sizeWord = DisplacementSizeWord();
   if (!SegmentInBrackets(op)) {
     return false;
   }
   bool negative = false;
+  if (Peek().kind == TokenKind::Minus || Peek().kind == TokenKind::Plus) {
+    negative = Peek().kind == TokenKind::Minus; // [-1]: an address below 0, wrapped
+    ++FPos;
+  }
   while (true) {
     if (!MemoryTerm(op, negative)) {
       return false;
     }
     if (Peek().kind == TokenKind::RightBracket) {
       ++FPos;
-      return Decorations(op);
+      return (sizeWord == nullptr || DisplacementSize(op, *sizeWord)) && Decorations(op);
     }
     if (Peek().kind != TokenKind::Plus && Peek().kind != TokenKind::Minus) {
       return Fail(Peek());
@@ -352,16 +385,47 @@ bool Parser::Memory(Operand& op) {
   }
 }
 
-// NASM's [dword 0x10]: the displacement's size, which the value fixes.
-void Parser::SkipDisplacementSize() {
+// NASM's [dword eax+4] and [byte eax+4]: the displacement's size word,
+// checked and chosen once the address is read (DisplacementSize).
+const Token* Parser::DisplacementSizeWord() {
   char buffer[32];
   if (Peek().kind == TokenKind::Word && Peek().text.size() < sizeof buffer &&
       Peek(1).kind != TokenKind::Colon) {
     const std::string_view word = ToLower(Peek().text, buffer);
     if (word == "byte" || word == "word" || word == "dword") {
-      ++FPos;
+      return &FTokens.tokens[FPos++];
     }
   }
+  return nullptr;
+}
+
+// The displacement `word` asks for: a byte (-128 to 127, after a register)
+// or 32 bits, or 16 bits (with 16-bit registers, or an absolute address
+// below 0x10000); a displacement the address cannot have is an error naming
+// the word.
+bool Parser::DisplacementSize(Operand& op, const Token& word) {
+  char buffer[32];
+  const std::string_view name = ToLower(word.text, buffer);
+  const bool registers = op.base != ZYDIS_REGISTER_NONE || op.index != ZYDIS_REGISTER_NONE;
+  const bool sixteen = ZydisRegisterGetClass(op.base) == ZYDIS_REGCLASS_GPR16 ||
+                       ZydisRegisterGetClass(op.index) == ZYDIS_REGCLASS_GPR16;
+  bool fits = false;
+  if (name == "byte") {
+    fits = registers && op.label.name.empty() && op.value >= -128 && op.value <= 127;
+    FDisplacementChoice = kChooseDisp8;
+  } else if (name == "dword") {
+    fits = !sixteen;
+    FDisplacementChoice = registers ? kChooseDisp32 : 0;
+  } else {
+    // A 16-bit address: with 16-bit registers, or absolute below 0x10000.
+    op.address16 = !registers && op.label.name.empty() && op.value >= 0 && op.value <= 0xFFFF;
+    fits = sixteen || op.address16;
+    FDisplacementChoice = 0;
+  }
+  if (!fits) {
+    FFailure = {word.offset, AssemblyErrorReason::DisplacementSizeWord, word.text};
+  }
+  return fits;
 }
 
 // [es:edi]: the segment inside the brackets, when none was written in front.
@@ -387,7 +451,7 @@ bool Parser::MemoryTerm(Operand& op, bool negative) {
   if (reg != ZYDIS_REGISTER_NONE) {
     return RegisterTerm(op, reg, length, negative);
   }
-  if (term.kind == TokenKind::Number) {
+  if (term.kind == TokenKind::Number || term.kind == TokenKind::LeftParen) {
     return NumberTerm(op, negative);
   }
   if (IsNoIndex(term) && !negative) {
@@ -423,28 +487,35 @@ bool Parser::RegisterTerm(Operand& op, ZydisRegister reg, std::size_t length, bo
   return AddRegister(op, reg, scale, term);
 }
 
-// A displacement term, or scale*reg.
+// A displacement term, a product of numbers (4*2, (2*3)), or scale*reg.
 bool Parser::NumberTerm(Operand& op, bool negative) {
-  const Token& term = Peek();
-  std::uint64_t value = 0;
-  if (!Number(term, value)) {
+  std::int64_t value = 0;
+  if (!Factor(value)) {
     return false;
   }
-  ++FPos;
-  if (Peek().kind != TokenKind::Star) {
-    const std::uint64_t term64 = negative ? 0 - value : value;
-    op.value = static_cast<std::int64_t>(static_cast<std::uint64_t>(op.value) + term64);
-    return true;
+  while (Peek().kind == TokenKind::Star) {
+    ++FPos;
+    const Token& indexToken = Peek();
+    std::size_t length = 0;
+    const ZydisRegister index = RegisterAt(length);
+    if (index != ZYDIS_REGISTER_NONE) {
+      if (negative) {
+        return Fail(indexToken, AssemblyErrorReason::InvalidMemoryOperand);
+      }
+      FPos += length;
+      return AddRegister(op, index, static_cast<std::uint64_t>(value), indexToken);
+    }
+    std::int64_t factor = 0;
+    if (!Factor(factor)) {
+      return false;
+    }
+    value = static_cast<std::int64_t>(static_cast<std::uint64_t>(value) *
+                                      static_cast<std::uint64_t>(factor));
   }
-  ++FPos;
-  const Token& indexToken = Peek();
-  std::size_t length = 0;
-  const ZydisRegister index = RegisterAt(length);
-  if (index == ZYDIS_REGISTER_NONE || negative) {
-    return Fail(indexToken, AssemblyErrorReason::InvalidMemoryOperand);
-  }
-  FPos += length;
-  return AddRegister(op, index, value, indexToken);
+  const std::uint64_t term64 = static_cast<std::uint64_t>(value);
+  op.value = static_cast<std::int64_t>(static_cast<std::uint64_t>(op.value) +
+                                       (negative ? 0 - term64 : term64));
+  return true;
 }
 
 // objdump's eiz*2: a SIB byte without an index, the same address.

@@ -66,6 +66,10 @@ bool Tokenize(std::string_view line, TokenLine& out, TokenizeFailure& failure) {
       ++i;
       continue;
     }
+    if (c == kFullWidthSpace[0] && line.substr(i, kFullWidthSpace.size()) == kFullWidthSpace) {
+      i += kFullWidthSpace.size(); // typed by Chinese input methods; the parser warns
+      continue;
+    }
     if (c == ';') {
       break;
     }
@@ -79,6 +83,13 @@ bool Tokenize(std::string_view line, TokenLine& out, TokenizeFailure& failure) {
       while (i < size && IsWordPart(line[i])) {
         ++i;
       }
+    } else if ((c == '\'' || c == '"') && line.find(c, i + 1) != std::string_view::npos) {
+      // 'A', 'ab': a character constant, read as a number.
+      kind = TokenKind::Number;
+      i = line.find(c, i + 1) + 1;
+    } else if (line.substr(i, kFullWidthComma.size()) == kFullWidthComma) {
+      kind = TokenKind::Comma;
+      i += kFullWidthComma.size();
     } else if (c == '<' && line.find('>', i) != std::string_view::npos) {
       kind = TokenKind::Annotation;
       i = line.find('>', i) + 1;

@@ -26,7 +26,8 @@
 //       it, since where it has one it is the common form): aad and aam
 //       without base (quirk), the reserved nops with registers (quirk), xchg
 //       of two registers in the 86/87 form (quirk), mov to cs
-//       (hand_encodings.h), the x87 alias opcodes (quirk).
+//       and NASM's jmp word 0x10:0x20 (hand_encodings.h), the x87 alias
+//       opcodes (quirk).
 // 15.   x87 stack forms (quirk): st(0) added or st(1) implied, as Capstone
 //       leaves them out.
 // 16.   mask x size x immediate: the mask k0 of EVEX-only forms, other memory

@@ -1,10 +1,9 @@
 // Encodings written out by hand for forms the encoder library has no request
-// for: mov to cs, ud2b, ud0, fsetpm; and the byte-level forms the search
-// offers: the ModRM patch (sal), the full-width immediate where the library
-// always takes the 8-bit one, and the nop 0F 1F where it takes a hint form.
-// The hand encodings that answer Capstone's quirks (x87 alias opcodes, xchg
-// in the 87 form, aad and aam without their base, the reserved nops) are
-// capstone_quirks.h's.
+// for: mov to cs, ud2b, ud0, fsetpm, a far pointer with a 16-bit offset; and the byte-level forms
+// the search offers: the ModRM patch (sal), the full-width immediate where the library always takes
+// the 8-bit one, and the nop 0F 1F where it takes a hint form. The hand encodings that answer
+// Capstone's quirks (x87 alias opcodes, xchg in the 87 form, aad and aam without their base, the
+// reserved nops) are capstone_quirks.h's.
 #pragma once
 
 #include "asm/internal/instruction.h"
@@ -35,7 +34,8 @@ inline bool IsRegisterOf(const Operand& op, ZydisRegisterClass regClass) {
 std::size_t LegacyPrefixCount(std::span<const std::uint8_t> bytes);
 
 // The hand encoding of `in`, if it is one of the forms above that need no
-// library encoding at all (mov sreg, r; ud2b, ud0, fsetpm).
+// library encoding at all (mov sreg, r; ud2b, ud0, fsetpm), or that the
+// library writes only otherwise (jmp word 0x10:0x20).
 bool HandEncode(const Instruction& in, ByteString& out);
 
 // `encoded` with the ModRM reg field `from` turned into `to`, when its opcode

@@ -73,6 +73,12 @@ struct Operand {
   std::uint8_t branchWidth = 0;
   // Memory written with NASM's far (call word far [eax]): a far pointer.
   bool far = false;
+  // An absolute address in 16 bits (NASM's [word 0x898], objdump's addr16
+  // with ds:0x898): 67 and a 16-bit displacement.
+  bool address16 = false;
+  // An immediate naming a label written with MASM's and GNU as' "offset":
+  // the label's address, which a bare label leaves to the dialect.
+  bool addressOf = false;
   // AVX-512 decorations.
   ZydisRegister mask = ZYDIS_REGISTER_NONE;
   bool zeroing = false;
@@ -92,6 +98,9 @@ struct Instruction {
   std::uint8_t operandBits = 0;
   // NASM's strict dword 5: the immediate at full width.
   bool strictImmediate = false;
+  // ndisasm's wait fadd st1: a wait (9B) in front of the instruction, which
+  // is encoded and checked alone.
+  bool waitFirst = false;
   // Two blanks after the mnemonic and one after each comma, as the listing
   // writes: xchg  eax, eax is the listing of 87 C0, xchg eax, eax is 90.
   bool listingSpacing = false;
@@ -120,12 +129,29 @@ struct Instruction {
 
 enum class StatementKind : std::uint8_t { Empty, Instruction, Data };
 
+// Where the dialects read a spelling differently, the reading the parser
+// took, told to the user as a warning.
+enum class ReadingKind : std::uint8_t {
+  BareLabel,   // mov eax, a: the address (NASM), not the memory (GNU as, MASM)
+  LeadingZero, // 0777: decimal (NASM), not octal (GNU as)
+  ObjdumpHex,  // jmp 10 <x>: hex, as objdump prints addresses; jmp 10 is decimal
+  FullWidth,   // U+3000 and U+FF0C, read as a blank and a comma
+  IntThree,    // int 3: CD 03 as written (NASM); GNU as writes CC (int3)
+};
+
+struct Reading {
+  ReadingKind kind = ReadingKind::BareLabel;
+  std::uint32_t offset = 0; // in the line
+  std::string_view text;    // the label or the number as written
+};
+
 // One line: labels defined in front, then nothing, an instruction, or data.
 struct Statement {
   StatementKind kind = StatementKind::Empty;
   std::vector<LabelRef> labels; // any number
   Instruction instruction;
   std::vector<std::uint8_t> data; // db / .byte
+  std::vector<Reading> readings;  // in line order
 };
 
 } // namespace bytesetasm::assembler

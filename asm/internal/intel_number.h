@@ -1,5 +1,6 @@
 // Numbers as people write them in Intel syntax: decimal, 0x1F, 1Fh, $1F,
-// 0b101, with '_' between digits (1_000). NASM's 101b is not one: in GNU as,
+// 0b101, 0o777, with '_' between digits (1_000). A leading 0 is decimal, as
+// NASM reads it (the parser warns: GNU as reads octal). NASM's 101b is not one: in GNU as,
 // 1b is a label behind the line.
 #pragma once
 

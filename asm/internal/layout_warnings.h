@@ -18,6 +18,11 @@ namespace bytesetasm::assembler {
 // as the 16-bit forms, other assemblers as the 32-bit ones.
 std::optional<AssemblyWarning> OperandSizeWarning(std::size_t line, const Instruction& in);
 
+// The readings the parser chose where dialects differ (mov eax, a; 0777;
+// jmp 10 <x>), one warning each, appended to `warnings`.
+void AddReadingWarnings(std::size_t line, const Statement& statement,
+                        std::vector<AssemblyWarning>& warnings);
+
 // The layout's warnings, those found while reading among them, in line
 // order.
 std::vector<AssemblyWarning> Warnings(const Layout& layout);

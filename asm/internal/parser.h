@@ -3,9 +3,12 @@
 // instruction in Intel syntax (the listing's own form or a hand-written one).
 // An instruction is read as its prefix words and pseudo-prefixes ({vex}),
 // the mnemonic, the operands with their decorations, then the forms of
-// other dialects are made one (a generic string name sized, implied operands
-// added or dropped). Words Capstone 4 adds that say nothing are read as the
-// rows of capstone_quirks.h say. The steps are Parser's (parser_state.h).
+// other dialects are made one (a generic string name sized, the size words
+// on immediates honoured or refused, implied operands added or dropped).
+// Where the dialects read a spelling differently (a bare label, a leading
+// zero, objdump's hex address), the reading taken is noted in the
+// statement's readings, which the assembly turns into warnings. Words Capstone 4 adds that say
+// nothing are read as the rows of capstone_quirks.h say. The steps are Parser's (parser_state.h).
 #pragma once
 
 #include "asm/internal/instruction.h"

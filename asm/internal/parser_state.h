@@ -37,10 +37,16 @@ private:
   bool FailWhole(const Token& open, const Token& close);
   bool Expect(TokenKind kind);
   bool Number(const Token& token, std::uint64_t& value);
+  bool CharacterConstant(const Token& token, std::uint64_t& value);
+  void NoteLeadingZero(const Token& token);
   bool AddNumbers(std::int64_t& value);
   bool SignedNumber(std::int64_t& value);
+  bool Product(std::int64_t& value);
+  bool Factor(std::int64_t& value);
 
   // Statements (parser.cpp).
+  void NoteFullWidth();
+  bool UsualLabelNames(const assembler::Statement& out);
   bool DataList(std::vector<std::uint8_t>& data);
 
   // Instructions, in the order Instruction runs them (parser.cpp).
@@ -49,6 +55,7 @@ private:
   bool Mnemonic(assembler::Instruction& out);
   void LookUpMnemonic(std::string_view name, assembler::Instruction& out);
   void JoinHyphenatedMnemonic(assembler::Instruction& out);
+  bool WaitingForm(assembler::Instruction& out);
   void SkipNameNote();
   bool OperandList(assembler::Instruction& out);
   bool SkipToWord();
@@ -58,6 +65,12 @@ private:
   bool Normalise(assembler::Instruction& out);
   bool FarOnlyOnBranches(const assembler::Instruction& out);
   bool SizedString(assembler::Instruction& out);
+  bool ImmediateSizeWords(assembler::Instruction& out);
+  bool ImmediateSizeWord(assembler::Instruction& out, Operand& op);
+  bool SizeWordFail(const Operand& op, AssemblyErrorReason reason);
+  bool MemoryWhereNeeded(const assembler::Instruction& out);
+  bool ImmediateFits(const assembler::Instruction& out);
+  void NoteBareLabels(const assembler::Instruction& out);
 
   // Operands, in the order OperandAt tries them (parser_operands.cpp).
   bool OperandAt(Operand& op);
@@ -74,11 +87,13 @@ private:
   bool RegisterOperand(Operand& op, ZydisRegister reg, std::size_t length);
   bool SizedImmediate(Operand& op, bool strict);
   bool FarPointer(Operand& op);
+  bool AddressOf(Operand& op);
   bool Immediate(Operand& op);
 
   // Memory operands (parser_operands.cpp).
   bool Memory(Operand& op);
-  void SkipDisplacementSize();
+  const Token* DisplacementSizeWord();
+  bool DisplacementSize(Operand& op, const Token& word);
   bool SegmentInBrackets(Operand& op);
   bool MemoryTerm(Operand& op, bool negative);
   bool RegisterTerm(Operand& op, ZydisRegister reg, std::size_t length, bool negative);
@@ -97,8 +112,10 @@ private:
   const TokenLine& FTokens;
   LineFailure& FFailure;
   std::size_t FPos = 0;
-  bool FGenericString = false;   // the mnemonic is movs, lods, ... without a size
-  bool FStrictImmediate = false; // strict word or dword before an immediate
+  bool FGenericString = false;               // the mnemonic is movs, lods, ... without a size
+  bool FStrictImmediate = false;             // strict word or dword before an immediate
+  std::vector<Reading>* FReadings = nullptr; // the statement's
+  std::uint8_t FDisplacementChoice = 0;      // [byte eax+4], [dword eax+4]
 };
 
 } // namespace bytesetasm::assembler

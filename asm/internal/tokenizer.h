@@ -10,7 +10,8 @@ namespace bytesetasm::assembler {
 
 enum class TokenKind : std::uint8_t {
   Word,   // letters, digits, '_', '.', '@', '$', '?' not starting with a digit
-  Number, // starts with a digit or "$digit": 12, 0x1F, 1Fh, $1F, and "1to16" inside braces
+  Number, // starts with a digit or "$digit": 12, 0x1F, 1Fh, $1F, and "1to16" inside braces;
+          // or a character constant in quotes: 'A', "ab"
   Comma,
   Colon,
   Plus,
@@ -26,6 +27,11 @@ enum class TokenKind : std::uint8_t {
   Annotation,
   End,
 };
+
+// The blank and the comma of Chinese input methods' full width (U+3000,
+// U+FF0C), read as a blank and a comma; the parser warns where they stand.
+inline constexpr std::string_view kFullWidthSpace = "\u3000";
+inline constexpr std::string_view kFullWidthComma = "\uFF0C";
 
 struct Token {
   TokenKind kind = TokenKind::End;

@@ -66,9 +66,70 @@ TEST(AssemblyErrors, FirstErrorWithLineColumnAndReason) {
       {"db -129", 0, "line 1, column 4: number out of range '-129'\ndb -129"},
       {"db 1, - 0x81", 0, "line 1, column 7: number out of range '- 0x81'\ndb 1, - 0x81"},
       {"db +256", 0, "line 1, column 4: number out of range '+256'\ndb +256"},
+      // Immediates and size words that do not fit, named.
       {"mov al, 300", 0,
-       "line 1, column 1: no encoding of this instruction gives back the written text\n"
+       "line 1, column 9: the immediate '300' does not fit in the size of the other operand\n"
        "mov al, 300"},
+      {"cmp bl, 0x1234 ; x", 0,
+       "line 1, column 9: the immediate '0x1234' does not fit in the size of the other operand\n"
+       "cmp bl, 0x1234 ; x"},
+      {"mov byte ptr [esp+0x55], 0x1234", 0,
+       "line 1, column 26: the immediate '0x1234' does not fit in the size of the other operand\n"
+       "mov byte ptr [esp+0x55], 0x1234"},
+      {"push byte 0x1234", 0,
+       "line 1, column 6: the value does not fit in the size written: 'byte 0x1234'\n"
+       "push byte 0x1234"},
+      {"add eax, byte 200", 0,
+       "line 1, column 10: the value does not fit in the size written: 'byte 200'\n"
+       "add eax, byte 200"},
+      {"jmp word 0x10:0x12345", 0,
+       "line 1, column 5: the value does not fit in the size written: 'word 0x10:0x12345'\n"
+       "jmp word 0x10:0x12345"},
+      {"mov eax, word 1", 0,
+       "line 1, column 10: the size word 'word' is not an operand size of this instruction with "
+       "these operands\nmov eax, word 1"},
+      {"mov eax, byte 1", 0,
+       "line 1, column 10: the size word 'byte' is not an operand size of this instruction with "
+       "these operands\nmov eax, byte 1"},
+      {"call word 0x1234", 0,
+       "line 1, column 6: the size word 'word' is not an operand size of this instruction with "
+       "these operands\ncall word 0x1234"},
+      {"push qword 1", 0,
+       "line 1, column 6: the size word 'qword' is not an operand size of this instruction with "
+       "these operands\npush qword 1"},
+      {"a: nop\nlea eax, a", 0,
+       "line 2, column 10: 'lea' needs a memory operand: write the address in brackets ([label])\n"
+       "lea eax, a"},
+      {"mov eax, [word 0x10000]", 0,
+       "line 1, column 11: the size word 'word' in brackets asks for a displacement this address "
+       "cannot have (byte: -128 to 127 after a register; word: 16-bit registers or an address "
+       "below 0x10000)\nmov eax, [word 0x10000]"},
+      {"mov eax, [word eax]", 0,
+       "line 1, column 11: the size word 'word' in brackets asks for a displacement this address "
+       "cannot have (byte: -128 to 127 after a register; word: 16-bit registers or an address "
+       "below 0x10000)\nmov eax, [word eax]"},
+      {"mov eax, [byte eax+0x1000]", 0,
+       "line 1, column 11: the size word 'byte' in brackets asks for a displacement this address "
+       "cannot have (byte: -128 to 127 after a register; word: 16-bit registers or an address "
+       "below 0x10000)\nmov eax, [byte eax+0x1000]"},
+      // A label that would read as a register, size word, prefix or mnemonic.
+      {"eax: nop\njmp eax", 0,
+       "line 1, column 1: label 'eax' is named like a register, size word, prefix or "
+       "instruction; choose another name\neax: nop"},
+      {"x: Mov: nop", 0,
+       "line 1, column 4: label 'Mov' is named like a register, size word, prefix or "
+       "instruction; choose another name\nx: Mov: nop"},
+      {"dword: nop", 0,
+       "line 1, column 1: label 'dword' is named like a register, size word, prefix or "
+       "instruction; choose another name\ndword: nop"},
+      // Characters that look like blanks, named by escapes.
+      {"mov eax,\u00a01", 0, "line 1, column 9: unexpected character '\\u00a0'\nmov eax,\u00a01"},
+      {"mov\u2003eax, 1", 0, "line 1, column 4: unexpected character '\\u2003'\nmov\u2003eax, 1"},
+      {"nop\u2028", 0, "line 1, column 4: unexpected character '\\u2028'\nnop\u2028"},
+      {"mov eax, 'ab", 0, "line 1, column 10: unexpected character '''\nmov eax, 'ab"},
+      // GNU as reads "a" as a symbol's name, NASM as a character.
+      {"mov al, \"a\"", 0, "line 1, column 9: unexpected '\"a\"'\nmov al, \"a\""},
+      {"mov eax, (1+2", 0, "line 1, column 14: unexpected end of line\nmov eax, (1+2"},
       {"jmp 0x100000000", 0,
        "line 1, column 1: no encoding of this instruction gives back the written text\n"
        "jmp 0x100000000"},
