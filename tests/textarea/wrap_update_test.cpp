@@ -48,6 +48,8 @@ TEST(WrapUpdate, EditsWrapLikeTheTextWrappedAfresh) {
     const int width = widths[below(std::size(widths))];
     editor.SetLayout(width, 4);
     editor.SetText(pieces(below(60)));
+    FixedFont freshFont;
+    CharWidths freshWidths(freshFont);
     for (int edit = 0; edit < 100; ++edit) {
       const std::size_t start = below(editor.Length() + 1);
       const std::size_t end = std::min(editor.Length(), start + below(3) * below(8));
@@ -57,8 +59,6 @@ TEST(WrapUpdate, EditsWrapLikeTheTextWrappedAfresh) {
       } else {
         editor.Replace(start, end, inserted, below(2) == 0);
       }
-      FixedFont freshFont;
-      CharWidths freshWidths(freshFont);
       WrapIndex fresh;
       fresh.Rebuild(editor.Text(), freshWidths, width);
       ASSERT_EQ(RowStarts(editor.Rows()), RowStarts(fresh))
