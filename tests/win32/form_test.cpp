@@ -1313,48 +1313,69 @@ TEST(Win32TextArea, CompositionWindowAtTheCaret) {
 }
 
 // Characters outside the Basic Multilingual Plane (𠮷, an emoji: two UTF-16
-// units each) are drawn in their own places: the letter after each stands in
-// its own cell, and nothing is drawn beyond the row's last character.
+// units each) are drawn in their own places: the row shows, pixel for
+// pixel, each of its characters drawn alone where EM_POSFROMCHAR puts it,
+// with no glyph over a neighbour and no gap.
 TEST(Win32TextArea, CharactersBeyondTheBasicPlaneInTheirPlaces) {
   TForm1 form;
   ShowWindow(form.Handle(), SW_SHOWNORMAL);
   SetForegroundWindow(form.Handle());
+  // Without the focus: no caret, no selection.
+  SetFocus(form.scButton1);
   const HWND memo = form.cxMemo1;
-  const std::wstring text = L"\U00020BB7W\U0001F600W\U00020BB7\U0001F600WW";
+  const std::wstring text = L"\U00020BB7W\U0001F600W\U00020BB7\U0001F600WW 中x";
   SetTextAreaText(memo, Utf8(text));
   UpdateWindow(memo);
-  const HDC dc = GetDC(memo);
-  const HGDIOBJ savedFont =
-      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(memo, WM_GETFONT, 0, 0)));
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, savedFont);
-  const int top = PositionOf(memo, 0).y;
-  const int height = metrics.tmHeight;
-  const COLORREF background = GetSysColor(COLOR_WINDOW);
-  // Whether any pixel of the row between columns `left` and `right` is ink.
-  const auto inked = [&](int left, int right) {
-    for (int x = left; x < right; ++x) {
-      for (int y = top; y < top + height; ++y) {
-        if (GetPixel(dc, x, y) != background) {
-          return true;
-        }
-      }
-    }
-    return false;
-  };
-  for (const std::size_t letter : {2u, 5u, 10u, 11u}) {
-    SCOPED_TRACE(letter);
-    ASSERT_EQ(text[letter], L'W');
-    const int left = PositionOf(memo, letter).x;
-    const int right =
-        letter + 1 < text.size() ? PositionOf(memo, letter + 1).x : left + TextWidth(memo, L"W");
-    EXPECT_TRUE(inked(left + 1, right - 1));
-  }
-  const int end = PositionOf(memo, 11).x + TextWidth(memo, L"W");
   RECT client;
   GetClientRect(memo, &client);
-  EXPECT_FALSE(inked(end + 1, client.right));
+  const HDC dc = GetDC(memo);
+  const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(memo, WM_GETFONT, 0, 0));
+  TEXTMETRICW metrics{};
+  const HGDIOBJ savedFont = SelectObject(dc, font);
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, savedFont);
+  const int width = client.right;
+  const int height = metrics.tmHeight;
+  ASSERT_EQ(PositionOf(memo, 0).y, 0);
+
+  const HDC shown = CreateCompatibleDC(dc);
+  const HBITMAP shownBitmap = CreateCompatibleBitmap(dc, width, height);
+  const HGDIOBJ savedShown = SelectObject(shown, shownBitmap);
+  BitBlt(shown, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+
+  const HDC expected = CreateCompatibleDC(dc);
+  const HBITMAP expectedBitmap = CreateCompatibleBitmap(dc, width, height);
+  const HGDIOBJ savedExpected = SelectObject(expected, expectedBitmap);
+  const RECT row{0, 0, width, height};
+  FillRect(expected, &row, GetSysColorBrush(COLOR_WINDOW));
+  const HGDIOBJ savedExpectedFont = SelectObject(expected, font);
+  SetBkMode(expected, TRANSPARENT);
+  SetTextColor(expected, GetSysColor(COLOR_WINDOWTEXT));
+  for (std::size_t i = 0; i < text.size();) {
+    const int units = IS_HIGH_SURROGATE(text[i]) ? 2 : 1;
+    TextOutW(expected, PositionOf(memo, i).x, 0, text.data() + i, units);
+    i += units;
+  }
+
+  int differing = 0;
+  int firstX = -1;
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y) {
+      if (GetPixel(shown, x, y) != GetPixel(expected, x, y)) {
+        ++differing;
+        firstX = firstX < 0 ? x : firstX;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0) << "first at x = " << firstX;
+
+  SelectObject(expected, savedExpectedFont);
+  SelectObject(expected, savedExpected);
+  DeleteObject(expectedBitmap);
+  DeleteDC(expected);
+  SelectObject(shown, savedShown);
+  DeleteObject(shownBitmap);
+  DeleteDC(shown);
   ReleaseDC(memo, dc);
 }
 
