@@ -131,7 +131,7 @@ private:
   std::size_t FTop = 0;              // the row at the top of the area
   std::size_t FAnchor = 0;           // the selection's fixed end
   std::size_t FCaret = 0;            // the selection's moving end, where the caret is
-  bool FCaretAtRowEnd = false;       // the caret is drawn at the end of the row before FCaret's
+  bool FCaretAtRowEnd = false;       // where a row wraps at FCaret, the caret is at its end
   int FCaretColumn = 0;              // where Up and Down aim, in pixels from the row's left
   std::size_t FLimit = kNoTextLimit; // the most units the text takes (EM_SETLIMITTEXT)
 };
