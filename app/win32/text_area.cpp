@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace bytesetasm::win32 {
 
@@ -26,10 +27,6 @@ POINT PointOf(LPARAM lParam) {
 
 } // namespace
 
-TextArea::TextArea(HWND window) : FWindow(window), FWidths(std::make_unique<CharWidths>(nullptr)) {
-  Rewrap();
-}
-
 LRESULT TextArea::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
   case WM_CREATE:
@@ -41,7 +38,7 @@ LRESULT TextArea::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     SetFont(reinterpret_cast<HFONT>(wParam));
     return 0;
   case WM_GETFONT:
-    return reinterpret_cast<LRESULT>(FFont);
+    return reinterpret_cast<LRESULT>(FState.font);
   case WM_SIZE:
     OnSize();
     return 0;
@@ -62,11 +59,16 @@ LRESULT TextArea::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   case WM_CHAR:
     OnChar(static_cast<wchar_t>(wParam));
     return 0;
+  case WM_IME_STARTCOMPOSITION:
+    // The input method's window opens at the caret, in the area's font.
+    SetCompositionFont();
+    PlaceComposition(CaretPoint());
+    break;
   case WM_LBUTTONDOWN:
     OnButtonDown(PointOf(lParam), (wParam & MK_SHIFT) != 0);
     return 0;
   case WM_LBUTTONDBLCLK:
-    SelectWord(PositionAtPoint(PointOf(lParam)).position);
+    OnDoubleClick(PointOf(lParam));
     return 0;
   case WM_MOUSEMOVE:
     OnMouseMove(PointOf(lParam));
@@ -95,10 +97,11 @@ LRESULT TextArea::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     break;
   }
-  return DefWindowProcW(FWindow, message, wParam, lParam);
+  return DefWindowProcW(FState.window, message, wParam, lParam);
 }
 
 void TextArea::OnCreate(const CREATESTRUCTW& create) {
+  Layout();
   if (create.lpszName != nullptr && !IS_INTRESOURCE(create.lpszName)) {
     SetText(create.lpszName);
   }
@@ -116,21 +119,15 @@ LRESULT TextArea::DialogCode(const MSG* key) {
 }
 
 void TextArea::OnSize() {
-  if (WrapWidth() != FWrapWidth) {
-    const std::size_t topPosition = FRows.RowStart(FTop);
-    Rewrap();
-    FTop = FRows.RowOf(topPosition);
-  }
-  FTop = std::min(FTop, MaxTop());
-  UpdateScrollBar();
-  UpdateCaret();
-  Invalidate();
+  Layout();
+  Refresh();
 }
 
 void TextArea::OnFocus(bool focused) {
-  FFocused = focused;
+  FState.focused = focused;
   if (focused) {
     CreateSystemCaret();
+    SetCompositionFont();
   } else {
     DestroyCaret();
   }
@@ -139,44 +136,42 @@ void TextArea::OnFocus(bool focused) {
 }
 
 void TextArea::SetFont(HFONT font) {
-  const std::size_t topPosition = FRows.RowStart(FTop);
-  FWidths = std::make_unique<CharWidths>(font);
-  FFont = font;
-  FMargin = std::max(1, FWidths->AverageWidth() / 2);
-  Rewrap();
-  FTop = std::min(FRows.RowOf(topPosition), MaxTop());
-  if (FFocused) {
+  auto measure = std::make_unique<GdiFontMeasure>(font);
+  FState.editor.SetFont(*measure);
+  FState.measure = std::move(measure);
+  FState.font = font;
+  FState.margin = std::max(1, FState.measure->AverageWidth() / 2);
+  Layout();
+  if (FState.focused) {
     CreateSystemCaret();
+    SetCompositionFont();
   }
-  UpdateScrollBar();
-  Invalidate();
+  Refresh();
 }
 
 int TextArea::ClientWidth() const {
   RECT client;
-  GetClientRect(FWindow, &client);
+  GetClientRect(FState.window, &client);
   return client.right;
 }
 
 int TextArea::ClientHeight() const {
   RECT client;
-  GetClientRect(FWindow, &client);
+  GetClientRect(FState.window, &client);
   return client.bottom;
 }
 
-int TextArea::WrapWidth() const {
+void TextArea::Layout() {
   // A window not yet placed (0 wide) does not wrap, rather than giving a row
   // to every character.
-  return std::max(0, ClientWidth() - 2 * FMargin);
+  const int wrapWidth = std::max(0, ClientWidth() - 2 * FState.margin);
+  FState.editor.SetLayout(wrapWidth, static_cast<std::size_t>(ClientHeight() / LineHeight()));
 }
 
-std::size_t TextArea::VisibleRows() const {
-  return static_cast<std::size_t>(std::max(1, ClientHeight() / FWidths->LineHeight()));
-}
-
-void TextArea::Rewrap() {
-  FWrapWidth = WrapWidth();
-  FRows.Rebuild(Text(), *FWidths, FWrapWidth);
+void TextArea::Refresh() {
+  UpdateScrollBar();
+  UpdateCaret();
+  Invalidate();
 }
 
 namespace {
@@ -227,11 +222,15 @@ void RegisterTextAreaClass(HINSTANCE module) {
 
 } // namespace
 
-HWND CreateTextArea(HWND parent, int id, DWORD style, DWORD exStyle) {
+HWND CreateTextArea(HWND parent, int id) {
   const auto module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
   RegisterTextAreaClass(module);
+  // The ES_ bits say what the area is (multi-line, Enter breaks the line)
+  // to whoever asks; they change nothing.
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
+                      ES_AUTOVSCROLL | ES_WANTRETURN;
   const HWND area =
-      CreateWindowExW(exStyle, kTextAreaClass, L"", style, 0, 0, 0, 0, parent,
+      CreateWindowExW(WS_EX_CLIENTEDGE, kTextAreaClass, L"", style, 0, 0, 0, 0, parent,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), module, nullptr);
   if (area == nullptr) {
     throw Exception("Cannot create a text area");

@@ -26,31 +26,33 @@ std::optional<LRESULT> TextArea::AnswerEditMessage(UINT message, WPARAM wParam, 
     ReplaceSelection(lParam != 0 ? reinterpret_cast<const wchar_t*>(lParam) : L"", wParam != 0);
     return 0;
   case EM_SCROLLCARET:
-    ScrollToCaret();
+    if (FState.editor.ScrollToCaret()) {
+      Refresh();
+    }
     return TRUE;
   case EM_UNDO:
   case WM_UNDO:
     return Undo();
   case EM_CANUNDO:
-    return FBuffer.CanUndo();
+    return FState.editor.CanUndo();
   case EM_EMPTYUNDOBUFFER:
-    FBuffer.EmptyUndo();
+    FState.editor.EmptyUndo();
     return 0;
   case EM_POSFROMCHAR:
     return PositionFromChar(wParam);
   case EM_GETFIRSTVISIBLELINE:
-    return static_cast<LRESULT>(FTop);
+    return static_cast<LRESULT>(FState.editor.Top());
   case EM_GETLINECOUNT:
-    return static_cast<LRESULT>(FRows.RowCount());
+    return static_cast<LRESULT>(FState.editor.Rows().RowCount());
   case EM_LINEINDEX:
     return LineIndex(wParam);
   case EM_LINEFROMCHAR:
     return LineFromChar(wParam);
   case EM_SETLIMITTEXT:
-    FLimit = wParam == 0 ? kTextAreaNoLimit : static_cast<std::size_t>(wParam);
+    FState.editor.SetLimit(static_cast<std::size_t>(wParam));
     return 0;
   case EM_GETLIMITTEXT:
-    return static_cast<LRESULT>(FLimit);
+    return static_cast<LRESULT>(FState.editor.Limit());
   case WM_COPY:
     Copy();
     return 0;
@@ -74,15 +76,15 @@ LRESULT TextArea::GetText(std::size_t size, wchar_t* buffer) const {
     return 0;
   }
   const std::size_t count = std::min<std::size_t>(size - 1, Length());
-  std::copy_n(Text().data(), count, buffer);
+  std::copy_n(FState.editor.Text().data(), count, buffer);
   buffer[count] = L'\0';
   return static_cast<LRESULT>(count);
 }
 
 // EM_GETSEL: -1 when a bound does not fit the 16-bit halves of the result.
 LRESULT TextArea::GetSelection(DWORD* start, DWORD* end) const {
-  const auto first = static_cast<DWORD>(SelectionStart());
-  const auto last = static_cast<DWORD>(SelectionEnd());
+  const auto first = static_cast<DWORD>(FState.editor.SelectionStart());
+  const auto last = static_cast<DWORD>(FState.editor.SelectionEnd());
   if (start != nullptr) {
     *start = first;
   }
@@ -96,7 +98,7 @@ LRESULT TextArea::GetSelection(DWORD* start, DWORD* end) const {
 // the end (-1 included) is the end.
 void TextArea::SetSelection(UINT start, UINT end) {
   if (start == static_cast<UINT>(-1)) {
-    Select(FCaret, FCaret);
+    Select(FState.editor.Caret(), FState.editor.Caret());
   } else {
     Select(start, end);
   }
@@ -108,8 +110,8 @@ LRESULT TextArea::PositionFromChar(std::size_t position) {
   if (position > Length()) {
     return -1;
   }
-  const std::size_t row = FRows.RowOf(position);
-  const int x = FMargin + XOf(row, position);
+  const std::size_t row = FState.editor.Rows().RowOf(position);
+  const int x = FState.margin + FState.editor.XOf(row, position);
   const auto y = static_cast<int>(std::clamp<long long>(YOf(row), -0x8000, 0x7FFF));
   return static_cast<LRESULT>(
       MAKELONG(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y))));
@@ -117,15 +119,17 @@ LRESULT TextArea::PositionFromChar(std::size_t position) {
 
 // EM_LINEINDEX: the row's first position; -1 is the caret's row.
 LRESULT TextArea::LineIndex(WPARAM line) const {
-  const std::size_t row = static_cast<int>(line) == -1 ? CaretRow() : line;
-  return row < FRows.RowCount() ? static_cast<LRESULT>(FRows.RowStart(row)) : -1;
+  const textarea::WrapIndex& rows = FState.editor.Rows();
+  const std::size_t row = static_cast<int>(line) == -1 ? FState.editor.CaretRow() : line;
+  return row < rows.RowCount() ? static_cast<LRESULT>(rows.RowStart(row)) : -1;
 }
 
 // EM_LINEFROMCHAR: the position's row; -1 is the caret's row.
 LRESULT TextArea::LineFromChar(WPARAM position) const {
-  return static_cast<LRESULT>(static_cast<int>(position) == -1
-                                  ? CaretRow()
-                                  : FRows.RowOf(std::min<std::size_t>(position, Length())));
+  return static_cast<LRESULT>(
+      static_cast<int>(position) == -1
+          ? FState.editor.CaretRow()
+          : FState.editor.Rows().RowOf(std::min<std::size_t>(position, Length())));
 }
 
 } // namespace bytesetasm::win32

@@ -1,10 +1,9 @@
 // The text area's keys, as in the EDIT control: the arrows, Page Up/Down,
 // Home and End move the caret (Shift extends the selection, Ctrl moves by
 // words or to the text's ends); Delete, Shift+Delete, Ctrl+Insert,
-// Shift+Insert, Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z edit.
+// Shift+Insert, Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z edit. What each
+// move does is the core's (textarea/editor.h).
 #include "app/win32/text_area_state.h"
-
-#include <cstddef>
 
 namespace bytesetasm::win32 {
 
@@ -23,67 +22,48 @@ bool TextArea::HandleKey(WPARAM key) {
   const bool shift = KeyDown(VK_SHIFT);
   const bool control = KeyDown(VK_CONTROL);
   if (MoveCaretByKey(key, shift, control)) {
-    ScrollToCaret();
+    FState.editor.ScrollToCaret();
+    Refresh();
     return true;
   }
   return EditByKey(key, shift, control);
 }
 
 bool TextArea::MoveCaretByKey(WPARAM key, bool shift, bool control) {
+  textarea::Editor& editor = FState.editor;
   switch (key) {
   case VK_LEFT:
   case VK_RIGHT:
-    MoveSideways(key == VK_RIGHT, shift, control);
+    editor.MoveSideways(key == VK_RIGHT, shift, control);
     return true;
   case VK_UP:
   case VK_DOWN:
-    MoveRows(key == VK_UP ? -1 : 1, shift);
+    editor.MoveRows(key == VK_UP ? -1 : 1, shift);
     return true;
   case VK_PRIOR:
-  case VK_NEXT: {
-    const auto page = static_cast<long long>(VisibleRows());
-    const long long rows = key == VK_PRIOR ? -page : page;
-    ScrollTo(static_cast<long long>(FTop) + rows);
-    MoveRows(rows, shift);
+  case VK_NEXT:
+    editor.MovePage(key == VK_NEXT, shift);
     return true;
-  }
   case VK_HOME:
-    MoveCaret(control ? 0 : FRows.RowStart(CaretRow()), shift);
+    editor.MoveHome(control, shift);
     return true;
   case VK_END:
-    MoveToRowEnd(control, shift);
+    editor.MoveEnd(control, shift);
     return true;
   default:
     return false;
   }
 }
 
-// Left or Right without Shift and Ctrl first drops the selection, at the
-// side it goes to.
-void TextArea::MoveSideways(bool right, bool shift, bool control) {
-  if (HasSelection() && !shift && !control) {
-    MoveCaret(right ? SelectionEnd() : SelectionStart(), false);
-  } else if (right) {
-    MoveCaret(control ? NextWord(FCaret) : Next(FCaret), shift);
-  } else {
-    MoveCaret(control ? PreviousWord(FCaret) : Previous(FCaret), shift);
-  }
-}
-
-// End stays on a wrapped row, at its end; Ctrl+End goes to the text's end.
-void TextArea::MoveToRowEnd(bool toTextEnd, bool shift) {
-  if (toTextEnd) {
-    MoveCaret(Length(), shift);
-  } else {
-    const std::size_t row = CaretRow();
-    MoveCaret(FRows.RowEnd(Text(), row), shift, FRows.IsWrapped(Text(), row));
-  }
-}
-
 bool TextArea::EditByKey(WPARAM key, bool shift, bool control) {
   switch (key) {
   case VK_DELETE:
-    DeleteKey(shift, control);
+    if (shift && !control) {
+      Cut();
+    } else {
+      FState.editor.DeleteForward();
+      Refresh();
+    }
     return true;
   case VK_INSERT:
     return InsertKey(shift, control);
@@ -95,16 +75,6 @@ bool TextArea::EditByKey(WPARAM key, bool shift, bool control) {
     return ControlLetter(key, shift, control);
   default:
     return false;
-  }
-}
-
-void TextArea::DeleteKey(bool shift, bool control) {
-  if (shift && !control) {
-    Cut();
-  } else if (HasSelection()) {
-    Clear();
-  } else if (FCaret < Length()) {
-    ReplaceRange(FCaret, Next(FCaret), {}, true);
   }
 }
 
@@ -125,7 +95,8 @@ bool TextArea::ControlLetter(WPARAM key, bool shift, bool control) {
   }
   switch (key) {
   case 'A':
-    Select(0, Length());
+    FState.editor.SelectAll();
+    Refresh();
     break;
   case 'C':
     Copy();

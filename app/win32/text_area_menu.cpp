@@ -23,16 +23,17 @@ enum MenuCommand : UINT {
 } // namespace
 
 void TextArea::ShowContextMenu(LPARAM at) {
-  if (GetFocus() != FWindow) {
-    SetFocus(FWindow);
+  if (GetFocus() != FState.window) {
+    SetFocus(FState.window);
   }
   const POINT point = ContextMenuPoint(at);
   const HMENU menu = CreateContextMenu();
   if (menu == nullptr) {
     return;
   }
-  const auto command = static_cast<UINT>(TrackPopupMenu(
-      menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y, 0, FWindow, nullptr));
+  const auto command =
+      static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                       point.x, point.y, 0, FState.window, nullptr));
   DestroyMenu(menu);
   RunMenuCommand(command);
 }
@@ -42,9 +43,9 @@ void TextArea::ShowContextMenu(LPARAM at) {
 POINT TextArea::ContextMenuPoint(LPARAM at) {
   POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
   if (point.x == -1 && point.y == -1) {
-    const long long y = std::clamp<long long>(YOf(CaretRow()), 0, ClientHeight());
-    point = {FMargin + XOf(CaretRow(), FCaret), static_cast<int>(y) + FWidths->LineHeight()};
-    ClientToScreen(FWindow, &point);
+    point = CaretPoint();
+    point.y = std::clamp<LONG>(point.y, 0, ClientHeight()) + LineHeight();
+    ClientToScreen(FState.window, &point);
   }
   return point;
 }
@@ -57,7 +58,7 @@ HMENU TextArea::CreateContextMenu() const {
   const auto add = [&](UINT command, const wchar_t* text, bool enabled) {
     AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), command, text);
   };
-  add(kMenuUndo, L"&Undo", FBuffer.CanUndo());
+  add(kMenuUndo, L"&Undo", FState.editor.CanUndo());
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   add(kMenuCut, L"Cu&t", HasSelection());
   add(kMenuCopy, L"&Copy", HasSelection());

@@ -1,6 +1,7 @@
 // Mouse selection in the text area: a click places the caret (Shift+click
 // extends the selection), a drag selects, and a drag beyond the top or
-// bottom edge scrolls the text. The double click's word: text_area_words.cpp.
+// bottom edge scrolls the text, a double click selects a word with its
+// blanks (textarea/words.h).
 #include "app/win32/text_area_state.h"
 
 namespace bytesetasm::win32 {
@@ -15,55 +16,63 @@ constexpr UINT kDragScrollMilliseconds = 50;
 } // namespace
 
 void TextArea::OnButtonDown(POINT point, bool extend) {
-  SetFocus(FWindow);
-  const Hit hit = PositionAtPoint(point);
-  MoveCaret(hit.position, extend, hit.atRowEnd);
-  ScrollToCaret();
-  SetCapture(FWindow);
-  FDragging = true;
+  SetFocus(FState.window);
+  const textarea::Hit hit = PositionAtPoint(point);
+  FState.editor.MoveCaret(hit.position, extend, hit.atRowEnd);
+  FState.editor.ScrollToCaret();
+  Refresh();
+  SetCapture(FState.window);
+  FState.dragging = true;
+}
+
+void TextArea::OnDoubleClick(POINT point) {
+  FState.editor.SelectWord(PositionAtPoint(point).position);
+  Refresh();
 }
 
 void TextArea::OnMouseMove(POINT point) {
-  if (FDragging) {
+  if (FState.dragging) {
     DragTo(point);
   }
 }
 
 // Letting go ends the capture, and so the drag (WM_CAPTURECHANGED).
 void TextArea::OnButtonUp() {
-  if (FDragging) {
+  if (FState.dragging) {
     ReleaseCapture();
   }
 }
 
 void TextArea::OnDragTimer(UINT_PTR timer) {
-  if (timer != kDragScrollTimer || !FDragging) {
+  if (timer != kDragScrollTimer || !FState.dragging) {
     return;
   }
   POINT point;
   GetCursorPos(&point);
-  ScreenToClient(FWindow, &point);
-  ScrollTo(static_cast<long long>(FTop) + (point.y < 0 ? -1 : 1));
+  ScreenToClient(FState.window, &point);
+  FState.editor.ScrollTo(static_cast<long long>(FState.editor.Top()) + (point.y < 0 ? -1 : 1));
   DragTo(point);
 }
 
 void TextArea::DragTo(POINT point) {
   const bool outside = point.y < 0 || point.y >= ClientHeight();
-  if (outside && !FDragTimer) {
-    FDragTimer = SetTimer(FWindow, kDragScrollTimer, kDragScrollMilliseconds, nullptr) != 0;
-  } else if (!outside && FDragTimer) {
-    KillTimer(FWindow, kDragScrollTimer);
-    FDragTimer = false;
+  if (outside && !FState.dragTimer) {
+    FState.dragTimer =
+        SetTimer(FState.window, kDragScrollTimer, kDragScrollMilliseconds, nullptr) != 0;
+  } else if (!outside && FState.dragTimer) {
+    KillTimer(FState.window, kDragScrollTimer);
+    FState.dragTimer = false;
   }
-  const Hit hit = PositionAtPoint(point);
-  MoveCaret(hit.position, true, hit.atRowEnd);
+  const textarea::Hit hit = PositionAtPoint(point);
+  FState.editor.MoveCaret(hit.position, true, hit.atRowEnd);
+  Refresh();
 }
 
 void TextArea::StopDrag() {
-  FDragging = false;
-  if (FDragTimer) {
-    KillTimer(FWindow, kDragScrollTimer);
-    FDragTimer = false;
+  FState.dragging = false;
+  if (FState.dragTimer) {
+    KillTimer(FState.window, kDragScrollTimer);
+    FState.dragTimer = false;
   }
 }
 

@@ -1,5 +1,5 @@
-// The text area's scrolling: the top row in sight, keeping the caret in
-// sight, the vertical scroll bar and the mouse wheel.
+// The text area's scrolling: the vertical scroll bar and the mouse wheel
+// move the top row in sight (the core's, textarea/editor.h).
 #include "app/win32/text_area_state.h"
 
 #include <algorithm>
@@ -7,31 +7,10 @@
 
 namespace bytesetasm::win32 {
 
-void TextArea::ScrollToCaret() {
-  const std::size_t row = CaretRow();
-  const std::size_t visible = VisibleRows();
-  if (row < FTop) {
-    ScrollTo(static_cast<long long>(row));
-  } else if (row >= FTop + visible) {
-    ScrollTo(static_cast<long long>(row - visible + 1));
-  }
-}
-
-std::size_t TextArea::MaxTop() const {
-  const std::size_t visible = VisibleRows();
-  return FRows.RowCount() > visible ? FRows.RowCount() - visible : 0;
-}
-
 void TextArea::ScrollTo(long long top) {
-  const auto clamped =
-      static_cast<std::size_t>(std::clamp(top, 0LL, static_cast<long long>(MaxTop())));
-  if (clamped == FTop) {
-    return;
+  if (FState.editor.ScrollTo(top)) {
+    Refresh();
   }
-  FTop = clamped;
-  UpdateScrollBar();
-  UpdateCaret();
-  Invalidate();
 }
 
 void TextArea::UpdateScrollBar() {
@@ -39,15 +18,16 @@ void TextArea::UpdateScrollBar() {
   info.cbSize = sizeof info;
   info.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
   info.nMin = 0;
-  info.nMax = static_cast<int>(std::min<std::size_t>(FRows.RowCount() - 1, 0x7FFFFFFF));
-  info.nPage = static_cast<UINT>(VisibleRows());
-  info.nPos = static_cast<int>(FTop);
-  SetScrollInfo(FWindow, SB_VERT, &info, TRUE);
+  info.nMax =
+      static_cast<int>(std::min<std::size_t>(FState.editor.Rows().RowCount() - 1, 0x7FFFFFFF));
+  info.nPage = static_cast<UINT>(FState.editor.VisibleRows());
+  info.nPos = static_cast<int>(FState.editor.Top());
+  SetScrollInfo(FState.window, SB_VERT, &info, TRUE);
 }
 
 void TextArea::OnVScroll(WPARAM request) {
-  const auto top = static_cast<long long>(FTop);
-  const auto page = static_cast<long long>(VisibleRows());
+  const auto top = static_cast<long long>(FState.editor.Top());
+  const auto page = static_cast<long long>(FState.editor.VisibleRows());
   switch (LOWORD(request)) {
   case SB_LINEUP:
     ScrollTo(top - 1);
@@ -65,7 +45,7 @@ void TextArea::OnVScroll(WPARAM request) {
     ScrollTo(0);
     break;
   case SB_BOTTOM:
-    ScrollTo(static_cast<long long>(MaxTop()));
+    ScrollTo(static_cast<long long>(FState.editor.MaxTop()));
     break;
   case SB_THUMBTRACK:
   case SB_THUMBPOSITION:
@@ -81,19 +61,19 @@ long long TextArea::ThumbPosition() const {
   SCROLLINFO info{};
   info.cbSize = sizeof info;
   info.fMask = SIF_TRACKPOS;
-  GetScrollInfo(FWindow, SB_VERT, &info);
+  GetScrollInfo(FState.window, SB_VERT, &info);
   return info.nTrackPos;
 }
 
 void TextArea::OnWheel(WPARAM wParam) {
   UINT lines = 3;
   SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-  const auto step = lines == WHEEL_PAGESCROLL ? static_cast<long long>(VisibleRows())
+  const auto step = lines == WHEEL_PAGESCROLL ? static_cast<long long>(FState.editor.VisibleRows())
                                               : static_cast<long long>(lines);
-  FWheel += GET_WHEEL_DELTA_WPARAM(wParam);
-  const int notches = FWheel / WHEEL_DELTA;
-  FWheel %= WHEEL_DELTA;
-  ScrollTo(static_cast<long long>(FTop) - notches * step);
+  FState.wheel += GET_WHEEL_DELTA_WPARAM(wParam);
+  const int notches = FState.wheel / WHEEL_DELTA;
+  FState.wheel %= WHEEL_DELTA;
+  ScrollTo(static_cast<long long>(FState.editor.Top()) - notches * step);
 }
 
 } // namespace bytesetasm::win32

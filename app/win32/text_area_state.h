@@ -1,28 +1,27 @@
-// The text area's state and the members its files share (private to the
-// text_area*.cpp files; the rest of the program sees text_area.h only).
-// Each file owns one concern:
+// The text area window and its state (private to the text_area*.cpp files;
+// the rest of the program sees text_area.h only). The text, its undo step,
+// the rows, the selection, the caret and the top row are the core's
+// (textarea/editor.h); the window draws them and turns messages into the
+// core's calls. Each file owns one concern:
 //   text_area.cpp                the window class, creation, the message
 //                                dispatch, font, size and focus
-//   text_area_text.cpp           changes of the text: typing, replacing,
-//                                undo, the clipboard
-//   text_area_caret.cpp          the selection, the caret and where a
-//                                position is on screen
-//   text_area_words.cpp          words: Ctrl+Left/Right, double click
+//   text_area_text.cpp           the text in and out (WM_SETTEXT, the form's
+//                                UTF-8) and the clipboard
+//   text_area_caret.cpp          the system caret, the input method's
+//                                composition window, points and positions
 //   text_area_keys.cpp           the keys
 //   text_area_mouse.cpp          mouse selection and its drag scrolling
-//   text_area_scroll.cpp         the top row, the scroll bar, the wheel
+//   text_area_scroll.cpp         the scroll bar, the wheel
 //   text_area_paint.cpp          painting the rows in sight
 //   text_area_edit_messages.cpp  the EDIT control's messages it answers
 //   text_area_menu.cpp           the context menu
 #pragma once
 
-#include "app/win32/char_widths.h"
-#include "app/win32/text_buffer.h"
-#include "app/win32/wrap_index.h"
+#include "app/win32/gdi_font_measure.h"
+#include "textarea/editor.h"
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -32,12 +31,29 @@
 
 namespace bytesetasm::win32 {
 
-// What EM_SETLIMITTEXT 0 gives, as for the EDIT control.
-inline constexpr std::size_t kTextAreaNoLimit = 0x7FFFFFFE;
+// Everything a text area window keeps, in one place (as the EDIT control
+// keeps its EDITSTATE).
+struct TextAreaState {
+  explicit TextAreaState(HWND area)
+      : window(area), measure(std::make_unique<GdiFontMeasure>(nullptr)), editor(*measure) {}
+
+  HWND window;          // the area's own window
+  HFONT font = nullptr; // WM_SETFONT's font (not owned); nullptr: the system font
+  // The font's widths and row height, measured on a memory device context;
+  // the editor measures with it, so it is replaced only together with
+  // editor.SetFont.
+  std::unique_ptr<GdiFontMeasure> measure;
+  textarea::Editor editor; // the text, undo, rows, selection, caret and top row
+  int margin = 1;          // blank pixels left and right of the rows: half an average character
+  bool focused = false;    // the area has the focus: the caret and the selection show
+  bool dragging = false;   // the left button went down in the area and the mouse selects
+  bool dragTimer = false;  // the timer that scrolls while a drag is above or below the area runs
+  int wheel = 0;           // the wheel's turn not yet a whole notch (WHEEL_DELTA)
+};
 
 class TextArea {
 public:
-  explicit TextArea(HWND window);
+  explicit TextArea(HWND window) : FState(window) {}
   TextArea(const TextArea&) = delete;
   TextArea& operator=(const TextArea&) = delete;
 
@@ -45,38 +61,30 @@ public:
   bool HandleKey(WPARAM key);
 
 private:
-  struct Hit {
-    std::size_t position;
-    bool atRowEnd; // at the end of a wrapped row, not at the next row's start
-  };
-
-  std::wstring_view Text() const { return FBuffer.Text(); }
-  std::size_t Length() const { return FBuffer.Text().size(); }
-  std::size_t SelectionStart() const { return std::min(FAnchor, FCaret); }
-  std::size_t SelectionEnd() const { return std::max(FAnchor, FCaret); }
-  bool HasSelection() const { return FAnchor != FCaret; }
+  std::size_t Length() const { return FState.editor.Length(); }
+  bool HasSelection() const { return FState.editor.HasSelection(); }
+  void Select(std::size_t anchor, std::size_t caret) {
+    FState.editor.Select(anchor, caret);
+    Refresh();
+  }
 
   // Window messages (text_area.cpp).
   void OnCreate(const CREATESTRUCTW& create);
   static LRESULT DialogCode(const MSG* key);
   void OnSize();
   void OnFocus(bool focused);
-
-  // Layout (text_area.cpp).
   void SetFont(HFONT font);
   int ClientWidth() const;
   int ClientHeight() const;
-  int WrapWidth() const;
-  std::size_t VisibleRows() const;
-  void Rewrap();
+  int LineHeight() const { return FState.measure->LineHeight(); }
+  // Gives the editor the width rows wrap at and the rows in sight.
+  void Layout();
+  // Shows what the editor holds now: the scroll bar, the caret, the rows.
+  void Refresh();
 
-  // Changes of the text (text_area_text.cpp).
-  void ReplaceRange(std::size_t start, std::size_t end, std::wstring_view text, bool undoable);
-  void ReplaceSelection(std::wstring_view text, bool undoable) {
-    ReplaceRange(SelectionStart(), SelectionEnd(), text, undoable);
-  }
-  void Changed(const TextChange& change);
+  // The text and the clipboard (text_area_text.cpp).
   void SetText(std::wstring_view text);
+  void ReplaceSelection(std::wstring_view text, bool undoable);
   bool Undo();
   void Copy();
   void Cut();
@@ -84,40 +92,24 @@ private:
   void Clear();
   void OnChar(wchar_t unit);
 
-  // Selection and caret (text_area_caret.cpp).
-  void Select(std::size_t anchor, std::size_t caret, bool atRowEnd = false, bool keepX = false);
-  void MoveCaret(std::size_t position, bool extend, bool atRowEnd = false, bool keepX = false) {
-    Select(extend ? FAnchor : position, position, atRowEnd, keepX);
-  }
-  void MoveRows(long long rows, bool extend);
-  std::size_t CaretRow() const;
-  int XOf(std::size_t row, std::size_t position);
+  // The caret and where positions are (text_area_caret.cpp).
   long long YOf(std::size_t row) const;
-  Hit PositionAt(std::size_t row, int x);
-  Hit PositionAtPoint(POINT point);
-  std::size_t Next(std::size_t position) const;
-  std::size_t Previous(std::size_t position) const;
+  // The client point of the caret's left top (the row's top, at the caret).
+  POINT CaretPoint();
+  textarea::Hit PositionAtPoint(POINT point);
   void CreateSystemCaret();
   void UpdateCaret();
-
-  // Words (text_area_words.cpp).
-  std::size_t NextWord(std::size_t position) const;
-  std::size_t PreviousWord(std::size_t position) const;
-  void SelectWord(std::size_t position);
+  void PlaceComposition(POINT caret);
+  void SetCompositionFont();
 
   // Keys (text_area_keys.cpp).
   bool MoveCaretByKey(WPARAM key, bool shift, bool control);
   bool EditByKey(WPARAM key, bool shift, bool control);
-  void MoveSideways(bool right, bool shift, bool control);
-  void MoveToRowEnd(bool toTextEnd, bool shift);
-  void DeleteKey(bool shift, bool control);
   bool InsertKey(bool shift, bool control);
   bool ControlLetter(WPARAM key, bool shift, bool control);
 
   // Scrolling (text_area_scroll.cpp).
-  std::size_t MaxTop() const;
   void ScrollTo(long long top);
-  void ScrollToCaret();
   void UpdateScrollBar();
   void OnVScroll(WPARAM request);
   long long ThumbPosition() const;
@@ -125,6 +117,7 @@ private:
 
   // Mouse (text_area_mouse.cpp).
   void OnButtonDown(POINT point, bool extend);
+  void OnDoubleClick(POINT point);
   void OnButtonUp();
   void OnMouseMove(POINT point);
   void OnDragTimer(UINT_PTR timer);
@@ -146,10 +139,10 @@ private:
     std::wstring units;
     std::vector<int> advances;
   };
-  RowGlyphs MeasureRow(std::size_t start, std::size_t end) const;
+  RowGlyphs MeasureRow(std::size_t start, std::size_t end);
   int PaintRun(HDC dc, const RowGlyphs& glyphs, std::size_t from, std::size_t to, POINT at,
                bool selected) const;
-  void Invalidate() { InvalidateRect(FWindow, nullptr, FALSE); }
+  void Invalidate() { InvalidateRect(FState.window, nullptr, FALSE); }
 
   // The EDIT control's messages (text_area_edit_messages.cpp): the answer,
   // or nothing for a message that is not one of them.
@@ -161,23 +154,11 @@ private:
   LRESULT LineIndex(WPARAM line) const;
   LRESULT LineFromChar(WPARAM position) const;
 
-  HWND FWindow;
-  TextBuffer FBuffer;
-  HFONT FFont = nullptr;
-  std::unique_ptr<CharWidths> FWidths;
-  WrapIndex FRows;
-  int FWrapWidth = 0;
-  int FMargin = 1;
-  std::size_t FAnchor = 0;
-  std::size_t FCaret = 0;
-  bool FCaretAtRowEnd = false;
-  int FCaretX = 0; // where Up and Down aim, from the row's left
-  std::size_t FTop = 0;
-  std::size_t FLimit = kTextAreaNoLimit;
-  bool FFocused = false;
-  bool FDragging = false;
-  bool FDragTimer = false;
-  int FWheel = 0;
+  TextAreaState FState;
 };
+
+// The core's UTF-16 units and Windows' wide characters (the same units).
+std::u16string Units(std::wstring_view text);
+std::wstring WideText(std::u16string_view units);
 
 } // namespace bytesetasm::win32

@@ -1,6 +1,6 @@
-// Changes of the text area's text: typing, replacing a range within the
-// text limit, putting a whole text in, the one step of undo, and the
-// clipboard's copy, cut, paste and delete.
+// The text area's text in and out: Windows' wide characters to the core's
+// UTF-16 units and back, WM_SETTEXT, a replaced selection, typing, undo, and
+// the clipboard's copy, cut, paste and delete.
 #include "app/win32/clipboard.h"
 #include "app/win32/text_area_state.h"
 
@@ -10,60 +10,40 @@
 
 namespace bytesetasm::win32 {
 
-void TextArea::ReplaceRange(std::size_t start, std::size_t end, std::wstring_view text,
-                            bool undoable) {
-  // The limit cuts what goes in, never inside a surrogate pair.
-  const std::size_t room = FLimit - std::min(FLimit, Length() - (end - start));
-  if (text.size() > room) {
-    text = text.substr(0, room);
-    if (!text.empty() && IS_HIGH_SURROGATE(text.back())) {
-      text.remove_suffix(1);
-    }
-  }
-  const TextChange change = FBuffer.Replace(start, end, text, undoable);
-  FAnchor = FCaret = start + text.size();
-  FCaretAtRowEnd = false;
-  Changed(change);
+std::u16string Units(std::wstring_view text) {
+  return std::u16string(text.begin(), text.end());
 }
 
-void TextArea::Changed(const TextChange& change) {
-  FRows.Update(Text(), *FWidths, change.start, change.removed, change.inserted);
-  FTop = std::min(FTop, MaxTop());
-  FCaretX = XOf(CaretRow(), FCaret);
-  UpdateScrollBar();
-  ScrollToCaret();
-  UpdateCaret();
-  Invalidate();
+std::wstring WideText(std::u16string_view units) {
+  return std::wstring(units.begin(), units.end());
 }
 
 void TextArea::SetText(std::wstring_view text) {
-  FBuffer.Replace(0, Length(), text, false);
-  FAnchor = FCaret = 0;
-  FCaretAtRowEnd = false;
-  FTop = 0;
-  Rewrap();
-  FCaretX = 0;
-  UpdateScrollBar();
-  UpdateCaret();
-  Invalidate();
+  FState.editor.SetText(Units(text));
+  Refresh();
+}
+
+void TextArea::ReplaceSelection(std::wstring_view text, bool undoable) {
+  FState.editor.ReplaceSelection(Units(text), undoable);
+  Refresh();
 }
 
 bool TextArea::Undo() {
-  if (!FBuffer.CanUndo()) {
-    return false;
-  }
-  const TextChange change = FBuffer.Undo();
-  // What came back is selected, as in the EDIT control.
-  FAnchor = change.start;
-  FCaret = change.start + change.inserted;
-  FCaretAtRowEnd = false;
-  Changed(change);
-  return true;
+  const bool undone = FState.editor.Undo();
+  Refresh();
+  return undone;
+}
+
+void TextArea::OnChar(wchar_t unit) {
+  // Other control characters come with Ctrl and a letter: keys, handled as
+  // such.
+  FState.editor.Type(static_cast<char16_t>(unit));
+  Refresh();
 }
 
 void TextArea::Copy() {
   if (HasSelection()) {
-    PutClipboardText(FWindow, Text().substr(SelectionStart(), SelectionEnd() - SelectionStart()));
+    PutClipboardText(FState.window, WideText(FState.editor.Selected()));
   }
 }
 
@@ -75,8 +55,9 @@ void TextArea::Cut() {
 }
 
 void TextArea::Paste() {
-  if (const auto text = ClipboardText(FWindow)) {
-    ReplaceSelection(WithCrLf(*text), true);
+  if (const auto text = ClipboardText(FState.window)) {
+    FState.editor.ReplaceSelection(textarea::WithCrLf(Units(*text)), true);
+    Refresh();
   }
 }
 
@@ -84,22 +65,6 @@ void TextArea::Clear() {
   if (HasSelection()) {
     ReplaceSelection({}, true);
   }
-}
-
-void TextArea::OnChar(wchar_t unit) {
-  if (unit == L'\r' || unit == L'\n') {
-    ReplaceSelection(L"\r\n", true);
-  } else if (unit == L'\b') {
-    if (HasSelection()) {
-      Clear();
-    } else if (FCaret > 0) {
-      ReplaceRange(Previous(FCaret), FCaret, {}, true);
-    }
-  } else if (unit == L'\t' || (unit >= L' ' && unit != 0x7F)) {
-    ReplaceSelection(std::wstring_view(&unit, 1), true);
-  }
-  // Other control characters come with Ctrl and a letter: keys, handled as
-  // such.
 }
 
 } // namespace bytesetasm::win32

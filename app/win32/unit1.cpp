@@ -1,8 +1,8 @@
 #include "app/win32/unit1.h"
 
 #include "app/win32/application.h"
-#include "app/win32/memo.h"
 #include "app/win32/panel.h"
+#include "app/win32/text_area.h"
 #include "form/form_align.h"
 #include "form/form_boxes.h"
 #include "form/form_layout.h"
@@ -103,11 +103,11 @@ TForm1::TForm1(const ListingOptions& conversion) : FConversion(conversion) {
 
   // Creation order is tab order: cxMemo1, cxMemo2, scButton1, scButton2.
   scPanel1 = CreatePanel(FHandle);
-  cxMemo1 = CreateMemo(scPanel1, kMemo1Id);
+  cxMemo1 = CreateTextArea(scPanel1, kMemo1Id);
   scLabel1 = CreateControl(L"STATIC", Utf16(kFormUpperLabelText).c_str(), SS_LEFT | SS_NOPREFIX,
                            scPanel1, 0);
   scPanel2 = CreatePanel(FHandle);
-  cxMemo2 = CreateMemo(scPanel2, kMemo2Id);
+  cxMemo2 = CreateTextArea(scPanel2, kMemo2Id);
   scLabel2 = CreateControl(L"STATIC", Utf16(kFormLowerLabelText).c_str(), SS_LEFT | SS_NOPREFIX,
                            scPanel2, 0);
   scPanel3 = CreatePanel(FHandle);
@@ -116,7 +116,7 @@ TForm1::TForm1(const ListingOptions& conversion) : FConversion(conversion) {
   scButton2 = CreateControl(L"BUTTON", Utf16(kFormButton2Caption).c_str(),
                             WS_TABSTOP | BS_PUSHBUTTON, scPanel3, kButton2Id);
 
-  SetMemoText(cxMemo1, kFormUpperStartUpText);
+  SetTextAreaText(cxMemo1, kFormUpperStartUpText);
   FFocus = cxMemo1;
 
   // Messages before this point, such as the first WM_SIZE, need no form.
@@ -144,26 +144,26 @@ TForm1::~TForm1() {
 }
 
 void TForm1::scButton1Click(HWND /*Sender*/) {
-  ApplyUpdate(ByteSetToAssemblyCommand(MemoText(cxMemo1), FConversion));
+  ApplyUpdate(ByteSetToAssemblyCommand(TextAreaText(cxMemo1), FConversion));
 }
 
 void TForm1::scButton2Click(HWND /*Sender*/) {
-  ApplyUpdate(AssemblyToByteSetCommand(MemoText(cxMemo1), MemoText(cxMemo2), FConversion));
+  ApplyUpdate(AssemblyToByteSetCommand(TextAreaText(cxMemo1), TextAreaText(cxMemo2), FConversion));
 }
 
 void TForm1::ApplyUpdate(const TFormUpdate& update) {
   if (update.upperText) {
-    ReplaceMemoText(cxMemo1, *update.upperText);
+    ReplaceTextAreaText(cxMemo1, *update.upperText);
   }
   if (update.lowerText) {
-    ReplaceMemoText(cxMemo2, *update.lowerText);
+    ReplaceTextAreaText(cxMemo2, *update.lowerText);
   }
   if (update.selection) {
     // Leads the user to what the box is about.
-    const HWND memo = update.selection->area == TFormArea::Upper ? cxMemo1 : cxMemo2;
-    SetFocus(memo);
-    FFocus = memo;
-    SelectMemoText(memo, update.selection->anchor, update.selection->caret);
+    const HWND area = update.selection->area == TFormArea::Upper ? cxMemo1 : cxMemo2;
+    SetFocus(area);
+    FFocus = area;
+    SelectTextAreaText(area, update.selection->anchor, update.selection->caret);
   }
   if (!update.box) {
     return;

@@ -2,7 +2,7 @@
 // size, font, controls and their places, tab order, the editors' behaviour,
 // the start-up text, and the clicks with the boxes they show.
 #include "app/win32/application.h"
-#include "app/win32/memo.h"
+#include "app/win32/text_area.h"
 #include "app/win32/unit1.h"
 #include "form/application_title.h"
 #include "recorded_boxes.h"
@@ -10,6 +10,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <imm.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -362,13 +363,13 @@ TEST(Win32Form, TabOrder) {
 
 TEST(Win32Form, StartUpText) {
   TForm1 form;
-  EXPECT_EQ(MemoText(form.cxMemo1), "\r\n");
+  EXPECT_EQ(TextAreaText(form.cxMemo1), "\r\n");
   DWORD start = 1, end = 1;
   SendMessageW(form.cxMemo1, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(start, 0u);
   EXPECT_EQ(end, 0u);
-  EXPECT_EQ(MemoText(form.cxMemo2), "");
+  EXPECT_EQ(TextAreaText(form.cxMemo2), "");
 }
 
 // What the user first types lands in front of the start-up line break; Enter
@@ -384,12 +385,12 @@ TEST(Win32Form, EditorBehaviour) {
     PostMessageW(form.cxMemo1, WM_CHAR, key, 1);
   }
   ProcessQueuedMessages();
-  EXPECT_EQ(MemoText(form.cxMemo1), "{ 85 }\r\n");
+  EXPECT_EQ(TextAreaText(form.cxMemo1), "{ 85 }\r\n");
 
   PressKey(VK_RETURN);
   PressKey(VK_ESCAPE);
-  EXPECT_EQ(MemoText(form.cxMemo1), "{ 85 }\r\n\r\n");
-  EXPECT_EQ(MemoText(form.cxMemo2), "");
+  EXPECT_EQ(TextAreaText(form.cxMemo1), "{ 85 }\r\n\r\n");
+  EXPECT_EQ(TextAreaText(form.cxMemo2), "");
   EXPECT_TRUE(boxes.Boxes().empty());
   EXPECT_TRUE(IsWindow(form.scPanel1));
   EXPECT_TRUE(IsWindowVisible(form.Handle()));
@@ -408,7 +409,7 @@ TEST(Win32Form, EditorBehaviour) {
   }
 
   // Moving into an editor with text does not select it.
-  SetMemoText(form.cxMemo2, "ab\r\n");
+  SetTextAreaText(form.cxMemo2, "ab\r\n");
   SetFocus(form.cxMemo1);
   PressKey(VK_TAB);
   ASSERT_EQ(GetFocus(), form.cxMemo2);
@@ -422,18 +423,18 @@ TEST(Win32Form, EditorBehaviour) {
 // EDIT control of Windows does not do it (Wine's does).
 TEST(Win32Form, CtrlASelectsAll) {
   TForm1 form;
-  SetMemoText(form.cxMemo1, "{ 85 }\r\nab\r\n");
-  SetMemoText(form.cxMemo2, "push  ebp\r\n");
+  SetTextAreaText(form.cxMemo1, "{ 85 }\r\nab\r\n");
+  SetTextAreaText(form.cxMemo2, "push  ebp\r\n");
   const HeldKeys control{VK_CONTROL};
   for (const HWND memo : {form.cxMemo1, form.cxMemo2}) {
     SendMessageW(memo, EM_SETSEL, 2, 2);
-    EXPECT_TRUE(HandleMemoKey(memo, 'A'));
+    EXPECT_TRUE(HandleTextAreaKey(memo, 'A'));
     const auto length = static_cast<DWORD>(GetWindowTextLengthW(memo));
     EXPECT_EQ(Selection(memo), std::pair(DWORD{0}, length));
   }
-  EXPECT_FALSE(HandleMemoKey(form.cxMemo1, 'B'));
+  EXPECT_FALSE(HandleTextAreaKey(form.cxMemo1, 'B'));
   const HeldKeys controlAlt{VK_CONTROL, VK_MENU};
-  EXPECT_FALSE(HandleMemoKey(form.cxMemo1, 'A'));
+  EXPECT_FALSE(HandleTextAreaKey(form.cxMemo1, 'A'));
 }
 
 struct LineBreakRow {
@@ -462,7 +463,7 @@ TEST_P(Win32FormLineBreaks, PasteMakesCrLf) {
     const HeldKeys control{VK_CONTROL};
     PressKey('V');
   }
-  EXPECT_EQ(MemoText(form.cxMemo1), row.text);
+  EXPECT_EQ(TextAreaText(form.cxMemo1), row.text);
   // Shift+Insert pastes the same way, here in the lower area.
   SetFocus(form.cxMemo2);
   {
@@ -471,7 +472,7 @@ TEST_P(Win32FormLineBreaks, PasteMakesCrLf) {
   }
   std::string text = row.text;
   text.resize(text.size() - 2);
-  EXPECT_EQ(MemoText(form.cxMemo2), text);
+  EXPECT_EQ(TextAreaText(form.cxMemo2), text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -490,13 +491,13 @@ TEST(Win32Form, TypedLineBreaksAreCrLf) {
   for (const wchar_t key : {L'a', L'\n', L'b', L'\r', L'c'}) {
     SendMessageW(form.cxMemo1, WM_CHAR, key, 1);
   }
-  EXPECT_EQ(MemoText(form.cxMemo1), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(TextAreaText(form.cxMemo1), "a\r\nb\r\nc\r\n");
 }
 
 // A paste longer than the pieces the text goes in as is one step of undo.
 TEST(Win32Form, LongPasteIsOneUndoStep) {
   TForm1 form;
-  SetMemoText(form.cxMemo1, "old\r\n");
+  SetTextAreaText(form.cxMemo1, "old\r\n");
   SendMessageW(form.cxMemo1, EM_SETSEL, 0, -1);
   std::wstring pasted = L"{ ";
   for (int i = 0; i < 3000; ++i) {
@@ -506,9 +507,9 @@ TEST(Win32Form, LongPasteIsOneUndoStep) {
   SetClipboardText(form.Handle(), pasted);
   SendMessageW(form.cxMemo1, WM_PASTE, 0, 0);
   pasted.back() = L'\r';
-  EXPECT_EQ(MemoText(form.cxMemo1), Utf8(pasted + L"\n"));
+  EXPECT_EQ(TextAreaText(form.cxMemo1), Utf8(pasted + L"\n"));
   SendMessageW(form.cxMemo1, EM_UNDO, 0, 0);
-  EXPECT_EQ(MemoText(form.cxMemo1), "old\r\n");
+  EXPECT_EQ(TextAreaText(form.cxMemo1), "old\r\n");
 }
 
 // Enter on a focused button clicks it.
@@ -516,10 +517,10 @@ TEST(Win32Form, EnterOnAFocusedButton) {
   TForm1 form;
   ShowWindow(form.Handle(), SW_SHOWNORMAL);
   SetForegroundWindow(form.Handle());
-  SetMemoText(form.cxMemo1, "{ 195 }\r\n");
+  SetTextAreaText(form.cxMemo1, "{ 195 }\r\n");
   SetFocus(form.scButton1);
   PressKey(VK_RETURN);
-  EXPECT_EQ(MemoText(form.cxMemo2), "ret  \r\n");
+  EXPECT_EQ(TextAreaText(form.cxMemo2), "ret  \r\n");
 }
 
 struct ClickRow {
@@ -544,13 +545,13 @@ TEST_P(Win32FormClick, ChangesAreasAndShowsBox) {
   const ClickRow& row = GetParam();
   RecordedBoxes boxes;
   TForm1 form(row.options);
-  SetMemoText(form.cxMemo1, row.upper);
-  SetMemoText(form.cxMemo2, row.lower);
+  SetTextAreaText(form.cxMemo1, row.upper);
+  SetTextAreaText(form.cxMemo2, row.lower);
 
   Click(row.assemble ? form.scButton2 : form.scButton1);
 
-  EXPECT_EQ(MemoText(form.cxMemo1), row.upperAfter);
-  EXPECT_EQ(MemoText(form.cxMemo2), row.lowerAfter);
+  EXPECT_EQ(TextAreaText(form.cxMemo1), row.upperAfter);
+  EXPECT_EQ(TextAreaText(form.cxMemo2), row.lowerAfter);
   if (row.boxText == nullptr) {
     EXPECT_TRUE(boxes.Boxes().empty());
     return;
@@ -600,29 +601,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Win32Form, SecondAssemblyClickAfterAnEdit) {
   RecordedBoxes boxes;
   TForm1 form;
-  SetMemoText(form.cxMemo1, "{ 235, 4, 141, 116, 38, 0, 195 }\r\n");
-  SetMemoText(form.cxMemo2, "jmp  6\r\nlea  esi, [esi]\r\ninc  eax\r\nret  \r\n");
+  SetTextAreaText(form.cxMemo1, "{ 235, 4, 141, 116, 38, 0, 195 }\r\n");
+  SetTextAreaText(form.cxMemo2, "jmp  6\r\nlea  esi, [esi]\r\ninc  eax\r\nret  \r\n");
   Click(form.scButton2);
-  EXPECT_EQ(MemoText(form.cxMemo1), "{ 235, 5, 141, 116, 38, 0, 64, 195 }\r\n");
-  ASSERT_EQ(MemoText(form.cxMemo2), "jmp  7\r\nlea  esi, [esi]\r\ninc  eax\r\nret  \r\n");
+  EXPECT_EQ(TextAreaText(form.cxMemo1), "{ 235, 5, 141, 116, 38, 0, 64, 195 }\r\n");
+  ASSERT_EQ(TextAreaText(form.cxMemo2), "jmp  7\r\nlea  esi, [esi]\r\ninc  eax\r\nret  \r\n");
   SendMessageW(form.cxMemo2, EM_UNDO, 0, 0);
-  EXPECT_EQ(MemoText(form.cxMemo2), "jmp  6\r\nlea  esi, [esi]\r\ninc  eax\r\nret  \r\n");
+  EXPECT_EQ(TextAreaText(form.cxMemo2), "jmp  6\r\nlea  esi, [esi]\r\ninc  eax\r\nret  \r\n");
   SendMessageW(form.cxMemo2, EM_UNDO, 0, 0); // redo: the classic control's undo toggles
-  SetMemoText(form.cxMemo2, "jmp  7\r\nlea  esi, [esi]\r\ninc  ecx\r\nret  \r\n");
+  SetTextAreaText(form.cxMemo2, "jmp  7\r\nlea  esi, [esi]\r\ninc  ecx\r\nret  \r\n");
   Click(form.scButton2);
-  EXPECT_EQ(MemoText(form.cxMemo1), "{ 235, 5, 141, 116, 38, 0, 65, 195 }\r\n");
+  EXPECT_EQ(TextAreaText(form.cxMemo1), "{ 235, 5, 141, 116, 38, 0, 65, 195 }\r\n");
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 // The text a click replaces comes back with the editor's undo (Ctrl+Z).
 TEST(Win32Form, ClickIsOneUndoStep) {
   TForm1 form;
-  SetMemoText(form.cxMemo1, "{ 195 }\r\n");
-  SetMemoText(form.cxMemo2, "old text\r\n");
+  SetTextAreaText(form.cxMemo1, "{ 195 }\r\n");
+  SetTextAreaText(form.cxMemo2, "old text\r\n");
   Click(form.scButton1);
-  ASSERT_EQ(MemoText(form.cxMemo2), "ret  \r\n");
+  ASSERT_EQ(TextAreaText(form.cxMemo2), "ret  \r\n");
   SendMessageW(form.cxMemo2, EM_UNDO, 0, 0);
-  EXPECT_EQ(MemoText(form.cxMemo2), "old text\r\n");
+  EXPECT_EQ(TextAreaText(form.cxMemo2), "old text\r\n");
 }
 
 // A long text a click writes is one undo step too.
@@ -633,12 +634,12 @@ TEST(Win32Form, LongClickResultIsOneUndoStep) {
     literal += "144, ";
   }
   literal += "195 }\r\n";
-  SetMemoText(form.cxMemo1, "old\r\n");
-  SetMemoText(form.cxMemo2, "nop\r\n");
-  ReplaceMemoText(form.cxMemo1, literal);
-  ASSERT_EQ(MemoText(form.cxMemo1), literal);
+  SetTextAreaText(form.cxMemo1, "old\r\n");
+  SetTextAreaText(form.cxMemo2, "nop\r\n");
+  ReplaceTextAreaText(form.cxMemo1, literal);
+  ASSERT_EQ(TextAreaText(form.cxMemo1), literal);
   SendMessageW(form.cxMemo1, EM_UNDO, 0, 0);
-  EXPECT_EQ(MemoText(form.cxMemo1), "old\r\n");
+  EXPECT_EQ(TextAreaText(form.cxMemo1), "old\r\n");
 }
 
 struct SelectionRow {
@@ -665,8 +666,8 @@ TEST_P(Win32FormSelection, LeadsToTheError) {
   ShowWindow(form.Handle(), SW_SHOWNORMAL);
   SetForegroundWindow(form.Handle());
   // "中" is 3 bytes and 1 unit, "😀" 4 bytes and 2 units.
-  SetMemoText(form.cxMemo1, "{ 85, 中x, 1 }\r\n");
-  SetMemoText(form.cxMemo2, "nop\r\n");
+  SetTextAreaText(form.cxMemo1, "{ 85, 中x, 1 }\r\n");
+  SetTextAreaText(form.cxMemo2, "nop\r\n");
   SetFocus(form.scButton1);
   const HWND memo = row.area == TFormArea::Upper ? form.cxMemo1 : form.cxMemo2;
 
@@ -798,7 +799,7 @@ TEST(Win32TextArea, WrapsAtTheRightEdge) {
   TForm1 form;
   const std::wstring text = ByteSetText(400) + L"\r\n" + std::wstring(300, L'x') + L" end\r\n" +
                             L"short\r\n\r\n中文字节集 " + ByteSetText(40) + L"\r\n";
-  SetMemoText(form.cxMemo1, Utf8(text));
+  SetTextAreaText(form.cxMemo1, Utf8(text));
   const std::vector<std::size_t> rows = RowStarts(form.cxMemo1);
   ASSERT_GT(rows.size(), 20u);
   const int margin = PositionOf(form.cxMemo1, 0).x;
@@ -849,7 +850,7 @@ TEST(Win32TextArea, WrapsAtTheRightEdge) {
 // the same text put in afresh (the lower area has the same width).
 TEST(Win32TextArea, EditsWrapLikeTheTextPutInAfresh) {
   TForm1 form;
-  SetMemoText(form.cxMemo1, Utf8(ByteSetText(600) + L"\r\n" + ByteSetText(50)));
+  SetTextAreaText(form.cxMemo1, Utf8(ByteSetText(600) + L"\r\n" + ByteSetText(50)));
   const wchar_t* const insertions[] = {
       L"",
       L"1",
@@ -871,7 +872,7 @@ TEST(Win32TextArea, EditsWrapLikeTheTextPutInAfresh) {
     const wchar_t* inserted = insertions[random(std::size(insertions))];
     SendMessageW(form.cxMemo1, EM_SETSEL, start, end);
     SendMessageW(form.cxMemo1, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(inserted));
-    SetMemoText(form.cxMemo2, MemoText(form.cxMemo1));
+    SetTextAreaText(form.cxMemo2, TextAreaText(form.cxMemo1));
     ASSERT_EQ(RowStarts(form.cxMemo1), RowStarts(form.cxMemo2))
         << "edit " << edit << ": " << start << ".." << end << " by " << Utf8(inserted);
   }
@@ -883,7 +884,7 @@ TEST(Win32TextArea, EditsWrapLikeTheTextPutInAfresh) {
 TEST(Win32TextArea, SelectionMessages) {
   TForm1 form;
   SetFocus(form.cxMemo1);
-  SetMemoText(form.cxMemo1, "{ 85, 139 }\r\nxyz");
+  SetTextAreaText(form.cxMemo1, "{ 85, 139 }\r\nxyz");
   const auto caretAt = [&](std::size_t position) {
     POINT caret{};
     GetCaretPos(&caret);
@@ -919,7 +920,7 @@ TEST(Win32TextArea, SelectionMessages) {
   EXPECT_EQ(SendMessageW(form.cxMemo1, EM_GETLIMITTEXT, 0, 0), 18);
   SendMessageW(form.cxMemo1, EM_SETSEL, 16, 16);
   SendMessageW(form.cxMemo1, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"abc"));
-  EXPECT_EQ(MemoText(form.cxMemo1), "{ 85, 139 }\r\nxyzab");
+  EXPECT_EQ(TextAreaText(form.cxMemo1), "{ 85, 139 }\r\nxyzab");
 }
 
 struct KeyRow {
@@ -938,14 +939,14 @@ void CheckKey(const KeyRow& row) {
   // The caret is there while the area has the focus, also in a hidden window.
   SetFocus(form.cxMemo1);
   const std::wstring text = L"ab\r\ncd 中😀\r\nxyz";
-  SetMemoText(form.cxMemo1, Utf8(text));
+  SetTextAreaText(form.cxMemo1, Utf8(text));
   SendMessageW(form.cxMemo1, EM_SETSEL, row.anchor, row.caret);
   {
     const HeldKeys held{row.held[0], row.held[1]};
     if (row.typed) {
       SendMessageW(form.cxMemo1, WM_CHAR, row.key, 1);
     } else {
-      EXPECT_TRUE(HandleMemoKey(form.cxMemo1, row.key));
+      EXPECT_TRUE(HandleTextAreaKey(form.cxMemo1, row.key));
     }
   }
   EXPECT_EQ(Text(form.cxMemo1), row.text != nullptr ? row.text : text);
@@ -1015,26 +1016,26 @@ TEST(Win32TextArea, KeysMoveAndEdit) {
 TEST(Win32TextArea, HomeAndEndOnWrappedRows) {
   TForm1 form;
   SetFocus(form.cxMemo1);
-  SetMemoText(form.cxMemo1, Utf8(ByteSetText(200)));
+  SetTextAreaText(form.cxMemo1, Utf8(ByteSetText(200)));
   const std::vector<std::size_t> rows = RowStarts(form.cxMemo1);
   ASSERT_GT(rows.size(), 3u);
   SendMessageW(form.cxMemo1, EM_SETSEL, rows[1] + 3, rows[1] + 3);
-  EXPECT_TRUE(HandleMemoKey(form.cxMemo1, VK_END));
+  EXPECT_TRUE(HandleTextAreaKey(form.cxMemo1, VK_END));
   EXPECT_EQ(Selection(form.cxMemo1), std::pair(DWORD(rows[2]), DWORD(rows[2])));
   POINT caret{};
   GetCaretPos(&caret);
   EXPECT_EQ(caret.y, PositionOf(form.cxMemo1, rows[1]).y);
   EXPECT_GT(caret.x, PositionOf(form.cxMemo1, rows[2] - 1).x);
-  EXPECT_TRUE(HandleMemoKey(form.cxMemo1, VK_HOME));
+  EXPECT_TRUE(HandleTextAreaKey(form.cxMemo1, VK_HOME));
   EXPECT_EQ(Selection(form.cxMemo1), std::pair(DWORD(rows[1]), DWORD(rows[1])));
 
   SendMessageW(form.cxMemo1, EM_SETSEL, rows[1] + 5, rows[1] + 5);
   const int column = PositionOf(form.cxMemo1, rows[1] + 5).x;
-  EXPECT_TRUE(HandleMemoKey(form.cxMemo1, VK_DOWN));
+  EXPECT_TRUE(HandleTextAreaKey(form.cxMemo1, VK_DOWN));
   const DWORD below = Selection(form.cxMemo1).first;
   EXPECT_EQ(SendMessageW(form.cxMemo1, EM_LINEFROMCHAR, below, 0), 2);
   EXPECT_LE(std::abs(PositionOf(form.cxMemo1, below).x - column), TextWidth(form.cxMemo1, L"8"));
-  EXPECT_TRUE(HandleMemoKey(form.cxMemo1, VK_UP));
+  EXPECT_TRUE(HandleTextAreaKey(form.cxMemo1, VK_UP));
   EXPECT_EQ(Selection(form.cxMemo1), std::pair(DWORD(rows[1] + 5), DWORD(rows[1] + 5)));
 }
 
@@ -1051,7 +1052,7 @@ std::wstring Listing(int lines) {
 TEST(Win32TextArea, Scrolling) {
   TForm1 form;
   SetFocus(form.cxMemo2);
-  SetMemoText(form.cxMemo2, Utf8(Listing(300)));
+  SetTextAreaText(form.cxMemo2, Utf8(Listing(300)));
   const HWND memo = form.cxMemo2;
   const auto top = [&] { return SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0); };
   SCROLLINFO bar{};
@@ -1068,7 +1069,7 @@ TEST(Win32TextArea, Scrolling) {
   EXPECT_EQ(bar.nPage, visible);
   EXPECT_EQ(top(), 0);
 
-  EXPECT_TRUE(HandleMemoKey(memo, VK_NEXT));
+  EXPECT_TRUE(HandleTextAreaKey(memo, VK_NEXT));
   EXPECT_EQ(top(), static_cast<LRESULT>(visible));
   EXPECT_EQ(Selection(memo).first, 5 * visible);
   ASSERT_TRUE(GetScrollInfo(memo, SB_VERT, &bar));
@@ -1100,7 +1101,7 @@ TEST(Win32TextArea, Scrolling) {
 TEST(Win32TextArea, MouseSelection) {
   TForm1 form;
   const HWND memo = form.cxMemo1;
-  SetMemoText(memo, "{ 85, 139, 236 }\r\npush  ebp\r\n");
+  SetTextAreaText(memo, "{ 85, 139, 236 }\r\npush  ebp\r\n");
   const auto at = [&](std::size_t character, int dx = 1) {
     const POINT point = PositionOf(memo, character);
     return MAKELPARAM(point.x + dx, point.y + 2);
@@ -1120,7 +1121,7 @@ TEST(Win32TextArea, MouseSelection) {
   EXPECT_EQ(GetCapture(), nullptr);
 
   SendMessageW(memo, WM_LBUTTONDBLCLK, MK_LBUTTON, at(7));
-  EXPECT_EQ(Selection(memo), std::pair(DWORD{6}, DWORD{10})); // "139,"
+  EXPECT_EQ(Selection(memo), std::pair(DWORD{6}, DWORD{11})); // "139, ", as in the EDIT control
   // Past the end of a row: the row's end.
   const POINT row2 = PositionOf(memo, 18);
   SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(400, row2.y + 2));
@@ -1144,33 +1145,33 @@ TEST(Win32TextArea, ClipboardKeys) {
     }
     return text;
   };
-  SetMemoText(memo, "{ 85, 中😀 }\r\n");
+  SetTextAreaText(memo, "{ 85, 中😀 }\r\n");
   const std::pair<int, WPARAM> copies[] = {{VK_CONTROL, 'C'}, {VK_CONTROL, VK_INSERT}};
   for (const auto& copy : copies) {
     SetClipboardText(form.Handle(), L"-");
     SendMessageW(memo, EM_SETSEL, 2, 9);
     const HeldKeys held{copy.first};
-    EXPECT_TRUE(HandleMemoKey(memo, copy.second));
+    EXPECT_TRUE(HandleTextAreaKey(memo, copy.second));
     EXPECT_EQ(clipboard(), L"85, 中😀");
-    EXPECT_EQ(MemoText(memo), "{ 85, 中😀 }\r\n");
+    EXPECT_EQ(TextAreaText(memo), "{ 85, 中😀 }\r\n");
   }
   const std::pair<int, WPARAM> cuts[] = {{VK_CONTROL, 'X'}, {VK_SHIFT, VK_DELETE}};
   for (const auto& cut : cuts) {
     SendMessageW(memo, EM_SETSEL, 2, 9);
     {
       const HeldKeys held{cut.first};
-      EXPECT_TRUE(HandleMemoKey(memo, cut.second));
+      EXPECT_TRUE(HandleTextAreaKey(memo, cut.second));
     }
     EXPECT_EQ(clipboard(), L"85, 中😀");
-    EXPECT_EQ(MemoText(memo), "{  }\r\n");
+    EXPECT_EQ(TextAreaText(memo), "{  }\r\n");
     const HeldKeys control{VK_CONTROL};
-    EXPECT_TRUE(HandleMemoKey(memo, 'V'));
-    EXPECT_EQ(MemoText(memo), "{ 85, 中😀 }\r\n");
+    EXPECT_TRUE(HandleTextAreaKey(memo, 'V'));
+    EXPECT_EQ(TextAreaText(memo), "{ 85, 中😀 }\r\n");
     EXPECT_EQ(Selection(memo), std::pair(DWORD{9}, DWORD{9}));
   }
   const HeldKeys control{VK_CONTROL};
-  EXPECT_TRUE(HandleMemoKey(memo, 'Z'));
-  EXPECT_EQ(MemoText(memo), "{  }\r\n");
+  EXPECT_TRUE(HandleTextAreaKey(memo, 'Z'));
+  EXPECT_EQ(TextAreaText(memo), "{  }\r\n");
   // WM_COPY with nothing selected leaves the clipboard alone.
   SetClipboardText(form.Handle(), L"kept");
   SendMessageW(memo, WM_COPY, 0, 0);
@@ -1185,7 +1186,7 @@ TEST(Win32TextArea, UndoSteps) {
   RecordedBoxes boxes;
   TForm1 form;
   const HWND memo = form.cxMemo1;
-  SetMemoText(memo, "ab\r\n");
+  SetTextAreaText(memo, "ab\r\n");
   EXPECT_FALSE(SendMessageW(memo, EM_CANUNDO, 0, 0));
   SendMessageW(memo, EM_SETSEL, 2, 2);
   for (const wchar_t key : std::wstring(L"xyz")) {
@@ -1193,33 +1194,33 @@ TEST(Win32TextArea, UndoSteps) {
   }
   EXPECT_TRUE(SendMessageW(memo, EM_CANUNDO, 0, 0));
   SendMessageW(memo, EM_UNDO, 0, 0);
-  EXPECT_EQ(MemoText(memo), "ab\r\n");
+  EXPECT_EQ(TextAreaText(memo), "ab\r\n");
   SendMessageW(memo, EM_UNDO, 0, 0);
-  EXPECT_EQ(MemoText(memo), "abxyz\r\n");
+  EXPECT_EQ(TextAreaText(memo), "abxyz\r\n");
   EXPECT_EQ(Selection(memo), std::pair(DWORD{2}, DWORD{5}));
 
   SendMessageW(memo, EM_SETSEL, 5, 5);
   for (int i = 0; i < 3; ++i) {
     SendMessageW(memo, WM_CHAR, L'\b', 1);
   }
-  EXPECT_EQ(MemoText(memo), "ab\r\n");
+  EXPECT_EQ(TextAreaText(memo), "ab\r\n");
   SendMessageW(memo, EM_UNDO, 0, 0);
-  EXPECT_EQ(MemoText(memo), "abxyz\r\n");
+  EXPECT_EQ(TextAreaText(memo), "abxyz\r\n");
 
-  SetMemoText(form.cxMemo2, Utf8(Listing(2000)));
-  SetMemoText(memo, "old\r\n");
+  SetTextAreaText(form.cxMemo2, Utf8(Listing(2000)));
+  SetTextAreaText(memo, "old\r\n");
   Click(form.scButton2);
-  const std::string literal = MemoText(memo);
+  const std::string literal = TextAreaText(memo);
   ASSERT_EQ(literal.substr(0, 10), "{ 144, 144");
   EXPECT_GT(SendMessageW(memo, EM_GETLINECOUNT, 0, 0), 20);
   SendMessageW(memo, EM_UNDO, 0, 0);
-  EXPECT_EQ(MemoText(memo), "old\r\n");
+  EXPECT_EQ(TextAreaText(memo), "old\r\n");
   EXPECT_EQ(SendMessageW(memo, EM_GETLINECOUNT, 0, 0), 2);
   SendMessageW(memo, EM_UNDO, 0, 0);
-  EXPECT_EQ(MemoText(memo), literal);
+  EXPECT_EQ(TextAreaText(memo), literal);
   SendMessageW(memo, EM_EMPTYUNDOBUFFER, 0, 0);
   EXPECT_FALSE(SendMessageW(memo, EM_UNDO, 0, 0));
-  EXPECT_EQ(MemoText(memo), literal);
+  EXPECT_EQ(TextAreaText(memo), literal);
 }
 
 // The selection shows only while the area has the focus, as in the EDIT
@@ -1229,7 +1230,7 @@ TEST(Win32TextArea, SelectionHiddenWithoutTheFocus) {
   ShowWindow(form.Handle(), SW_SHOWNORMAL);
   SetForegroundWindow(form.Handle());
   const HWND memo = form.cxMemo1;
-  SetMemoText(memo, "{ 85, 139, 236 }\r\n");
+  SetTextAreaText(memo, "{ 85, 139, 236 }\r\n");
   SendMessageW(memo, EM_SETSEL, 0, 16);
   // The top of the row between the second and third character: the
   // background, not a glyph.
@@ -1254,23 +1255,135 @@ TEST(Win32TextArea, SelectionHiddenWithoutTheFocus) {
 // as its two units; they are typed like any other.
 TEST(Win32TextArea, InputMethodCharacters) {
   TForm1 form;
-  SetMemoText(form.cxMemo1, "\r\n");
+  SetTextAreaText(form.cxMemo1, "\r\n");
   SendMessageW(form.cxMemo1, WM_IME_CHAR, L'汇', 1);
   ProcessQueuedMessages();
   for (const wchar_t unit : std::wstring(L"编😀")) {
     SendMessageW(form.cxMemo1, WM_CHAR, unit, 1);
   }
-  EXPECT_EQ(MemoText(form.cxMemo1), "汇编😀\r\n");
+  EXPECT_EQ(TextAreaText(form.cxMemo1), "汇编😀\r\n");
   EXPECT_EQ(Selection(form.cxMemo1), std::pair(DWORD{4}, DWORD{4}));
   SendMessageW(form.cxMemo1, EM_UNDO, 0, 0);
-  EXPECT_EQ(MemoText(form.cxMemo1), "\r\n");
+  EXPECT_EQ(TextAreaText(form.cxMemo1), "\r\n");
+}
+
+// The input method's composition window stands at the caret, in the area's
+// font, as the EDIT control keeps it: the candidates of a Chinese input
+// method show next to what is typed, not in a corner of the screen.
+TEST(Win32TextArea, CompositionWindowAtTheCaret) {
+  TForm1 form;
+  const HWND memo = form.cxMemo1;
+  SetTextAreaText(memo, Utf8(L"{ 85, 139 }\r\n中文 x"));
+  SetFocus(memo);
+  const auto composition = [&] {
+    const HIMC context = ImmGetContext(memo);
+    COMPOSITIONFORM window{};
+    LOGFONTW font{};
+    if (context != nullptr) {
+      ImmGetCompositionWindow(context, &window);
+      ImmGetCompositionFontW(context, &font);
+      ImmReleaseContext(memo, context);
+    }
+    return std::pair(window, font);
+  };
+  const HIMC context = ImmGetContext(memo);
+  ASSERT_NE(context, nullptr);
+  ImmReleaseContext(memo, context);
+  for (const std::size_t position : {0u, 5u, 14u, 17u}) {
+    SCOPED_TRACE(position);
+    SendMessageW(memo, EM_SETSEL, position, position);
+    const COMPOSITIONFORM window = composition().first;
+    EXPECT_EQ(window.dwStyle, static_cast<DWORD>(CFS_POINT));
+    EXPECT_EQ(window.ptCurrentPos.x, PositionOf(memo, position).x);
+    EXPECT_EQ(window.ptCurrentPos.y, PositionOf(memo, position).y);
+  }
+  // Typing moves it along; so does the area's own caret key.
+  SendMessageW(memo, WM_CHAR, L'y', 1);
+  EXPECT_EQ(composition().first.ptCurrentPos.x, PositionOf(memo, 18).x);
+  EXPECT_TRUE(HandleTextAreaKey(memo, VK_HOME));
+  EXPECT_EQ(composition().first.ptCurrentPos.x, PositionOf(memo, 13).x);
+  // The composition is drawn in the area's font.
+  SendMessageW(memo, WM_IME_STARTCOMPOSITION, 0, 0);
+  LOGFONTW areaFont{};
+  GetObjectW(reinterpret_cast<HGDIOBJ>(SendMessageW(memo, WM_GETFONT, 0, 0)), sizeof areaFont,
+             &areaFont);
+  const LOGFONTW font = composition().second;
+  EXPECT_EQ(font.lfHeight, areaFont.lfHeight);
+  EXPECT_EQ(std::wstring(font.lfFaceName), std::wstring(areaFont.lfFaceName));
+}
+
+// Characters outside the Basic Multilingual Plane (𠮷, an emoji: two UTF-16
+// units each) are drawn in their own places: the row shows, pixel for
+// pixel, each of its characters drawn alone where EM_POSFROMCHAR puts it,
+// with no glyph over a neighbour and no gap.
+TEST(Win32TextArea, CharactersBeyondTheBasicPlaneInTheirPlaces) {
+  TForm1 form;
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  SetForegroundWindow(form.Handle());
+  // Without the focus: no caret, no selection.
+  SetFocus(form.scButton1);
+  const HWND memo = form.cxMemo1;
+  const std::wstring text = L"\U00020BB7W\U0001F600W\U00020BB7\U0001F600WW 中x";
+  SetTextAreaText(memo, Utf8(text));
+  UpdateWindow(memo);
+  RECT client;
+  GetClientRect(memo, &client);
+  const HDC dc = GetDC(memo);
+  const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(memo, WM_GETFONT, 0, 0));
+  TEXTMETRICW metrics{};
+  const HGDIOBJ savedFont = SelectObject(dc, font);
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, savedFont);
+  const int width = client.right;
+  const int height = metrics.tmHeight;
+  ASSERT_EQ(PositionOf(memo, 0).y, 0);
+
+  const HDC shown = CreateCompatibleDC(dc);
+  const HBITMAP shownBitmap = CreateCompatibleBitmap(dc, width, height);
+  const HGDIOBJ savedShown = SelectObject(shown, shownBitmap);
+  BitBlt(shown, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+
+  const HDC expected = CreateCompatibleDC(dc);
+  const HBITMAP expectedBitmap = CreateCompatibleBitmap(dc, width, height);
+  const HGDIOBJ savedExpected = SelectObject(expected, expectedBitmap);
+  const RECT row{0, 0, width, height};
+  FillRect(expected, &row, GetSysColorBrush(COLOR_WINDOW));
+  const HGDIOBJ savedExpectedFont = SelectObject(expected, font);
+  SetBkMode(expected, TRANSPARENT);
+  SetTextColor(expected, GetSysColor(COLOR_WINDOWTEXT));
+  for (std::size_t i = 0; i < text.size();) {
+    const int units = IS_HIGH_SURROGATE(text[i]) ? 2 : 1;
+    TextOutW(expected, PositionOf(memo, i).x, 0, text.data() + i, units);
+    i += units;
+  }
+
+  int differing = 0;
+  int firstX = -1;
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y) {
+      if (GetPixel(shown, x, y) != GetPixel(expected, x, y)) {
+        ++differing;
+        firstX = firstX < 0 ? x : firstX;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0) << "first at x = " << firstX;
+
+  SelectObject(expected, savedExpectedFont);
+  SelectObject(expected, savedExpected);
+  DeleteObject(expectedBitmap);
+  DeleteDC(expected);
+  SelectObject(shown, savedShown);
+  DeleteObject(shownBitmap);
+  DeleteDC(shown);
+  ReleaseDC(memo, dc);
 }
 
 // A larger font (a monitor of 120 dots per inch) wraps the same text into
 // more rows, each still inside the area.
 TEST(Win32TextArea, FontChangeWrapsAgain) {
   TForm1 form;
-  SetMemoText(form.cxMemo1, Utf8(ByteSetText(300)));
+  SetTextAreaText(form.cxMemo1, Utf8(ByteSetText(300)));
   const std::size_t rowsAt96 = RowStarts(form.cxMemo1).size();
   RECT suggested{0, 0, 590, 669};
   SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(120, 120),

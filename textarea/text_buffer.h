@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-namespace bytesetasm::win32 {
+namespace bytesetasm::textarea {
 
-// Units [start, start + removed) were replaced by `inserted` units.
 // `text` with every CR LF, lone CR and lone LF made CR LF: the areas hold
 // CR LF only.
-std::wstring WithCrLf(std::wstring_view text);
+std::u16string WithCrLf(std::u16string_view text);
 
+// Units [start, start + removed) were replaced by `inserted` units.
 struct TextChange {
   std::size_t start = 0;
   std::size_t removed = 0;
@@ -23,11 +23,11 @@ struct TextChange {
 
 class TextBuffer {
 public:
-  const std::wstring& Text() const { return FText; }
+  const std::u16string& Text() const { return FText; }
 
   // Replaces units [start, end) by `text`. An undoable change joins the undo
   // step when it continues it; any other forgets the step.
-  TextChange Replace(std::size_t start, std::size_t end, std::wstring_view text, bool undoable);
+  TextChange Replace(std::size_t start, std::size_t end, std::u16string_view text, bool undoable);
 
   bool CanUndo() const { return FCanUndo; }
 
@@ -41,12 +41,12 @@ private:
   // false when the change is not next to the step.
   bool Join(std::size_t start, std::size_t end, std::size_t inserted);
 
-  std::wstring FText;
+  std::u16string FText;
   bool FCanUndo = false;
   // The step: units [FUndoStart, FUndoStart + FUndoInserted) replaced FUndoRemoved.
   std::size_t FUndoStart = 0;
   std::size_t FUndoInserted = 0;
-  std::wstring FUndoRemoved;
+  std::u16string FUndoRemoved;
 };
 
-} // namespace bytesetasm::win32
+} // namespace bytesetasm::textarea

@@ -1,34 +1,36 @@
-#include "app/win32/wrap_index.h"
+#include "textarea/wrap_index.h"
+
+#include "textarea/characters.h"
 
 #include <algorithm>
 #include <optional>
 
-namespace bytesetasm::win32 {
+namespace bytesetasm::textarea {
 
 namespace {
 
 // Where the row after the one starting at `start` starts; nullopt when the
 // row runs to the end of the text. Blanks never wrap (they hang over the
 // edge, as in the EDIT control); a row holds at least one character.
-std::optional<std::size_t> NextRow(std::wstring_view text, CharWidths& widths, int width,
+std::optional<std::size_t> NextRow(std::u16string_view text, CharWidths& widths, int width,
                                    std::size_t start) {
   int x = 0;
   std::size_t afterBlank = start;
   for (std::size_t i = start; i < text.size();) {
-    const wchar_t unit = text[i];
-    if (unit == L'\r') {
-      return i + 1 < text.size() && text[i + 1] == L'\n' ? i + 2 : i + 1;
+    const char16_t unit = text[i];
+    if (unit == u'\r') {
+      return i + 1 < text.size() && text[i + 1] == u'\n' ? i + 2 : i + 1;
     }
-    if (unit == L'\n') {
+    if (unit == u'\n') {
       return i + 1;
     }
     const int advance = widths.Advance(text, i, x);
-    if (unit == L' ' || unit == L'\t') {
+    if (IsBlank(unit)) {
       x += advance;
       afterBlank = ++i;
       continue;
     }
-    if (width > 0 && x + advance > width && i > start && !IS_LOW_SURROGATE(unit)) {
+    if (width > 0 && x + advance > width && i > start && !IsLowSurrogate(unit)) {
       return afterBlank > start ? afterBlank : i;
     }
     x += advance;
@@ -39,7 +41,7 @@ std::optional<std::size_t> NextRow(std::wstring_view text, CharWidths& widths, i
 
 } // namespace
 
-void WrapIndex::Rebuild(std::wstring_view text, CharWidths& widths, int width) {
+void WrapIndex::Rebuild(std::u16string_view text, CharWidths& widths, int width) {
   FWidth = width;
   FRows.assign(1, 0);
   for (auto next = NextRow(text, widths, FWidth, 0); next;
@@ -48,7 +50,7 @@ void WrapIndex::Rebuild(std::wstring_view text, CharWidths& widths, int width) {
   }
 }
 
-void WrapIndex::Update(std::wstring_view text, CharWidths& widths, std::size_t start,
+void WrapIndex::Update(std::u16string_view text, CharWidths& widths, std::size_t start,
                        std::size_t removed, std::size_t inserted) {
   // Rows wholly after the change keep their places, moved by the change's
   // length; they are met again where the new wrapping reaches one of them.
@@ -79,19 +81,19 @@ void WrapIndex::Update(std::wstring_view text, CharWidths& widths, std::size_t s
   }
 }
 
-std::size_t WrapIndex::RowEnd(std::wstring_view text, std::size_t row) const {
+std::size_t WrapIndex::RowEnd(std::u16string_view text, std::size_t row) const {
   const std::size_t start = FRows[row];
   std::size_t end = row + 1 < FRows.size() ? FRows[row + 1] : text.size();
-  if (end > start && text[end - 1] == L'\n') {
+  if (end > start && text[end - 1] == u'\n') {
     --end;
   }
-  if (end > start && text[end - 1] == L'\r') {
+  if (end > start && text[end - 1] == u'\r') {
     --end;
   }
   return end;
 }
 
-bool WrapIndex::IsWrapped(std::wstring_view text, std::size_t row) const {
+bool WrapIndex::IsWrapped(std::u16string_view text, std::size_t row) const {
   return row + 1 < FRows.size() && RowEnd(text, row) == FRows[row + 1];
 }
 
@@ -101,4 +103,4 @@ std::size_t WrapIndex::RowOf(std::size_t position) const {
          1;
 }
 
-} // namespace bytesetasm::win32
+} // namespace bytesetasm::textarea

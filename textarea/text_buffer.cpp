@@ -1,21 +1,21 @@
-#include "app/win32/text_buffer.h"
+#include "textarea/text_buffer.h"
 
 #include <utility>
 
-namespace bytesetasm::win32 {
+namespace bytesetasm::textarea {
 
-std::wstring WithCrLf(std::wstring_view text) {
-  std::wstring result;
+std::u16string WithCrLf(std::u16string_view text) {
+  std::u16string result;
   result.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != L'\r' && text[i] != L'\n') {
+    if (text[i] != u'\r' && text[i] != u'\n') {
       result += text[i];
       continue;
     }
-    if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
       ++i;
     }
-    result += L"\r\n";
+    result += u"\r\n";
   }
   return result;
 }
@@ -35,7 +35,7 @@ bool TextBuffer::Join(std::size_t start, std::size_t end, std::size_t inserted) 
   if (inserted != 0 || FUndoInserted != 0 || FUndoRemoved.empty()) {
     return false;
   }
-  const std::wstring_view deleted(FText.data() + start, end - start);
+  const std::u16string_view deleted(FText.data() + start, end - start);
   if (end == FUndoStart) { // Backspace on
     FUndoRemoved.insert(0, deleted);
     FUndoStart = start;
@@ -48,7 +48,7 @@ bool TextBuffer::Join(std::size_t start, std::size_t end, std::size_t inserted) 
   return false;
 }
 
-TextChange TextBuffer::Replace(std::size_t start, std::size_t end, std::wstring_view text,
+TextChange TextBuffer::Replace(std::size_t start, std::size_t end, std::u16string_view text,
                                bool undoable) {
   if (!undoable) {
     EmptyUndo();
@@ -66,7 +66,7 @@ TextChange TextBuffer::Undo() {
   if (!FCanUndo) {
     return {};
   }
-  std::wstring restored = std::exchange(FUndoRemoved, FText.substr(FUndoStart, FUndoInserted));
+  std::u16string restored = std::exchange(FUndoRemoved, FText.substr(FUndoStart, FUndoInserted));
   FText.replace(FUndoStart, FUndoInserted, restored);
   const TextChange change{FUndoStart, FUndoInserted, restored.size()};
   FUndoInserted = restored.size();
@@ -80,4 +80,4 @@ void TextBuffer::EmptyUndo() {
   FUndoRemoved.shrink_to_fit();
 }
 
-} // namespace bytesetasm::win32
+} // namespace bytesetasm::textarea

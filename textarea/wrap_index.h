@@ -7,24 +7,24 @@
 // the line.
 #pragma once
 
-#include "app/win32/char_widths.h"
+#include "textarea/char_widths.h"
 
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
-namespace bytesetasm::win32 {
+namespace bytesetasm::textarea {
 
 class WrapIndex {
 public:
   WrapIndex() : FRows{0} {}
 
   // Wraps all of `text` at `width` pixels; a width of 0 or less does not wrap.
-  void Rebuild(std::wstring_view text, CharWidths& widths, int width);
+  void Rebuild(std::u16string_view text, CharWidths& widths, int width);
 
   // After units [start, start + removed) of the text last wrapped were
   // replaced by `inserted` units, giving `text`.
-  void Update(std::wstring_view text, CharWidths& widths, std::size_t start, std::size_t removed,
+  void Update(std::u16string_view text, CharWidths& widths, std::size_t start, std::size_t removed,
               std::size_t inserted);
 
   std::size_t RowCount() const { return FRows.size(); }
@@ -32,11 +32,11 @@ public:
 
   // The end of the row's characters: in front of its line break, or where
   // the next row starts when the row is wrapped.
-  std::size_t RowEnd(std::wstring_view text, std::size_t row) const;
+  std::size_t RowEnd(std::u16string_view text, std::size_t row) const;
 
   // True when the row ends at the area's edge rather than at a line break
   // or at the end of the text.
-  bool IsWrapped(std::wstring_view text, std::size_t row) const;
+  bool IsWrapped(std::u16string_view text, std::size_t row) const;
 
   // The row a caret at `position` stands on: the last row starting at or
   // before it.
@@ -47,4 +47,4 @@ private:
   std::vector<std::size_t> FRows;
 };
 
-} // namespace bytesetasm::win32
+} // namespace bytesetasm::textarea
