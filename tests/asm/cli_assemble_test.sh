@@ -37,7 +37,9 @@ check longMode    'nop\nmov rax, 1\n'             '' "line 2, column 1: no encod
 check longModeOnly 'inc R9D\n'                    '' "line 1, column 1: no encoding of this instruction gives back the written text\ninc R9D\nhint: 'r9d' is a 64-bit register; bytesetasm assembles 32-bit x86 code, which has no such register\n" 1 --assemble
 check scale       'mov eax, [ebx+ecx*3]\n'        '' "line 1, column 15: invalid memory operand\nmov eax, [ebx+ecx*3]\nhint: an index register's scale is 1, 2, 4 or 8, not 3\n" 1 --assemble
 check scaleFirst  'lea eax, [16 * ecx]\n'         '' "line 1, column 16: invalid memory operand\nlea eax, [16 * ecx]\nhint: an index register's scale is 1, 2, 4 or 8, not 16\n" 1 --assemble
-check fullWidthComma 'mov eax\xef\xbc\x8c 1\n'    '' "line 1, column 8: unexpected character '\xef\xbc\x8c'\nmov eax\xef\xbc\x8c 1\nhint: '\xef\xbc\x8c' is full-width, as a Chinese input method types; assembly takes ',' (switch the input method to half-width or English)\n" 1 --assemble
+# The full-width comma and blank are read as ',' and ' ' with a warning;
+# other full-width punctuation is an error with a hint.
+check fullWidthBracket 'mov eax, \xef\xbc\xbbebx]\n'  '' "line 1, column 10: unexpected character '\xef\xbc\xbb'\nmov eax, \xef\xbc\xbbebx]\nhint: '\xef\xbc\xbb' is full-width, as a Chinese input method types; assembly takes '[' (switch the input method to half-width or English)\n" 1 --assemble
 
 # With the original: the same bytes back, an edit followed, a deleted target.
 original=$(mktemp)
