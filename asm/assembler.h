@@ -62,6 +62,13 @@ struct AssemblyOptions {
   std::uint64_t address = 0; // of the first instruction
   // The bytes the text was listed from, at `address`; must outlive the call.
   std::optional<std::span<const std::uint8_t>> original;
+  // The original came with the text (a debugger's listing): it belongs to
+  // the text however much of it was edited, and is not checked for that.
+  bool originalBelongs = false;
+  // The user placed the code at `address`. Otherwise a numeric branch
+  // target outside the code, with no original, is warned about: its bytes
+  // hold only where the code starts at `address`.
+  bool placed = false;
 };
 
 // A numeric branch target of the text bound to an original instruction that

@@ -2,6 +2,7 @@
 
 #include "rtl/message_quote.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace bytesetasm::assembler {
@@ -11,7 +12,7 @@ namespace {
 // A reason's texts, English and Chinese, with the detail filled in where
 // they say: {q} the detail quoted (shortened when long, see MessageQuote),
 // {d} the detail as it is, {0} and {1} its first and second blank-separated
-// words.
+// words, {a} and {b} the parts before and after its '|' (names with blanks).
 struct ReasonText {
   AssemblyErrorReason reason;
   bool emptyDetail; // the row for an empty detail; the reason's other row takes the rest
@@ -59,6 +60,22 @@ constexpr ReasonText kReasonTexts[] = {
      "a segment without brackets is read as an absolute address (ds:0x10); write the registers "
      "in brackets (ds:[eax])",
      "不带方括号的段前缀后应为绝对地址（ds:0x10）；寄存器请写在方括号中（ds:[eax]）"},
+    {DebuggerFormatsMixed, false, "this is {a}'s line, but the listing is {b}'s",
+     "本行是 {a} 的格式，而整段清单是 {b} 的"},
+    {DebuggerOtherModule, false,
+     "this address is in another module than the first line's ({q}); copy one module's code",
+     "本行地址所在的模块与第一行的（{q}）不同；请只复制一个模块的代码"},
+    {DebuggerBytesNotOneInstruction, false,
+     "the bytes {d} are not one whole instruction (the columns disagree)",
+     "字节 {d} 不是一条完整的指令（各栏不一致）"},
+    {DebuggerAddressNotFollowing, false,
+     "the address {0} does not follow the line before, which ends at {1} (copy one stretch of "
+     "code)",
+     "地址 {0} 没有接在上一行之后（上一行结束于 {1}；请复制连续的一段代码）"},
+    {DebuggerName, false,
+     "the debugger's name {q} stands for an address no bytes of this line give: write the "
+     "address",
+     "调试器的名称 {q} 所指的地址无法从本行的字节得知：请写出地址"},
 };
 
 const ReasonText* FindReasonText(const AssemblyError& error) {
@@ -95,6 +112,12 @@ std::string Filled(std::string_view text, const std::string& detail) {
         break;
       case 'd':
         out += detail;
+        break;
+      case 'a':
+        out += detail.substr(0, detail.find('|'));
+        break;
+      case 'b':
+        out += detail.substr(std::min(detail.size(), detail.find('|') + 1));
         break;
       default:
         out += Word(detail, text[i + 1] - '0');

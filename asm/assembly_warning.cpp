@@ -75,6 +75,12 @@ constexpr WarningText kWarningTexts[] = {
      "'{text}' is assembled as the 16-bit form, as the listing reads it; other assemblers read it "
      "as '{spelling}', the 32-bit form",
      "'{text}' 按反汇编的读法汇编为 16 位形式；其他汇编器将其视为 32 位的 '{spelling}'"},
+    {TargetOutsideCode,
+     "branch target {target} lies outside the code: the bytes reach it only where the code "
+     "starts at {start} (give --address where it will stand; where that is known only at run "
+     "time, as for 置入代码, write 'mov eax, {target}' and '{text} eax')",
+     "跳转目标 {target} 在代码之外：只有代码从 {start} 开始存放时这些字节才跳到那里（代码的地址要到"
+     "运行时才知道时，例如置入代码，请写 'mov eax, {target}' 和 '{text} eax'）"},
 };
 
 std::string Value(std::string_view name, const AssemblyWarning& w) {
@@ -89,6 +95,9 @@ std::string Value(std::string_view name, const AssemblyWarning& w) {
   }
   if (name == "text") {
     return w.text;
+  }
+  if (name == "start") {
+    return AddressText(w.start);
   }
   return std::string(ThirtyTwoBitSpelling(w.text)); // spelling
 }

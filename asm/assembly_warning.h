@@ -35,6 +35,10 @@ enum class AssemblyWarningKind : std::uint8_t {
   // forms, as the listing reads them; other assemblers take the 32-bit ones.
   // text: the mnemonic as written.
   OperandSizeMnemonic,
+  // A numeric branch target outside the code, with no original and no
+  // address the user gave: the bytes reach it only where the code starts at
+  // `start`. text: "call" or "jmp", for the register form suggested.
+  TargetOutsideCode,
 };
 
 struct AssemblyWarning {
@@ -44,6 +48,7 @@ struct AssemblyWarning {
   AssemblyWarningKind kind = AssemblyWarningKind::TargetInside;
   int otherLine = 0; // 1-based
   std::string text;
+  std::uint64_t start = 0; // the code's address, where the warning says it
 };
 
 // "warning: line L: branch target 0x6 is inside the instruction at line M; ..."
