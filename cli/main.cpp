@@ -1,7 +1,8 @@
-// bytesetasm-cli: the conversion for scripts. Reads a byte-set literal from
-// standard input and writes the assembly listing to standard output; with
-// --assemble the other way round.
+// bytesetasm-cli: the conversion for scripts. Reads a byte-set literal from a
+// file or standard input and writes the assembly listing to standard output
+// or a file; with --assemble the other way round.
 #include "asm/assembler.h"
+#include "cli/command_line.h"
 #include "cli/program_files.h"
 #include "cli/standard_streams.h"
 #include "core/byte_set_format.h"
@@ -10,15 +11,13 @@
 #include "core/input_text.h"
 #include "rtl/error_box_text.h"
 #include "rtl/exception.h"
-#include "rtl/hex_digit.h"
 #include "rtl/message_quote.h"
 
-#include <algorithm>
 #include <new>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -27,58 +26,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitConversionFailed = 1;
 constexpr int kExitUsage = 2;
 
-constexpr std::string_view kUsage =
-    "Usage: bytesetasm-cli [--assemble [--original FILE]] [--address N] < input\n"
-    "\n"
-    "Reads a byte-set literal such as { 85, 139, 236 } from standard input (UTF-8,\n"
-    "or UTF-16 with its byte order mark) and writes its 32-bit x86 assembly listing\n"
-    "(Intel syntax) to standard output, one instruction a line.\n"
-    "\n"
-    "Options:\n"
-    "  --assemble   the other way round: read assembly, one statement a line, and\n"
-    "               write its byte-set literal; an error is written to standard\n"
-    "               error as 'line L, column C: reason' and the line's text;\n"
-    "               warnings go to standard error too\n"
-    "  --original FILE  with --assemble: FILE holds the byte-set literal the\n"
-    "               listing was made from (at --address); lines left as listed\n"
-    "               keep their bytes, and branches to its instructions follow\n"
-    "               them when lines are inserted, deleted or changed\n"
-    "  --address N  address of the first instruction, decimal or 0x hex (default 0)\n"
-    "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n"
-    "Each option may be given once.\n"
-    "\n"
-    "Exit status: 0 converted, 1 the input does not convert (the reason is on\n"
-    "standard error), standard output cannot be written or memory runs out,\n"
-    "2 bad usage, standard input or the original that cannot be read or is not\n"
-    "UTF-8 (or UTF-16 with its byte order mark).\n";
-
 using bytesetasm::MessageQuote;
-
-// The first instruction's address: a 32-bit number, decimal or 0x
-// hexadecimal (the assembler's spelling of numbers without its other
-// prefixes and suffixes). Nothing, with the reason in `problem`, for
-// anything else.
-std::optional<std::uint32_t> ParseAddress(std::string_view text, std::string& problem) {
-  const std::string written = MessageQuote(text);
-  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  const std::string_view digits = hex ? text.substr(2) : text;
-  const bool spelled = !digits.empty() && std::all_of(digits.begin(), digits.end(), [hex](char c) {
-    return hex ? bytesetasm::HexDigitValue(c) >= 0 : c >= '0' && c <= '9';
-  });
-  std::uint64_t value = 0;
-  bool overflow = false;
-  const bool read = spelled && bytesetasm::assembler::ReadNumber(text, value, overflow);
-  if (!spelled || (!read && !overflow)) {
-    problem = "--address takes a decimal or 0x hexadecimal number, not '" + written + "'";
-    return std::nullopt;
-  }
-  if (overflow || value > 0xFFFFFFFF) {
-    problem = "--address takes a 32-bit address (at most 0xffffffff), not '" + written + "'";
-    return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(value);
-}
 
 using bytesetasm::cli::WriteStandardError;
 
@@ -97,11 +45,27 @@ int WriteOutput(std::string_view text) {
   return kExitOk;
 }
 
-// Assembly to a byte-set literal: the literal on standard output and the
+// Makes the file given with -o standard output. It is opened once the input
+// is read and converted, so that an input that does not convert leaves it as
+// it was, and the input may be the same file. Exit status on failure, with
+// the reason written.
+std::optional<int> OpenOutput(const std::optional<std::string>& path) {
+  if (!path) {
+    return std::nullopt;
+  }
+  if (const auto reason = bytesetasm::cli::RedirectStandardOutput(*path)) {
+    WriteStandardError("bytesetasm-cli: cannot write " + MessageQuote(*path) + ": " + *reason +
+                       "\n");
+    return kExitConversionFailed;
+  }
+  return std::nullopt;
+}
+
+// Assembly to a byte-set literal: the literal on the output and the
 // warnings on standard error, or the first error on standard error and
-// nothing on standard output.
-int AssembleToLiteral(std::string_view input,
-                      const bytesetasm::assembler::AssemblyOptions& options) {
+// nothing on the output.
+int AssembleToLiteral(std::string_view input, const bytesetasm::assembler::AssemblyOptions& options,
+                      const std::optional<std::string>& outputPath) {
   const bytesetasm::assembler::AssemblyResult result =
       bytesetasm::assembler::Assemble(input, options);
   if (result.error) {
@@ -110,6 +74,9 @@ int AssembleToLiteral(std::string_view input,
   }
   for (const bytesetasm::assembler::AssemblyWarning& warning : result.warnings) {
     WriteStandardError(bytesetasm::assembler::EnglishMessage(warning) + "\n");
+  }
+  if (const auto status = OpenOutput(outputPath)) {
+    return *status;
   }
   return WriteOutput(bytesetasm::FormatByteSet(result.bytes) + "\n");
 }
@@ -139,80 +106,51 @@ std::optional<int> ReadOriginal(const std::string& path, std::vector<std::uint8_
 }
 
 int Run(const std::vector<std::string>& arguments) {
-  bytesetasm::ListingOptions options;
-  bool assemble = false;
-  std::optional<std::string> originalPath;
-  const std::size_t count = arguments.size();
-  // A second --address or --original would silently replace the first.
-  std::set<std::string_view> given;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view arg = arguments[i];
-    if ((arg == "--address" || arg == "--original" || arg == "--assemble") &&
-        !given.insert(arg).second) {
-      return UsageError(std::string(arg) + " is given more than once");
-    }
-    if (arg == "--help" || arg == "-h") {
-      return WriteOutput(kUsage);
-    }
-    if (arg == "--version") {
-      return WriteOutput("bytesetasm-cli " BYTESETASM_VERSION "\n");
-    }
-    if (arg == "--address") {
-      if (i + 1 == count) {
-        return UsageError("--address needs a value");
-      }
-      std::string problem;
-      const auto address = ParseAddress(arguments[++i], problem);
-      if (!address) {
-        return UsageError(problem);
-      }
-      options.address = *address;
-      continue;
-    }
-    if (arg == "--original") {
-      if (i + 1 == count) {
-        return UsageError("--original needs a file");
-      }
-      originalPath = arguments[++i];
-      continue;
-    }
-    if (arg == "--assemble") {
-      assemble = true;
-      continue;
-    }
-    return UsageError("unknown argument '" + MessageQuote(arg) + "'");
+  const auto read = bytesetasm::cli::ReadCommandLine(arguments);
+  if (const auto* problem = std::get_if<std::string>(&read)) {
+    return UsageError(*problem);
+  }
+  const auto& line = std::get<bytesetasm::cli::CommandLine>(read);
+  if (line.request == bytesetasm::cli::CommandLine::Request::Help) {
+    return WriteOutput(bytesetasm::cli::UsageText());
+  }
+  if (line.request == bytesetasm::cli::CommandLine::Request::Version) {
+    return WriteOutput("bytesetasm-cli " BYTESETASM_VERSION "\n");
   }
 
-  if (originalPath && !assemble) {
-    return UsageError("--original goes with --assemble");
-  }
   std::vector<std::uint8_t> original;
-  if (originalPath) {
-    if (const auto status = ReadOriginal(*originalPath, original)) {
+  if (line.originalPath) {
+    if (const auto status = ReadOriginal(*line.originalPath, original)) {
       return *status;
     }
   }
-
+  const std::string inputName = line.inputPath ? MessageQuote(*line.inputPath) : "standard input";
+  if (line.inputPath) {
+    if (const auto reason = bytesetasm::cli::RedirectStandardInput(*line.inputPath)) {
+      WriteStandardError("bytesetasm-cli: cannot read " + inputName + ": " + *reason + "\n");
+      return kExitUsage;
+    }
+  }
   bytesetasm::cli::StandardInput standardInput;
   if (const auto reason = standardInput.Read()) {
-    WriteStandardError("bytesetasm-cli: cannot read standard input: " + *reason + "\n");
+    WriteStandardError("bytesetasm-cli: cannot read " + inputName + ": " + *reason + "\n");
     return kExitUsage;
   }
   std::string converted;
   std::string_view input;
   if (const auto error = bytesetasm::ReadInputText(standardInput.Text(), converted, input)) {
-    WriteStandardError(
-        "bytesetasm-cli: " + bytesetasm::InputTextErrorMessage(*error, "standard input") + "\n");
+    WriteStandardError("bytesetasm-cli: " + bytesetasm::InputTextErrorMessage(*error, inputName) +
+                       "\n");
     return kExitUsage;
   }
 
-  if (assemble) {
+  if (line.assemble) {
     bytesetasm::assembler::AssemblyOptions assembly;
-    assembly.address = options.address;
-    if (originalPath) {
+    assembly.address = line.address;
+    if (line.originalPath) {
       assembly.original = original;
     }
-    return AssembleToLiteral(input, assembly);
+    return AssembleToLiteral(input, assembly, line.outputPath);
   }
 
   std::vector<std::uint8_t> bytes;
@@ -222,12 +160,17 @@ int Run(const std::vector<std::string>& arguments) {
     WriteStandardError(bytesetasm::ErrorBoxText(e.Message()) + "\n");
     return kExitConversionFailed;
   }
+  if (const auto status = OpenOutput(line.outputPath)) {
+    return *status;
+  }
   // The listing goes out piece by piece as it is made.
   int status = kExitOk;
   const auto write = [&status](std::string_view piece) {
     status = WriteOutput(piece);
     return status == kExitOk;
   };
+  bytesetasm::ListingOptions options;
+  options.address = line.address;
   if (bytesetasm::WriteListing(bytes, write, options) != CS_ERR_OK) {
     WriteStandardError("转换出错!\n");
     return kExitConversionFailed;

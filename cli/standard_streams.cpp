@@ -1,5 +1,6 @@
 #include "cli/standard_streams.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,22 @@ void Prefault(char* start, std::size_t size) {
   (void)start;
   (void)size;
 #endif
+}
+
+std::optional<std::string> Redirect(const std::string& path, int flags, int standard) {
+  const int descriptor = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    return std::strerror(errno);
+  }
+  if (descriptor != standard) {
+    const bool moved = ::dup2(descriptor, standard) == standard;
+    const int error = errno;
+    ::close(descriptor);
+    if (!moved) {
+      return std::strerror(error);
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> WriteAll(int descriptor, std::string_view text) {
@@ -112,6 +129,14 @@ std::optional<std::string> StandardInput::Read() {
     }
   }
   return ReadAll();
+}
+
+std::optional<std::string> RedirectStandardInput(const std::string& utf8Path) {
+  return Redirect(utf8Path, O_RDONLY, STDIN_FILENO);
+}
+
+std::optional<std::string> RedirectStandardOutput(const std::string& utf8Path) {
+  return Redirect(utf8Path, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
 }
 
 std::optional<std::string> WriteStandardOutput(std::string_view text) {

@@ -39,6 +39,14 @@ private:
   std::string_view FText;
 };
 
+// Makes the file named `utf8Path` (UTF-8) standard input, as `< FILE` in a
+// shell would; returns the system's reason when it cannot be opened.
+std::optional<std::string> RedirectStandardInput(const std::string& utf8Path);
+
+// Makes the file named `utf8Path` standard output, created or emptied, as
+// `> FILE` in a shell would; returns the system's reason when it cannot.
+std::optional<std::string> RedirectStandardOutput(const std::string& utf8Path);
+
 // Writes all of `text` to standard output; returns the reason when it cannot
 // (a full disk, a closed stream).
 std::optional<std::string> WriteStandardOutput(std::string_view text);

@@ -108,6 +108,20 @@ std::optional<std::string> WriteAll(DWORD which, std::string_view text) {
   return std::nullopt;
 }
 
+// Opens the file and makes it the standard handle `which`; the handle stays
+// open for the rest of the run, as an inherited one would.
+std::optional<std::string> Redirect(const std::string& utf8Path, DWORD access, DWORD creation,
+                                    DWORD which) {
+  const HANDLE file =
+      CreateFileW(Utf16(utf8Path).c_str(), access, FILE_SHARE_READ, nullptr, creation,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return SystemMessage(GetLastError());
+  }
+  SetStdHandle(which, file);
+  return std::nullopt;
+}
+
 } // namespace
 
 StandardInput::~StandardInput() {
@@ -177,6 +191,14 @@ std::optional<std::string> StandardInput::ReadAll() {
 
 std::optional<std::string> StandardInput::Read() {
   return ReadAll();
+}
+
+std::optional<std::string> RedirectStandardInput(const std::string& utf8Path) {
+  return Redirect(utf8Path, GENERIC_READ, OPEN_EXISTING, STD_INPUT_HANDLE);
+}
+
+std::optional<std::string> RedirectStandardOutput(const std::string& utf8Path) {
+  return Redirect(utf8Path, GENERIC_WRITE, CREATE_ALWAYS, STD_OUTPUT_HANDLE);
 }
 
 std::optional<std::string> WriteStandardOutput(std::string_view text) {

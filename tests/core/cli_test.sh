@@ -45,14 +45,54 @@ check hugeAddress ''                      '' "bytesetasm-cli: --address takes a 
 # An option given twice is an error, not the last one winning.
 check twoAddresses '{ 235, 254 }'         '' "bytesetasm-cli: --address is given more than once\nTry 'bytesetasm-cli --help'.\n" 2 --address 16 --address 32
 
-# --help and --version go to standard output with status 0.
+# Options' values after '=' or as the next argument, short options' values
+# attached or apart; - is standard input, -- ends the options.
+check equalsAddress '{ 235, 254 }'        'jmp  0x10\n' '' 0 --address=16
+check equalsEmpty ''                      '' "bytesetasm-cli: --address takes a decimal or 0x hexadecimal number, not ''\nTry 'bytesetasm-cli --help'.\n" 2 --address=
+check dashInput   '{ 195 }'               'ret  \n' '' 0 -
+check switchValue ''                      '' "bytesetasm-cli: --assemble takes no value\nTry 'bytesetasm-cli --help'.\n" 2 --assemble=yes
+check shortJoined ''                      '' "bytesetasm-cli: unknown argument '-hV'\nTry 'bytesetasm-cli --help'.\n" 2 -hV
+check noOutputFile '{ 195 }'              '' "bytesetasm-cli: -o needs a file\nTry 'bytesetasm-cli --help'.\n" 2 -o
+check twoInputs   ''                      '' "bytesetasm-cli: more than one input file ('a', 'b')\nTry 'bytesetasm-cli --help'.\n" 2 a b
+check helpFirst   ''                      "$("$cli" --help)\n" '' 0 --help --nope
+
+# An input file instead of standard input, and -o instead of standard output.
+files=$(mktemp -d)
+printf '{ 85, 139, 236 }\r\n' >"$files/lit.txt"
+printf '{ 85, \xff }' >"$files/bad.txt"
+check fileInput   '{ 144 }'               'push  ebp\nmov  ebp, esp\n' '' 0 "$files/lit.txt"
+check fileNotUtf8 '' '' "bytesetasm-cli: $files/bad.txt is not UTF-8 text (invalid byte at offset 6)\n" 2 "$files/bad.txt"
+check fileOutput  '{ 195 }'               '' '' 0 -o "$files/out.txt"
+[ "$(cat "$files/out.txt")" = 'ret  ' ] || fail "fileOutput: $(cat "$files/out.txt")"
+# The output file is written only once the input has converted: a bad input
+# leaves it as it was, and it may be the input itself.
+check badKeepsOutput '{ x }'              '' "'x' is not a valid integer value.\n" 1 -o"$files/out.txt"
+[ "$(cat "$files/out.txt")" = 'ret  ' ] || fail "badKeepsOutput: $(cat "$files/out.txt")"
+check sameFile    ''                      '' '' 0 --assemble -o "$files/out.txt" "$files/out.txt"
+[ "$(cat "$files/out.txt")" = '{ 195 }' ] || fail "sameFile: $(cat "$files/out.txt")"
+# The system's reasons: Windows has its own texts for these.
+if [ "${EMULATED:-0}" = 0 ]; then
+  check missingInput '{ 195 }' '' 'bytesetasm-cli: cannot read /nonexistent/lit: No such file or directory\n' 2 /nonexistent/lit
+  check dashFile '{ 195 }' '' 'bytesetasm-cli: cannot read -x: No such file or directory\n' 2 -- -x
+  check fileDirectory '' '' "bytesetasm-cli: cannot read $files: Is a directory\n" 2 "$files"
+  check outputDirectory '{ 195 }' '' "bytesetasm-cli: cannot write $files: Is a directory\n" 1 -o "$files"
+fi
+rm -rf "$files"
+
+# --help and --version (-h, -V) go to standard output with status 0.
 "$cli" --help | grep -q '^Usage: bytesetasm-cli' || fail help
+[ "$("$cli" -h)" = "$("$cli" --help)" ] || fail "-h is not --help"
 "$cli" --version | grep -Eq '^bytesetasm-cli [0-9]+\.[0-9]+\.[0-9]+$' || fail version
+[ "$("$cli" -V)" = "$("$cli" --version)" ] || fail "-V is not --version"
+# Every option --help names is one the tool takes.
+for option in $("$cli" --help | grep -oE '^  (-[a-zA-Z], )?--?[a-z]+' | grep -oE -- '--?[a-z]+$'); do
+  "$cli" "$option" </dev/null 2>&1 | grep -q "unknown argument" && fail "--help names $option, which is unknown"
+done
 # The version is the project's, as the Windows programs' version resources carry it.
 if [ -n "${VERSION:-}" ]; then
   [ "$("$cli" --version)" = "bytesetasm-cli $VERSION" ] || fail "version is not $VERSION"
 fi
-run=$((run + 2))
+run=$((run + 5))
 
 # Standard input that cannot be read, standard output that cannot be
 # written, and memory that runs out: one line on standard error each.
