@@ -66,8 +66,9 @@ constexpr ReasonText kReasonTexts[] = {
      "this address is in another module than the first line's ({q}); copy one module's code",
      "本行地址所在的模块与第一行的（{q}）不同；请只复制一个模块的代码"},
     {DebuggerBytesNotOneInstruction, false,
-     "the bytes {d} are not one whole instruction (the columns disagree)",
-     "字节 {d} 不是一条完整的指令（各栏不一致）"},
+     "the bytes {d} do not decode as one whole instruction (the columns disagree, or Capstone 4 "
+     "does not know it)",
+     "字节 {d} 不能解码为一条完整的指令（各栏不一致，或 Capstone 4 不认识该指令）"},
     {DebuggerAddressNotFollowing, false,
      "the address {0} does not follow the line before, which ends at {1} (copy one stretch of "
      "code)",

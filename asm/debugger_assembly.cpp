@@ -5,6 +5,7 @@
 #include "asm/internal/source_lines.h"
 #include "core/byte_formats.h"
 #include "core/listing.h"
+#include "rtl/lower_case.h"
 
 #include <string>
 #include <vector>
@@ -36,6 +37,19 @@ std::size_t CodePoints(std::string_view text) {
     count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
   }
   return count;
+}
+
+// Bytes Capstone decodes as no instruction, which it lists as ".byte".
+bool IsData(const TCsInsn& insn) {
+  return insn.mnemonic == ".byte";
+}
+
+// A debugger's text for bytes that are no instruction: objdump's "(bad)" and
+// ".byte 0xff", x64dbg's "???", OllyDbg's "DB FF", Cheat Engine's "db FF".
+bool SaysData(std::string_view text) {
+  const std::string lower = LowerCaseUtf8(text);
+  return lower == "(bad)" || lower == "???" || lower.starts_with(".byte ") ||
+         lower.starts_with("db ");
 }
 
 class DebuggerSource {
@@ -122,7 +136,8 @@ bool DebuggerSource::AddInstruction(std::size_t line, const DebuggerLine& debugg
   }
   FOriginal.insert(FOriginal.end(), address - FNext, kLeftOut);
   const std::vector<std::uint8_t>& bytes = debuggerLine.bytes;
-  if (!FDecoder.Decode(bytes, address, FInsn) || FInsn.size != bytes.size()) {
+  if (!FDecoder.Decode(bytes, address, FInsn) || FInsn.size != bytes.size() ||
+      (IsData(FInsn) && !SaysData(debuggerLine.text))) {
     error = LineError(line, 0, AssemblyErrorReason::DebuggerBytesNotOneInstruction,
                       FormatBytes(bytes, ByteFormat::Hex));
     return false;
@@ -134,8 +149,9 @@ bool DebuggerSource::AddInstruction(std::size_t line, const DebuggerLine& debugg
   listed = std::string(CodeOf(listed));
   LineOrigin origin{debuggerLine.textOffset, false, {}};
   // The tool's own listing with addresses, and unedited lines of objdump's
-  // or of another copy of the listing, say it as the listing does.
-  if (CodeOf(debuggerLine.text) == listed) {
+  // or of another copy of the listing, say it as the listing does; data is
+  // data in every debugger's words.
+  if (CodeOf(debuggerLine.text) == listed || IsData(FInsn)) {
     Add(listed, std::move(origin));
     return true;
   }

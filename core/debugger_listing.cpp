@@ -339,7 +339,10 @@ std::optional<DebuggerListing> ReadDebuggerListing(std::string_view text,
             shaped.format != listing.format ? DebuggerListingProblem::MixedFormats
                                             : DebuggerListingProblem::OtherModule,
             lineIndex + 1, listing.format, shaped.format, std::string(line)};
-        return DebuggerListing{};
+        DebuggerListing failed;
+        failed.format = listing.format;
+        failed.module = std::move(listing.module);
+        return failed;
       }
       if (!shaped.hasText && !listing.lines.empty() &&
           listing.lines.back().address + listing.lines.back().bytes.size() == shaped.address) {

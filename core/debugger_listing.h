@@ -74,7 +74,8 @@ struct DebuggerListingError {
 std::optional<DebuggerFormat> DebuggerLineFormat(std::string_view line);
 
 // The listing `text` holds, or nothing when no line has a debugger's shape.
-// A line that breaks the rules sets `error` and gives an empty listing.
+// A line that breaks the rules sets `error` and gives a listing of no lines
+// (its format and module those of the first line).
 std::optional<DebuggerListing> ReadDebuggerListing(std::string_view text,
                                                    std::optional<DebuggerListingError>& error);
 
