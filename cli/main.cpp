@@ -89,12 +89,10 @@ int Assemble(std::string_view input, const bytesetasm::cli::CommandLine& line,
              const std::vector<std::uint8_t>& original) {
   if (auto listing = bytesetasm::assembler::AssembleDebuggerListing(input)) {
     if (line.originalPath || line.addressGiven) {
-      return UsageError(
-          "the input is " +
-          std::string(listing->format == bytesetasm::DebuggerFormat::OllyDbg ? "an " : "a ") +
-          std::string(bytesetasm::DebuggerFormatName(listing->format)) +
-          " listing, which gives its own bytes and address: " +
-          (line.originalPath ? "--original" : "--address") + " does not go with it");
+      return UsageError("the input is a debugger's listing (" +
+                        std::string(bytesetasm::DebuggerFormatName(listing->format)) +
+                        "), which gives its own bytes and address: " +
+                        (line.originalPath ? "--original" : "--address") + " does not go with it");
     }
     return WriteAssembly(listing->result, line);
   }

@@ -1,7 +1,6 @@
 #include "core/debugger_listing.h"
 
 #include "rtl/hex_digit.h"
-#include "rtl/message_quote.h"
 
 namespace bytesetasm {
 
@@ -369,29 +368,6 @@ std::optional<DebuggerListing> ReadDebuggerListing(std::string_view text,
     ForgetObjdumpHeadings(text, listing);
   }
   return listing;
-}
-
-std::string EnglishMessage(const DebuggerListingError& error) {
-  std::string message = "line " + std::to_string(error.line) + " is ";
-  if (error.problem == DebuggerListingProblem::MixedFormats) {
-    message += std::string(error.lineFormat == DebuggerFormat::OllyDbg ? "an " : "a ") +
-               std::string(DebuggerFormatName(error.lineFormat)) + " line, but the listing is " +
-               std::string(DebuggerFormatName(error.format)) + "'s";
-  } else {
-    message += "in another module than the first address's";
-  }
-  return message + "\n" + MessageQuote(error.lineText);
-}
-
-std::string ChineseMessage(const DebuggerListingError& error) {
-  std::string message = "第 " + std::to_string(error.line) + " 行";
-  if (error.problem == DebuggerListingProblem::MixedFormats) {
-    message += "是 " + std::string(DebuggerFormatName(error.lineFormat)) + " 的格式，而清单是 " +
-               std::string(DebuggerFormatName(error.format)) + " 的";
-  } else {
-    message += "的地址在另一个模块中，与第一个地址的模块不同";
-  }
-  return message + "\n" + MessageQuote(error.lineText);
 }
 
 } // namespace bytesetasm

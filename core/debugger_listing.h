@@ -79,9 +79,4 @@ std::optional<DebuggerFormat> DebuggerLineFormat(std::string_view line);
 std::optional<DebuggerListing> ReadDebuggerListing(std::string_view text,
                                                    std::optional<DebuggerListingError>& error);
 
-// "line 3 is a Cheat Engine line, but line 1 started an x64dbg listing" and
-// the line's text on the next line.
-std::string EnglishMessage(const DebuggerListingError& error);
-std::string ChineseMessage(const DebuggerListingError& error);
-
 } // namespace bytesetasm
