@@ -157,7 +157,8 @@ std::vector<AssemblyWarning> Warnings(const Layout& layout, bool placed) {
     if (std::optional<AssemblyWarning> warning = BranchWarning(layout, branch)) {
       warnings.push_back(std::move(*warning));
     }
-    if (placed || layout.original != nullptr) {
+    // An original of no bytes (an empty upper area) places nothing.
+    if (placed || (layout.original != nullptr && layout.original->InstructionCount() > 0)) {
       continue;
     }
     if (std::optional<AssemblyWarning> warning = OutsideWarning(layout, branch)) {
