@@ -38,7 +38,8 @@
 //     original, the branch targets to rewrite in the text
 //     (target_rewrites.h).
 //
-// This header and the error and warning headers are the assembler's
+// This header, the error and warning headers and debugger_assembly.h (a
+// debugger's listing, its bytes the original) are the assembler's
 // interface; the files named above are in asm/internal/, for the assembler
 // and its tests only.
 //
