@@ -81,6 +81,10 @@ constexpr WarningText kWarningTexts[] = {
      "time, as for 置入代码, write 'mov eax, {target}' and '{text} eax')",
      "跳转目标 {target} 在代码之外：只有代码从 {start} 开始存放时这些字节才跳到那里（代码的地址要到"
      "运行时才知道时，例如置入代码，请写 'mov eax, {target}' 和 '{text} eax'）"},
+    {HexNumberInListing,
+     "'{text}' is read in hex, as {target}, as the debugger's listing writes numbers (write a "
+     "decimal number in hex)",
+     "'{text}' 按调试器清单的写法读作十六进制数 {target}（十进制数请写成十六进制）"},
 };
 
 std::string Value(std::string_view name, const AssemblyWarning& w) {

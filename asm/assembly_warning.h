@@ -39,6 +39,10 @@ enum class AssemblyWarningKind : std::uint8_t {
   // address the user gave: the bytes reach it only where the code starts at
   // `start`. text: "call" or "jmp", for the register form suggested.
   TargetOutsideCode,
+  // A number written with decimal digits in a line typed into a debugger's
+  // listing, read in hex as the listing writes numbers. text: the number as
+  // written; target: its value.
+  HexNumberInListing,
 };
 
 struct AssemblyWarning {

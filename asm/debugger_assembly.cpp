@@ -7,6 +7,7 @@
 #include "core/listing.h"
 #include "rtl/lower_case.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ public:
 
   const std::string& Source() const { return FSource; }
   const std::vector<std::uint8_t>& Original() const { return FOriginal; }
+  // Found while building: numbers of typed lines read in hex.
+  const std::vector<AssemblyWarning>& Warnings() const { return FWarnings; }
 
   // The error at its line and column in the text given.
   AssemblyError InText(AssemblyError error) const;
@@ -87,6 +90,7 @@ private:
   std::string FSource;
   std::vector<LineOrigin> FOrigins;
   std::vector<std::uint8_t> FOriginal;
+  std::vector<AssemblyWarning> FWarnings;
   std::uint64_t FNext = 0;
   ListingDecoder FDecoder;
   TCsInsn FInsn;
@@ -182,6 +186,15 @@ bool DebuggerSource::AddOwn(std::size_t line, AssemblyError& error) {
                       translated.text.substr(name.offset, name.length));
     return false;
   }
+  // A line typed in between may mean its numbers in decimal: said.
+  for (const std::string& number : translated.decimalLooking) {
+    AssemblyWarning warning;
+    warning.line = static_cast<int>(line) + 1;
+    warning.kind = AssemblyWarningKind::HexNumberInListing;
+    warning.text = number;
+    warning.target = std::stoull(number, nullptr, 16);
+    FWarnings.push_back(std::move(warning));
+  }
   Add(translated.text, LineOrigin{0, true, std::move(translated.from)});
   return true;
 }
@@ -276,6 +289,12 @@ std::optional<DebuggerAssembly> AssembleDebuggerListing(std::string_view text) {
   assembly.result = Assemble(source.Source(), options);
   if (assembly.result.error) {
     assembly.result.error = source.InText(*assembly.result.error);
+  } else {
+    std::vector<AssemblyWarning>& warnings = assembly.result.warnings;
+    warnings.insert(warnings.end(), source.Warnings().begin(), source.Warnings().end());
+    std::stable_sort(
+        warnings.begin(), warnings.end(),
+        [](const AssemblyWarning& a, const AssemblyWarning& b) { return a.line < b.line; });
   }
   assembly.result.rewrites.clear();
   return assembly;

@@ -214,6 +214,10 @@ DebuggerText TranslateDebuggerText(DebuggerFormat format, std::string_view modul
       out.names.push_back({out.text.size(), end - at});
       writer.Copy(text, at, end - at);
     } else if (IsHex(word)) {
+      if (word.size() > 1 && word.find_first_not_of("0123456789") == std::string_view::npos &&
+          word.find_first_not_of('0') != std::string_view::npos) {
+        out.decimalLooking.emplace_back(word);
+      }
       writer.Put("0x", at);
       writer.Copy(text, at, word.size());
     } else {

@@ -35,6 +35,9 @@ struct DebuggerText {
     std::size_t length = 0;
   };
   std::vector<Name> names;
+  // The numbers written with decimal digits only and at least 10, which
+  // decimal reads otherwise: "10" (read as 0x10).
+  std::vector<std::string> decimalLooking;
 };
 
 // `text` of a line of a listing of `format` whose addresses are offsets in

@@ -194,6 +194,23 @@ TEST(DebuggerListing, WhatDoesNotFitNamesItsLine) {
   }
 }
 
+// A typed line's numbers are read in hex like the listing's; where decimal
+// would read one otherwise, that is said.
+TEST(DebuggerListing, TypedLinesNumbersInHexAreSaid) {
+  const std::optional<assembler::DebuggerAssembly> assembly = assembler::AssembleDebuggerListing(
+      "00401000 | 8BEC | mov ebp,esp |\nsub esp, 10\nadd eax, 8\nmov eax, 0x10\npush 00\n"
+      "00401002 | C3 | ret |\n");
+  ASSERT_TRUE(assembly);
+  ASSERT_FALSE(assembly->result.error) << assembler::EnglishMessage(*assembly->result.error);
+  EXPECT_EQ(FormatBytes(assembly->result.bytes, ByteFormat::Hex),
+            "8B EC 83 EC 10 83 C0 08 B8 10 00 00 00 6A 00 C3");
+  ASSERT_EQ(assembly->result.warnings.size(), 1u);
+  EXPECT_EQ(
+      assembler::EnglishMessage(assembly->result.warnings[0]),
+      "warning: line 2: '10' is read in hex, as 0x10, as the debugger's listing writes numbers "
+      "(write a decimal number in hex)");
+}
+
 TEST(DebuggerListing, PlainAssemblyIsNoListing) {
   EXPECT_FALSE(assembler::AssembleDebuggerListing("push ebp\nmov ebp, esp\nret\n"));
   EXPECT_FALSE(assembler::AssembleDebuggerListing("top: jmp top\n"));
