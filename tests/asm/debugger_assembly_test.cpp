@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -277,6 +279,46 @@ TEST(DebuggerListing, ObjdumpOfLibcComesBack) {
     ASSERT_GE(bytes.size(), stop - assembly->address);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(),
                            libc->bytes.begin() + (assembly->address - libc->address)));
+  }
+}
+
+// Random small edits of each fixture: whatever they make of a line, the
+// result is bytes or an error that names a line of the text and a column in
+// it, never a crash or an exception.
+TEST(DebuggerListing, RandomEditsGiveBytesOrAnErrorAtALine) {
+  std::mt19937 random(22);
+  const std::string alphabet = "|-:\t \n<>[]+,.;0123456789ABCDEFabcdefxpushmovretSHORT$/";
+  for (const FormatRow& row : kFormats) {
+    const std::string fixture = Fixture(row.file);
+    for (int round = 0; round < 300; ++round) {
+      std::string text = fixture;
+      for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits) {
+        const std::size_t at = random() % text.size();
+        switch (random() % 3) {
+        case 0:
+          text.erase(at, 1 + random() % 4);
+          break;
+        case 1:
+          text.insert(at, 1, alphabet[random() % alphabet.size()]);
+          break;
+        default:
+          text[at] = alphabet[random() % alphabet.size()];
+          break;
+        }
+      }
+      SCOPED_TRACE(text);
+      const std::optional<assembler::DebuggerAssembly> assembly =
+          assembler::AssembleDebuggerListing(text);
+      if (!assembly || !assembly->result.error) {
+        continue;
+      }
+      const assembler::AssemblyError& error = *assembly->result.error;
+      const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+      EXPECT_GE(error.line, 1);
+      EXPECT_LE(error.line, lines);
+      EXPECT_GE(error.column, 1);
+      EXPECT_LE(error.column, static_cast<int>(error.lineText.size()) + 1);
+    }
   }
 }
 
