@@ -11,12 +11,22 @@
 // WM_UNDO, WM_SETFONT, WM_GETFONT) with the EDIT control's meaning, keeps
 // the EDIT control's one step of undo, hides the selection without the
 // focus, and has the system caret, a vertical scroll bar, the mouse wheel,
-// mouse selection and the EDIT control's context menu.
+// mouse selection and the EDIT control's context menu, to which the parent
+// may add items.
 #pragma once
 
 #include <windows.h>
 
 namespace bytesetasm::win32 {
+
+// Before its context menu shows, the area sends its parent
+// kTextAreaMenuMessage (wParam: the area's control id, lParam: the HMENU),
+// and the parent may append items of its own with command ids from
+// kTextAreaParentCommands on; the one chosen reaches the parent as
+// WM_COMMAND (LOWORD(wParam): its id, lParam: the area). Panels pass both on
+// to the window.
+inline constexpr UINT kTextAreaMenuMessage = WM_APP + 1;
+inline constexpr UINT kTextAreaParentCommands = 0x1000;
 
 // A text area child of `parent`, empty, no text limit. The ES_ bits of
 // `style` are kept for what they tell (multi-line, Enter breaks the line)
