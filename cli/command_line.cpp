@@ -50,8 +50,7 @@ Problem ReadInputFormat(CommandLine& line, std::string_view text) {
 Problem ReadOutputFormat(CommandLine& line, std::string_view text) {
   line.output = ByteFormatNamed(text);
   if (!line.output) {
-    return "--output takes " + std::string(ByteFormatNames()) + ", not '" + MessageQuote(text) +
-           "'";
+    return "--output takes " + ByteFormatNames() + ", not '" + MessageQuote(text) + "'";
   }
   return std::nullopt;
 }

@@ -45,8 +45,13 @@ std::optional<ByteFormat> ByteFormatNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::string_view ByteFormatNames() {
-  return "e, hex, c, array, 置入代码";
+std::string ByteFormatNames() {
+  std::string names;
+  for (const FormatName& entry : kNames) {
+    names += names.empty() ? "" : ", ";
+    names += entry.name;
+  }
+  return names;
 }
 
 std::string FormatBytes(std::span<const std::uint8_t> bytes, ByteFormat format) {

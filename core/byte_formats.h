@@ -25,7 +25,7 @@ enum class ByteFormat {
 std::optional<ByteFormat> ByteFormatNamed(std::string_view name);
 
 // The names ByteFormatNamed reads, for messages: "e, hex, c, array, 置入代码".
-std::string_view ByteFormatNames();
+std::string ByteFormatNames();
 
 std::string FormatBytes(std::span<const std::uint8_t> bytes, ByteFormat format);
 

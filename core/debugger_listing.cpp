@@ -302,14 +302,6 @@ std::string_view DebuggerFormatName(DebuggerFormat format) {
   return {};
 }
 
-std::optional<DebuggerFormat> DebuggerLineFormat(std::string_view line) {
-  ShapedLine shaped;
-  if (!ReadShaped(line, shaped)) {
-    return std::nullopt;
-  }
-  return shaped.format;
-}
-
 std::optional<DebuggerListing> ReadDebuggerListing(std::string_view text,
                                                    std::optional<DebuggerListingError>& error) {
   error.reset();

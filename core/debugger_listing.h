@@ -70,9 +70,6 @@ struct DebuggerListingError {
   std::string lineText;
 };
 
-// The format of one line, when it has a debugger's shape.
-std::optional<DebuggerFormat> DebuggerLineFormat(std::string_view line);
-
 // The listing `text` holds, or nothing when no line has a debugger's shape.
 // A line that breaks the rules sets `error` and gives a listing of no lines
 // (its format and module those of the first line).

@@ -47,11 +47,11 @@ const LineRow kLines[] = {
 TEST(DebuggerLines, EachFormatsColumns) {
   for (const LineRow& row : kLines) {
     SCOPED_TRACE(row.line);
-    EXPECT_EQ(DebuggerLineFormat(row.line), row.format);
     std::optional<DebuggerListingError> error;
     const std::optional<DebuggerListing> listing = ReadDebuggerListing(row.line, error);
     ASSERT_TRUE(listing);
     ASSERT_FALSE(error);
+    EXPECT_EQ(listing->format, row.format);
     ASSERT_EQ(listing->lines.size(), 1u);
     const DebuggerLine& line = listing->lines[0];
     EXPECT_EQ(line.address, row.address);
@@ -67,7 +67,8 @@ TEST(DebuggerLines, AssemblyAndOtherTextHaveNoDebuggersShape) {
         "db 0x55, 0x8B", "0x55, 0x8B, 0xEC", "55 8B EC", "{ 85, 139, 236 }", "a | b | c",
         "x - 55 - push ebp", "00401000 | | nop |", "00401000 - 5 - nop"}) {
     SCOPED_TRACE(line);
-    EXPECT_FALSE(DebuggerLineFormat(line));
+    std::optional<DebuggerListingError> error;
+    EXPECT_FALSE(ReadDebuggerListing(line, error));
   }
   std::optional<DebuggerListingError> error;
   EXPECT_FALSE(ReadDebuggerListing("push ebp\r\nret\r\n", error));
