@@ -249,6 +249,9 @@ TEST(DebuggerListing, ListingWithAddressesComesBack) {
 
 // objdump's own output of libc: headings, symbol lines and all.
 TEST(DebuggerListing, ObjdumpOfLibcComesBack) {
+#ifdef _WIN32
+  GTEST_SKIP() << "objdump is a program of the build machine, not of Windows";
+#endif
   const std::string path = FindLib32("libc.so.6");
   const std::optional<CodeSection> libc = Libc();
   ASSERT_TRUE(libc) << "needs Debian's i386 libc (libc6-i386)";
