@@ -4,6 +4,7 @@
 #include "asm/assembler.h"
 #include "asm/debugger_assembly.h"
 #include "cli/command_line.h"
+#include "cli/message_hints.h"
 #include "cli/program_files.h"
 #include "cli/standard_streams.h"
 #include "core/byte_formats.h"
@@ -31,6 +32,12 @@ constexpr int kExitUsage = 2;
 using bytesetasm::MessageQuote;
 
 using bytesetasm::cli::WriteStandardError;
+
+// An error's message and, where the input suggests one, a hint on the line
+// after it.
+void WriteError(const std::string& message, const std::optional<std::string>& hint) {
+  WriteStandardError(message + "\n" + (hint ? *hint + "\n" : ""));
+}
 
 int UsageError(std::string_view message) {
   WriteStandardError("bytesetasm-cli: " + std::string(message) +
@@ -66,10 +73,11 @@ std::optional<int> OpenOutput(const std::optional<std::string>& path) {
 // The assembled bytes on the output in `format` and the warnings on
 // standard error, or the first error on standard error and nothing on the
 // output.
-int WriteAssembly(const bytesetasm::assembler::AssemblyResult& result,
+int WriteAssembly(const bytesetasm::assembler::AssemblyResult& result, std::string_view input,
                   const bytesetasm::cli::CommandLine& line) {
   if (result.error) {
-    WriteStandardError(bytesetasm::assembler::EnglishMessage(*result.error) + "\n");
+    WriteError(bytesetasm::assembler::EnglishMessage(*result.error),
+               bytesetasm::cli::AssemblyHint(*result.error, input));
     return kExitConversionFailed;
   }
   for (const bytesetasm::assembler::AssemblyWarning& warning : result.warnings) {
@@ -94,7 +102,7 @@ int Assemble(std::string_view input, const bytesetasm::cli::CommandLine& line,
                         "), which gives its own bytes and address: " +
                         (line.originalPath ? "--original" : "--address") + " does not go with it");
     }
-    return WriteAssembly(listing->result, line);
+    return WriteAssembly(listing->result, input, line);
   }
   bytesetasm::assembler::AssemblyOptions assembly;
   assembly.address = line.address;
@@ -102,7 +110,7 @@ int Assemble(std::string_view input, const bytesetasm::cli::CommandLine& line,
   if (line.originalPath) {
     assembly.original = original;
   }
-  return WriteAssembly(bytesetasm::assembler::Assemble(input, assembly), line);
+  return WriteAssembly(bytesetasm::assembler::Assemble(input, assembly), input, line);
 }
 
 // The bytes the input writes: a byte-set literal, or hex. Exit status on
@@ -122,7 +130,7 @@ std::optional<int> ReadBytes(std::string_view input, const bytesetasm::cli::Comm
   try {
     bytes = bytesetasm::ReadByteSet(input);
   } catch (const bytesetasm::EConvertError& e) {
-    WriteStandardError(bytesetasm::ErrorBoxText(e.Message()) + "\n");
+    WriteError(bytesetasm::ErrorBoxText(e.Message()), bytesetasm::cli::LiteralHint(input));
     return kExitConversionFailed;
   }
   return std::nullopt;
@@ -139,14 +147,14 @@ std::optional<int> ReadOriginal(const std::string& path, std::vector<std::uint8_
   std::string converted;
   std::string_view literal;
   if (const auto error = bytesetasm::ReadInputText(bytes, converted, literal)) {
-    WriteStandardError(
-        "bytesetasm-cli: " + bytesetasm::InputTextErrorMessage(*error, MessageQuote(path)) + "\n");
+    WriteError("bytesetasm-cli: " + bytesetasm::InputTextErrorMessage(*error, MessageQuote(path)),
+               bytesetasm::cli::InputTextHint(*error, bytes));
     return kExitUsage;
   }
   try {
     original = bytesetasm::ReadByteSet(literal);
   } catch (const bytesetasm::EConvertError& e) {
-    WriteStandardError(bytesetasm::ErrorBoxText(e.Message()) + "\n");
+    WriteError(bytesetasm::ErrorBoxText(e.Message()), bytesetasm::cli::LiteralHint(literal));
     return kExitConversionFailed;
   }
   return std::nullopt;
@@ -186,8 +194,8 @@ int Run(const std::vector<std::string>& arguments) {
   std::string converted;
   std::string_view input;
   if (const auto error = bytesetasm::ReadInputText(standardInput.Text(), converted, input)) {
-    WriteStandardError("bytesetasm-cli: " + bytesetasm::InputTextErrorMessage(*error, inputName) +
-                       "\n");
+    WriteError("bytesetasm-cli: " + bytesetasm::InputTextErrorMessage(*error, inputName),
+               bytesetasm::cli::InputTextHint(*error, standardInput.Text()));
     return kExitUsage;
   }
 

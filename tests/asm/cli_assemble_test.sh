@@ -30,6 +30,15 @@ check crOnly      'push  ebp\rmov  ebp, esp\r'    '{ 85, 137, 229 }\n' '' 0 --as
 check warning     'nop\nmov eax, 1\njmp 3\n'       '{ 144, 184, 1, 0, 0, 0, 235, 251 }\n' \
   'warning: line 3: branch target 0x3 is inside the instruction at line 2; the code before it may have changed length (give the original bytes, or use a label)\n' 0 --assemble
 
+# A hint after the error where the line shows what went wrong.
+check literalFed  '{ 85, 139 }\n'                 '' "line 1, column 1: unexpected '{'\n{ 85, 139 }\nhint: this is a byte-set literal; bytesetasm-cli without --assemble lists it as assembly\n" 1 --assemble
+check hexFed      '55 8B EC\n'                    '' "line 1, column 1: unexpected '55'\n55 8B EC\nhint: this looks like hexadecimal bytes; the byte-set literal takes decimal numbers: { 85, 139, 236 }, which bytesetasm-cli lists without --assemble\n" 1 --assemble
+check longMode    'nop\nmov rax, 1\n'             '' "line 2, column 1: no encoding of this instruction gives back the written text\nmov rax, 1\nhint: 'rax' is a 64-bit register; bytesetasm assembles 32-bit x86 code, where it is 'eax'\n" 1 --assemble
+check longModeOnly 'inc R9D\n'                    '' "line 1, column 1: no encoding of this instruction gives back the written text\ninc R9D\nhint: 'r9d' is a 64-bit register; bytesetasm assembles 32-bit x86 code, which has no such register\n" 1 --assemble
+check scale       'mov eax, [ebx+ecx*3]\n'        '' "line 1, column 15: invalid memory operand\nmov eax, [ebx+ecx*3]\nhint: an index register's scale is 1, 2, 4 or 8, not 3\n" 1 --assemble
+check scaleFirst  'lea eax, [16 * ecx]\n'         '' "line 1, column 16: invalid memory operand\nlea eax, [16 * ecx]\nhint: an index register's scale is 1, 2, 4 or 8, not 16\n" 1 --assemble
+check fullWidthComma 'mov eax\xef\xbc\x8c 1\n'    '' "line 1, column 8: unexpected character '\xef\xbc\x8c'\nmov eax\xef\xbc\x8c 1\nhint: '\xef\xbc\x8c' is full-width, as a Chinese input method types; assembly takes ',' (switch the input method to half-width or English)\n" 1 --assemble
+
 # With the original: the same bytes back, an edit followed, a deleted target.
 original=$(mktemp)
 invalid=$(mktemp)

@@ -15,7 +15,7 @@ check address     '{ 235, 254 }'          'jmp  0x10\n' '' 0 --address 16
 check hexAddress  '{ 235, 254 }'          'jmp  0x401000\n' '' 0 --address 0x401000
 check blankItem   '{ 85 , 139 }'          '' "'85 ' is not a valid integer value.\n" 1
 check twoLiterals '{ 85 }\r\n{ 139 }\r\n' '' "'85 }' is not a valid integer value.\n" 1
-check fullWidth   '{ 85\xef\xbc\x8c 139 }' '' "'85\xef\xbc\x8c 139' is not a valid integer value.\n" 1
+check fullWidth   '{ 85\xef\xbc\x8c 139 }' '' "'85\xef\xbc\x8c 139' is not a valid integer value.\nhint: '\xef\xbc\x8c' is full-width, as a Chinese input method types; the literal takes ',' (switch the input method to half-width or English)\n" 1
 # Control characters in a quoted item are shown as escapes, never raw.
 check tabItem     '{ 85,\t139 }'          '' "'\\\\t139' is not a valid integer value.\n" 1
 check nulItem     '{ 85, 1\x0039 }'       '' "'1\\\\039' is not a valid integer value.\n" 1
@@ -28,7 +28,7 @@ check notUtf8     '{ 85, \xff }'          '' 'bytesetasm-cli: standard input is 
 # it is named in the error.
 check utf16le     '\xff\xfe{\x00 \x008\x005\x00 \x00}\x00\r\x00\n\x00' 'push  ebp\n' '' 0
 check utf16be     '\xfe\xff\x00{\x00 \x008\x005\x00,\x00 \x001\x009\x005\x00 \x00}' 'push  ebp\nret  \n' '' 0
-check utf16Wide   '\xff\xfe{\x008\x005\x00\x0c\xff1\x00}\x00' '' "'85\xef\xbc\x8c1' is not a valid integer value.\n" 1
+check utf16Wide   '\xff\xfe{\x008\x005\x00\x0c\xff1\x00}\x00' '' "'85\xef\xbc\x8c1' is not a valid integer value.\nhint: '\xef\xbc\x8c' is full-width, as a Chinese input method types; the literal takes ',' (switch the input method to half-width or English)\n" 1
 check utf16Bad    '\xff\xfe{\x00\x00\xdc' '' 'bytesetasm-cli: standard input is not UTF-16 text (invalid code unit at offset 4)\n' 2
 check utf16NoMark '{\x00 \x008\x005\x00 \x00}\x00' '' 'bytesetasm-cli: standard input is not UTF-8 text: it looks like UTF-16 (saved as "Unicode"?) without a byte order mark; save it as UTF-8, or as UTF-16 with the mark\n' 2
 check utf16NoMarkBE '\x00{\x00 \x008\x005\x00 \x00}' '' 'bytesetasm-cli: standard input is not UTF-8 text: it looks like UTF-16 (saved as "Unicode"?) without a byte order mark; save it as UTF-8, or as UTF-16 with the mark\n' 2
@@ -44,6 +44,28 @@ check wideAddress ''                      '' "bytesetasm-cli: --address takes a 
 check hugeAddress ''                      '' "bytesetasm-cli: --address takes a 32-bit address (at most 0xffffffff), not '99999999999999999999'\nTry 'bytesetasm-cli --help'.\n" 2 --address 99999999999999999999
 # An option given twice is an error, not the last one winning.
 check twoAddresses '{ 235, 254 }'         '' "bytesetasm-cli: --address is given more than once\nTry 'bytesetasm-cli --help'.\n" 2 --address 16 --address 32
+
+# A second line with a hint where the input shows what went wrong; the first
+# line stays as it is.
+hex='hint: this looks like hexadecimal bytes; the byte-set literal takes decimal numbers:'
+check hexBytes    '55 8B EC\r\n'          '' "'55 8B EC' is not a valid integer value.\n$hex { 85, 139, 236 }\n" 1
+check hexTogether '558bec'                '' "'558bec' is not a valid integer value.\n$hex { 85, 139, 236 }\n" 1
+check hexEscapes  '\\x55\\x8B'             '' "'\\\\x55\\\\x8B' is not a valid integer value.\n$hex { 85, 139 }\n" 1
+check hexLong     '90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 C3' '' "'90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 C3' is not a valid integer value.\n$hex { 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, \xe2\x80\xa6 }\n" 1
+# Decimal numbers without commas are no hex bytes.
+check noCommas    '{ 55 85 }'             '' "'55 85' is not a valid integer value.\n" 1
+check listingFed  'push  ebp\nmov  rax, 1\n' '' "'push  ebp' is not a valid integer value.\nhint: this looks like assembly; bytesetasm-cli --assemble turns it into a byte-set literal\n" 1
+check notAWord    'abc'                   '' "'abc' is not a valid integer value.\n" 1
+check fullWidthBraces '\xef\xbd\x9b 85 \xef\xbd\x9d' '' "'\xef\xbd\x9b 85 \xef\xbd\x9d' is not a valid integer value.\nhint: '\xef\xbd\x9b' '\xef\xbd\x9d' are full-width, as a Chinese input method types; the literal takes '{' '}' (switch the input method to half-width or English)\n" 1
+check machineCode '\x55\x8b\xec\x83\xec\x08\x8b\x45\x08\xc9\xc3' '' "bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset 1)\nhint: this looks like binary machine code, not text; make a literal of it first: od -An -tu1 -v -w1 FILE | paste -sd, | sed 's/ //g; s/.*/{ & }/' | bytesetasm-cli\n" 2
+check gbkText     '{ 85 }\xd7\xd6\xbd\xda' '' 'bytesetasm-cli: standard input is not UTF-8 text (invalid byte at offset 6)\nhint: the text looks like GBK, as Chinese Windows saves "ANSI" text; save it as UTF-8, or convert it: iconv -f GBK -t UTF-8 FILE\n' 2
+# The command the machine-code hint gives makes the literal.
+code=$(mktemp)
+printf '\x55\x8b\xec\x83\xec\x08\x8b\x45\x08\xc9\xc3' >"$code"
+run=$((run + 1))
+[ "$(od -An -tu1 -v -w1 "$code" | paste -sd, | sed 's/ //g; s/.*/{ & }/' | "$cli" | tr -d '\r' | head -1)" = 'push  ebp' ] ||
+  fail "the machine-code hint's command"
+rm -f "$code"
 
 # Options' values after '=' or as the next argument, short options' values
 # attached or apart; - is standard input, -- ends the options.
