@@ -20,7 +20,7 @@ check badHex      '55 8B\nEC 8G\n'        '' "line 2: '8G' is not hex bytes (wri
 check oddHex      '558'                   '' "line 1: '558' has an odd number of hex digits (two digits a byte)\n" 1 --input hex
 # A literal is no hex, and hex is no literal: each is read only as asked.
 check literalAsHex '{ 85 }'               '' "line 1: '{' is not hex bytes (write them as 55 8B EC, 558BEC, \\\\x55\\\\x8B or 0x55, 0x8B)\n" 1 --input hex
-check hexAsLiteral '55 8B EC\r\n'         '' "'55 8B EC' is not a valid integer value.\n" 1
+check hexAsLiteral '55 8B EC\r\n'         '' "'55 8B EC' is not a valid integer value.\nhint: this looks like hexadecimal bytes; the byte-set literal takes decimal numbers: { 85, 139, 236 } (--input hex reads hex as it is)\n" 1
 check badInput    ''                      '' "bytesetasm-cli: --input takes e or hex, not 'c'\nTry 'bytesetasm-cli --help'.\n" 2 --input c
 check badOutput   ''                      '' "bytesetasm-cli: --output takes e, hex, c, array, 置入代码, not 'E'\nTry 'bytesetasm-cli --help'.\n" 2 --output E
 check badListing  ''                      '' "bytesetasm-cli: --listing takes addresses, not 'bytes'\nTry 'bytesetasm-cli --help'.\n" 2 --listing bytes
