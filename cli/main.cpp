@@ -45,10 +45,13 @@ int UsageError(std::string_view message) {
   return kExitUsage;
 }
 
-// Writes the tool's output; a write error (a full disk) fails the run.
-int WriteOutput(std::string_view text) {
+// Writes the tool's output, standard output or the file given with -o
+// (`path`); a write error (a full disk) fails the run.
+int WriteOutput(std::string_view text, const std::optional<std::string>& path = std::nullopt) {
   if (const auto reason = bytesetasm::cli::WriteStandardOutput(text)) {
-    WriteStandardError("bytesetasm-cli: cannot write standard output: " + *reason + "\n");
+    WriteStandardError("bytesetasm-cli: cannot write " +
+                       (path ? MessageQuote(*path) : std::string("standard output")) + ": " +
+                       *reason + "\n");
     return kExitConversionFailed;
   }
   return kExitOk;
@@ -88,7 +91,8 @@ int WriteAssembly(const bytesetasm::assembler::AssemblyResult& result, std::stri
   }
   return WriteOutput(
       bytesetasm::FormatBytes(result.bytes, line.output.value_or(bytesetasm::ByteFormat::ByteSet)) +
-      "\n");
+          "\n",
+      line.outputPath);
 }
 
 // Assembly to bytes. A debugger's listing gives its bytes and its address
@@ -211,12 +215,12 @@ int Run(const std::vector<std::string>& arguments) {
     return *status;
   }
   if (line.output) {
-    return WriteOutput(bytesetasm::FormatBytes(bytes, *line.output) + "\n");
+    return WriteOutput(bytesetasm::FormatBytes(bytes, *line.output) + "\n", line.outputPath);
   }
   // The listing goes out piece by piece as it is made.
   int status = kExitOk;
-  const auto write = [&status](std::string_view piece) {
-    status = WriteOutput(piece);
+  const auto write = [&status, &line](std::string_view piece) {
+    status = WriteOutput(piece, line.outputPath);
     return status == kExitOk;
   };
   bytesetasm::ListingOptions options;

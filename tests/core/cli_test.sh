@@ -143,6 +143,10 @@ for option in --help --version; do
 done
 printf '{ 144 }' | "$cli" >/dev/full 2>"$tmp/err"; echo $? >"$tmp/status"
 expect fullDiskListing 'bytesetasm-cli: cannot write standard output: No space left on device\n' 1
+if [ "${EMULATED:-0}" = 0 ]; then
+  printf '{ 144 }' | "$cli" -o /dev/full 2>"$tmp/err"; echo $? >"$tmp/status"
+  expect fullDiskFile 'bytesetasm-cli: cannot write /dev/full: No space left on device\n' 1
+fi
 # 64 MB of digits in one item cannot be held in 48 MB of address space. A
 # sanitizer's allocator reserves far more than that up front, and so does an
 # emulator, so the row is for programs that run natively without one.
