@@ -16,6 +16,11 @@
 // error's line from its end back to its column in cxMemo2), focuses that
 // area and scrolls the caret into view, before the box shows.
 //
+// The upper area's right-click menu adds "粘贴十六进制" (the clipboard's hex
+// bytes put in as a literal at the caret), the lower area's "复制为十六进制"
+// and "复制为 置入代码" (the bytes of the literal the last 汇编转字节集
+// wrote, enabled once one has).
+//
 // What each click computes lives in form_commands.h; this class only reads
 // the areas, writes them back, selects and shows the box. Each area a click changes
 // takes the change as one step of its undo history, so Ctrl+Z in that area
@@ -26,6 +31,13 @@
 #include "form/form_commands.h"
 
 #include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QMenu;
+class QPoint;
 
 namespace bytesetasm {
 
@@ -56,10 +68,19 @@ public:
   void scButton1Click(QWidget* Sender);
   void scButton2Click(QWidget* Sender);
 
+  // The areas' right-click menus as they show at `at` (in the area's
+  // coordinates); the caller owns them.
+  QMenu* CreateUpperMenu(const QPoint& at);
+  QMenu* CreateLowerMenu(const QPoint& at);
+  void PasteHex();
+  void CopyBytes(ByteFormat format);
+
 private:
   void ApplyUpdate(const TFormUpdate& update);
 
   ListingOptions FConversion;
+  // The bytes of the literal the last 汇编转字节集 wrote.
+  std::optional<std::vector<std::uint8_t>> FLastBytes;
 };
 
 } // namespace bytesetasm

@@ -10,6 +10,7 @@
 #include "form/form_layout.h"
 
 #include <QFont>
+#include <QMenu>
 #include <QPalette>
 #include <QRect>
 #include <QSize>
@@ -96,6 +97,20 @@ TForm1::TForm1(const ListingOptions& conversion, QWidget* parent)
   windowLayout->AddAligned(scPanel1, kFormUpperPanelAlign);
   windowLayout->AddAligned(scPanel2, kFormLowerPanelAlign);
   windowLayout->AddAligned(scPanel3, kFormMiddlePanelAlign);
+
+  // The areas' menus: the editor's own items and the form's.
+  cxMemo1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(cxMemo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu* menu = CreateUpperMenu(at);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(cxMemo1->viewport()->mapToGlobal(at));
+  });
+  cxMemo2->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(cxMemo2, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu* menu = CreateLowerMenu(at);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(cxMemo2->viewport()->mapToGlobal(at));
+  });
 
   setTabOrder(cxMemo1, cxMemo2);
   setTabOrder(cxMemo2, scButton1);

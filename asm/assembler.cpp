@@ -51,8 +51,10 @@ AssemblyResult Assemble(std::string_view source, const AssemblyOptions& options)
   std::optional<OriginalCode> original;
   if (options.original) {
     original.emplace(*options.original, options.address, lines);
-    if (const std::optional<AssemblyError> misfit = FitError(*original)) {
-      return Failed(*misfit);
+    if (!options.originalBelongs) {
+      if (const std::optional<AssemblyError> misfit = FitError(*original)) {
+        return Failed(*misfit);
+      }
     }
   }
   // Lines to statements, each parsed once when first needed; then to layout
@@ -75,7 +77,7 @@ AssemblyResult Assemble(std::string_view source, const AssemblyOptions& options)
   }
   AssemblyResult result;
   WriteBytes(layout, result.bytes);
-  result.warnings = Warnings(layout);
+  result.warnings = Warnings(layout, options.placed);
   result.rewrites = TargetRewrites(layout, source);
   return result;
 }

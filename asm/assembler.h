@@ -38,7 +38,8 @@
 //     original, the branch targets to rewrite in the text
 //     (target_rewrites.h).
 //
-// This header and the error and warning headers are the assembler's
+// This header, the error and warning headers and debugger_assembly.h (a
+// debugger's listing, its bytes the original) are the assembler's
 // interface; the files named above are in asm/internal/, for the assembler
 // and its tests only.
 //
@@ -62,6 +63,13 @@ struct AssemblyOptions {
   std::uint64_t address = 0; // of the first instruction
   // The bytes the text was listed from, at `address`; must outlive the call.
   std::optional<std::span<const std::uint8_t>> original;
+  // The original came with the text (a debugger's listing): it belongs to
+  // the text however much of it was edited, and is not checked for that.
+  bool originalBelongs = false;
+  // The user placed the code at `address`. Otherwise a numeric branch
+  // target outside the code, with no original, is warned about: its bytes
+  // hold only where the code starts at `address`.
+  bool placed = false;
 };
 
 // A numeric branch target of the text bound to an original instruction that

@@ -3,6 +3,7 @@
 #include "rtl/message_quote.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <string_view>
 
 namespace bytesetasm::assembler {
@@ -12,7 +13,7 @@ namespace {
 // A reason's texts, English and Chinese, with the detail filled in where
 // they say: {q} the detail quoted (shortened when long, see MessageQuote),
 // {d} the detail as it is, {0} and {1} its first and second blank-separated
-// words.
+// words, {a} and {b} the parts before and after its '|' (names with blanks).
 struct ReasonText {
   AssemblyErrorReason reason;
   bool emptyDetail; // the row for an empty detail; the reason's other row takes the rest
@@ -79,6 +80,23 @@ constexpr ReasonText kReasonTexts[] = {
      "方括号中的大小 {q} 要求的位移与该地址不符（byte：寄存器之后的 -128 到 127；word：16 "
      "位寄存器或 "
      "0x10000 以下的地址）"},
+    {DebuggerFormatsMixed, false, "this is {a}'s line, but the listing is {b}'s",
+     "本行是 {a} 的格式，而整段清单是 {b} 的"},
+    {DebuggerOtherModule, false,
+     "this address is in another module than the first line's ({q}); copy one module's code",
+     "本行地址所在的模块与第一行的（{q}）不同；请只复制一个模块的代码"},
+    {DebuggerBytesNotOneInstruction, false,
+     "the bytes {d} do not decode as one whole instruction (the columns disagree, or Capstone 4 "
+     "does not know it)",
+     "字节 {d} 不能解码为一条完整的指令（各栏不一致，或 Capstone 4 不认识该指令）"},
+    {DebuggerAddressNotFollowing, false,
+     "the address {0} does not follow the line before, which ends at {1} (copy one stretch of "
+     "code)",
+     "地址 {0} 没有接在上一行之后（上一行结束于 {1}；请复制连续的一段代码）"},
+    {DebuggerName, false,
+     "the debugger's name {q} stands for an address no bytes of this line give: write the "
+     "address",
+     "调试器的名称 {q} 所指的地址无法从本行的字节得知：请写出地址"},
 };
 
 const ReasonText* FindReasonText(const AssemblyError& error) {
@@ -143,6 +161,12 @@ std::string Filled(std::string_view text, const std::string& detail) {
         break;
       case 'd':
         out += detail;
+        break;
+      case 'a':
+        out += detail.substr(0, detail.find('|'));
+        break;
+      case 'b':
+        out += detail.substr(std::min(detail.size(), detail.find('|') + 1));
         break;
       default:
         out += Word(detail, text[i + 1] - '0');

@@ -53,6 +53,20 @@ enum class AssemblyErrorReason {
   // ([word 0x10] in 32-bit addressing, [byte 0x10], [byte eax+300]).
   // detail: the size word.
   DisplacementSizeWord,
+  // A line of a debugger's listing in another debugger's shape. detail: the
+  // line's debugger and the listing's, "Cheat Engine|x64dbg".
+  DebuggerFormatsMixed,
+  // A Cheat Engine address in another module. detail: the first line's module.
+  DebuggerOtherModule,
+  // The bytes of a debugger's line are not one whole instruction. detail:
+  // the bytes, "8B EC 90".
+  DebuggerBytesNotOneInstruction,
+  // A debugger's line at an address before the end of the line before, or
+  // far after it. detail: its address and that end, "0x401003 0x401005".
+  DebuggerAddressNotFollowing,
+  // A debugger's name for an address that no bytes of the line give.
+  // detail: the name.
+  DebuggerName,
 };
 
 struct AssemblyError {

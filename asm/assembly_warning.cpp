@@ -102,6 +102,16 @@ constexpr WarningText kWarningTexts[] = {
      "'int 3' is written as CD 03, as NASM writes it; GNU as writes CC, the int3 instruction "
      "(write int3 for CC)",
      "'int 3' 按 NASM 的写法汇编为 CD 03；GNU as 写作 CC，即 int3 指令（需要 CC 请写 int3）"},
+    {TargetOutsideCode,
+     "branch target {target} lies outside the code: the bytes reach it only where the code "
+     "starts at {start} (give --address where it will stand; where that is known only at run "
+     "time, as for 置入代码, write 'mov eax, {target}' and '{text} eax')",
+     "跳转目标 {target} 在代码之外：只有代码从 {start} 开始存放时这些字节才跳到那里（代码的地址要到"
+     "运行时才知道时，例如置入代码，请写 'mov eax, {target}' 和 '{text} eax'）"},
+    {HexNumberInListing,
+     "'{text}' is read in hex, as {target}, as the debugger's listing writes numbers (write a "
+     "decimal number in hex)",
+     "'{text}' 按调试器清单的写法读作十六进制数 {target}（十进制数请写成十六进制）"},
 };
 
 std::string Value(std::string_view name, const AssemblyWarning& w) {
@@ -116,6 +126,9 @@ std::string Value(std::string_view name, const AssemblyWarning& w) {
   }
   if (name == "text") {
     return w.text;
+  }
+  if (name == "start") {
+    return AddressText(w.start);
   }
   return std::string(ThirtyTwoBitSpelling(w.text)); // spelling
 }

@@ -51,6 +51,14 @@ enum class AssemblyWarningKind : std::uint8_t {
   // int 3: CD 03 as written, as NASM writes it; GNU as writes CC, the int3
   // instruction.
   IntThree,
+  // A numeric branch target outside the code, with no original and no
+  // address the user gave: the bytes reach it only where the code starts at
+  // `start`. text: "call" or "jmp", for the register form suggested.
+  TargetOutsideCode,
+  // A number written with decimal digits in a line typed into a debugger's
+  // listing, read in hex as the listing writes numbers. text: the number as
+  // written; target: its value.
+  HexNumberInListing,
 };
 
 struct AssemblyWarning {
@@ -60,6 +68,7 @@ struct AssemblyWarning {
   AssemblyWarningKind kind = AssemblyWarningKind::TargetInside;
   int otherLine = 0; // 1-based
   std::string text;
+  std::uint64_t start = 0; // the code's address, where the warning says it
 };
 
 // "warning: line L: branch target 0x6 is inside the instruction at line M; ..."

@@ -77,6 +77,28 @@ std::optional<AssemblyWarning> BranchWarning(const Layout& layout, const Branch&
   return std::nullopt;
 }
 
+// A branch to a number outside the code (before it or past its end): its
+// displacement holds only where the code starts at the layout's address.
+std::optional<AssemblyWarning> OutsideWarning(const Layout& layout, const Branch& branch) {
+  const std::uint64_t target = layout.TargetOf(branch);
+  if (branch.bound != TargetKind::Absolute ||
+      (target >= layout.addresses.front() && target <= layout.addresses.back())) {
+    return std::nullopt;
+  }
+  AssemblyWarning warning;
+  warning.line = static_cast<int>(branch.line) + 1;
+  warning.kind = AssemblyWarningKind::TargetOutsideCode;
+  warning.target = target;
+  warning.start = layout.start;
+  const std::string_view code = layout.statements.Line(branch.line);
+  const std::size_t word = code.find_first_not_of(" \t");
+  const bool call = word != std::string_view::npos && code.size() >= word + 4 &&
+                    (code.substr(word, 4) == "call" || code.substr(word, 4) == "CALL" ||
+                     code.substr(word, 4) == "Call");
+  warning.text = call ? "call" : "jmp";
+  return warning;
+}
+
 // A new line that says what kept lines say, whose bytes are not theirs; a
 // line with the text of an original instruction that lost its line, with
 // other bytes.
@@ -153,13 +175,20 @@ void AddReadingWarnings(std::size_t line, const Statement& statement,
   }
 }
 
-std::vector<AssemblyWarning> Warnings(const Layout& layout) {
+std::vector<AssemblyWarning> Warnings(const Layout& layout, bool placed) {
   std::vector<AssemblyWarning> warnings = layout.warnings;
   for (const Branch& branch : layout.branches) {
     if (!branch.numeric) {
       continue;
     }
     if (std::optional<AssemblyWarning> warning = BranchWarning(layout, branch)) {
+      warnings.push_back(std::move(*warning));
+    }
+    // An original of no bytes (an empty upper area) places nothing.
+    if (placed || (layout.original != nullptr && layout.original->InstructionCount() > 0)) {
+      continue;
+    }
+    if (std::optional<AssemblyWarning> warning = OutsideWarning(layout, branch)) {
       warnings.push_back(std::move(*warning));
     }
   }

@@ -35,6 +35,31 @@ Problem ReadAddress(CommandLine& line, std::string_view text) {
     return "--address takes a 32-bit address (at most 0xffffffff), not '" + written + "'";
   }
   line.address = static_cast<std::uint32_t>(value);
+  line.addressGiven = true;
+  return std::nullopt;
+}
+
+Problem ReadInputFormat(CommandLine& line, std::string_view text) {
+  if (text != "e" && text != "hex") {
+    return "--input takes e or hex, not '" + MessageQuote(text) + "'";
+  }
+  line.hexInput = text == "hex";
+  return std::nullopt;
+}
+
+Problem ReadOutputFormat(CommandLine& line, std::string_view text) {
+  line.output = ByteFormatNamed(text);
+  if (!line.output) {
+    return "--output takes " + ByteFormatNames() + ", not '" + MessageQuote(text) + "'";
+  }
+  return std::nullopt;
+}
+
+Problem ReadListingForm(CommandLine& line, std::string_view text) {
+  if (text != "addresses") {
+    return "--listing takes addresses, not '" + MessageQuote(text) + "'";
+  }
+  line.addressColumns = true;
   return std::nullopt;
 }
 
@@ -54,7 +79,11 @@ constexpr Option kOptions[] = {
      "the other way round: read assembly, one statement a line,\n"
      "and write its byte-set literal; an error is written to\n"
      "standard error as 'line L, column C: reason' and the\n"
-     "line's text; warnings go to standard error too",
+     "line's text; warnings go to standard error too. A\n"
+     "debugger's listing (x64dbg, OllyDbg, Cheat Engine, objdump,\n"
+     "--listing addresses) is read with its columns: its first\n"
+     "address is the address, and lines left as they are keep\n"
+     "their bytes",
      [](CommandLine& line, std::string_view) -> Problem {
        line.assemble = true;
        return std::nullopt;
@@ -72,6 +101,22 @@ constexpr Option kOptions[] = {
      "address of the first instruction, decimal or 0x hex\n"
      "(default 0)",
      ReadAddress},
+    {"input", 0, "FORMAT", "a format",
+     "how the bytes are written: e (the byte-set literal, the\n"
+     "default) or hex (55 8B EC, 558BEC, 0x55, 0x8B, 0xEC, or C's\n"
+     "hex escapes; line breaks anywhere)",
+     ReadInputFormat},
+    {"output", 0, "FORMAT", "a format",
+     "write the bytes (assembled, or as read) as e (the\n"
+     "byte-set literal), hex (55 8B EC), c (a C string of hex\n"
+     "escapes), array (0x55, 0x8B, 0xEC) or 置入代码 (the\n"
+     "statement 置入代码 ({ 85, 139, 236 })); without --assemble\n"
+     "this writes the bytes instead of the listing",
+     ReadOutputFormat},
+    {"listing", 0, "addresses", "a form",
+     "each line of the listing with its address and bytes in\n"
+     "front, as x64dbg copies lines; --assemble reads it back",
+     ReadListingForm},
     {"", 'o', "FILE", "a file",
      "write the output to FILE instead of standard output\n"
      "(created, or replaced once the input has converted)",
@@ -186,6 +231,13 @@ std::variant<CommandLine, std::string> ReadCommandLine(const std::vector<std::st
   if (line.originalPath && !line.assemble) {
     return std::string("--original goes with --assemble");
   }
+  if (line.hexInput && line.assemble) {
+    return std::string("--input goes without --assemble (which reads assembly)");
+  }
+  if (line.addressColumns && (line.assemble || line.output)) {
+    return std::string(line.assemble ? "--listing goes without --assemble (which writes bytes)"
+                                     : "--listing goes without --output (which writes bytes)");
+  }
   return line;
 }
 
@@ -243,7 +295,12 @@ std::string UsageText() {
           "                    instruction at 0x401000\n"
           "  bytesetasm-cli --assemble -o literal.txt listing.asm\n"
           "                    the literal of the listing in listing.asm, written\n"
-          "                    to literal.txt\n";
+          "                    to literal.txt\n"
+          "  echo '55 8B EC' | bytesetasm-cli --input hex --output 置入代码\n"
+          "                    hex bytes as the statement that puts them in an\n"
+          "                    Easy Language program\n"
+          "  bytesetasm-cli --assemble --output hex x64dbg-lines.txt\n"
+          "                    lines copied from x64dbg, assembled, as hex bytes\n";
   return text;
 }
 

@@ -2,6 +2,8 @@
 // by one table of options, and the --help text made from the same table.
 #pragma once
 
+#include "core/byte_formats.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +18,14 @@ struct CommandLine {
   bool assemble = false;
   std::optional<std::string> originalPath;
   std::uint32_t address = 0;
+  bool addressGiven = false; // the user placed the code at `address`
+  // How the bytes are read without --assemble: a byte-set literal, or hex.
+  bool hexInput = false;
+  // The bytes written (assembled, or read) in this format instead of the
+  // literal or the listing; nothing: as without the option.
+  std::optional<ByteFormat> output;
+  // The listing with each line's address and bytes in front.
+  bool addressColumns = false;
   // Nothing (or "-" on the command line): standard input.
   std::optional<std::string> inputPath;
   // Nothing: standard output.

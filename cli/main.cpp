@@ -2,13 +2,15 @@
 // file or standard input and writes the assembly listing to standard output
 // or a file; with --assemble the other way round.
 #include "asm/assembler.h"
+#include "asm/debugger_assembly.h"
 #include "cli/command_line.h"
 #include "cli/message_hints.h"
 #include "cli/program_files.h"
 #include "cli/standard_streams.h"
-#include "core/byte_set_format.h"
+#include "core/byte_formats.h"
 #include "core/byte_set_reader.h"
 #include "core/conversion.h"
+#include "core/hex_bytes_reader.h"
 #include "core/input_text.h"
 #include "rtl/error_box_text.h"
 #include "rtl/exception.h"
@@ -71,13 +73,11 @@ std::optional<int> OpenOutput(const std::optional<std::string>& path) {
   return std::nullopt;
 }
 
-// Assembly to a byte-set literal: the literal on the output and the
-// warnings on standard error, or the first error on standard error and
-// nothing on the output.
-int AssembleToLiteral(std::string_view input, const bytesetasm::assembler::AssemblyOptions& options,
-                      const std::optional<std::string>& outputPath) {
-  const bytesetasm::assembler::AssemblyResult result =
-      bytesetasm::assembler::Assemble(input, options);
+// The assembled bytes on the output in `format` and the warnings on
+// standard error, or the first error on standard error and nothing on the
+// output.
+int WriteAssembly(const bytesetasm::assembler::AssemblyResult& result, std::string_view input,
+                  const bytesetasm::cli::CommandLine& line) {
   if (result.error) {
     WriteError(bytesetasm::assembler::EnglishMessage(*result.error),
                bytesetasm::cli::AssemblyHint(*result.error, input));
@@ -86,10 +86,58 @@ int AssembleToLiteral(std::string_view input, const bytesetasm::assembler::Assem
   for (const bytesetasm::assembler::AssemblyWarning& warning : result.warnings) {
     WriteStandardError(bytesetasm::assembler::EnglishMessage(warning) + "\n");
   }
-  if (const auto status = OpenOutput(outputPath)) {
+  if (const auto status = OpenOutput(line.outputPath)) {
     return *status;
   }
-  return WriteOutput(bytesetasm::FormatByteSet(result.bytes) + "\n", outputPath);
+  return WriteOutput(
+      bytesetasm::FormatBytes(result.bytes, line.output.value_or(bytesetasm::ByteFormat::ByteSet)) +
+          "\n",
+      line.outputPath);
+}
+
+// Assembly to bytes. A debugger's listing gives its bytes and its address
+// itself, so --original and --address do not go with it.
+int Assemble(std::string_view input, const bytesetasm::cli::CommandLine& line,
+             const std::vector<std::uint8_t>& original) {
+  if (auto listing = bytesetasm::assembler::AssembleDebuggerListing(input)) {
+    if (line.originalPath || line.addressGiven) {
+      return UsageError("the input is a debugger's listing (" +
+                        std::string(bytesetasm::DebuggerFormatName(listing->format)) +
+                        "), which gives its own bytes and address: " +
+                        (line.originalPath ? "--original" : "--address") + " does not go with it");
+    }
+    return WriteAssembly(listing->result, input, line);
+  }
+  bytesetasm::assembler::AssemblyOptions assembly;
+  assembly.address = line.address;
+  assembly.placed = line.addressGiven;
+  if (line.originalPath) {
+    assembly.original = original;
+  }
+  return WriteAssembly(bytesetasm::assembler::Assemble(input, assembly), input, line);
+}
+
+// The bytes the input writes: a byte-set literal, or hex. Exit status on
+// failure, with the reason written.
+std::optional<int> ReadBytes(std::string_view input, const bytesetasm::cli::CommandLine& line,
+                             std::vector<std::uint8_t>& bytes) {
+  if (line.hexInput) {
+    bytesetasm::HexBytesError error;
+    auto read = bytesetasm::ReadHexBytes(input, error);
+    if (!read) {
+      WriteStandardError(bytesetasm::EnglishMessage(error) + "\n");
+      return kExitConversionFailed;
+    }
+    bytes = std::move(*read);
+    return std::nullopt;
+  }
+  try {
+    bytes = bytesetasm::ReadByteSet(input);
+  } catch (const bytesetasm::EConvertError& e) {
+    WriteError(bytesetasm::ErrorBoxText(e.Message()), bytesetasm::cli::LiteralHint(input));
+    return kExitConversionFailed;
+  }
+  return std::nullopt;
 }
 
 // The bytes a listing was made from, read from `path` as a literal on
@@ -156,23 +204,18 @@ int Run(const std::vector<std::string>& arguments) {
   }
 
   if (line.assemble) {
-    bytesetasm::assembler::AssemblyOptions assembly;
-    assembly.address = line.address;
-    if (line.originalPath) {
-      assembly.original = original;
-    }
-    return AssembleToLiteral(input, assembly, line.outputPath);
+    return Assemble(input, line, original);
   }
 
   std::vector<std::uint8_t> bytes;
-  try {
-    bytes = bytesetasm::ReadByteSet(input);
-  } catch (const bytesetasm::EConvertError& e) {
-    WriteError(bytesetasm::ErrorBoxText(e.Message()), bytesetasm::cli::LiteralHint(input));
-    return kExitConversionFailed;
+  if (const auto status = ReadBytes(input, line, bytes)) {
+    return *status;
   }
   if (const auto status = OpenOutput(line.outputPath)) {
     return *status;
+  }
+  if (line.output) {
+    return WriteOutput(bytesetasm::FormatBytes(bytes, *line.output) + "\n", line.outputPath);
   }
   // The listing goes out piece by piece as it is made.
   int status = kExitOk;
@@ -182,6 +225,9 @@ int Run(const std::vector<std::string>& arguments) {
   };
   bytesetasm::ListingOptions options;
   options.address = line.address;
+  if (line.addressColumns) {
+    options.columns = bytesetasm::ListingColumns::AddressAndBytes;
+  }
   if (bytesetasm::WriteListing(bytes, write, options) != CS_ERR_OK) {
     WriteStandardError("转换出错!\n");
     return kExitConversionFailed;

@@ -156,7 +156,7 @@ std::optional<std::string> HexHint(std::string_view text, std::string_view then)
     literal.replace(literal.size() - 2, 2, ", … }");
   }
   return "hint: this looks like hexadecimal bytes; the byte-set literal takes decimal numbers: " +
-         literal + std::string(then);
+         literal + std::string(then) + " (--input hex reads hex as it is)";
 }
 
 // Whether the text reads as a byte-set literal.

@@ -21,6 +21,10 @@ cs_err ListLines(std::span<const std::uint8_t> bytes, std::string& listing,
   std::uint64_t address = options.address;
   TCsInsn insn;
   while (disassembler.GetNext(address, insn)) {
+    if (options.columns == ListingColumns::AddressAndBytes) {
+      AppendAddressColumns(listing, static_cast<std::uint64_t>(insn.address),
+                           std::span<const std::uint8_t>(insn.bytes.data(), insn.size));
+    }
     AppendListingLine(listing, insn.mnemonic, insn.op_str);
     listing += options.lineEnd;
     if (!lineDone()) {

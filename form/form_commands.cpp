@@ -1,8 +1,10 @@
 #include "form/form_commands.h"
 
 #include "asm/assembler.h"
+#include "asm/debugger_assembly.h"
 #include "core/byte_set_format.h"
 #include "core/byte_set_reader.h"
+#include "core/hex_bytes_reader.h"
 #include "core/utf8.h"
 #include "rtl/error_box_text.h"
 #include "rtl/exception.h"
@@ -68,6 +70,32 @@ TFormSelection AssemblyErrorSelection(std::string_view text, std::size_t skipped
   return TFormSelection{TFormArea::Lower, skipped + end, skipped + caret};
 }
 
+// The update for an assembly of the lower area's `text` (after `skipped`
+// bytes of the area): the error's box and selection, or the literal, and a
+// warning box with `notice` and the warnings.
+TFormUpdate AssembledUpdate(const assembler::AssemblyResult& result, std::string_view text,
+                            std::size_t skipped, const std::string& notice) {
+  TFormUpdate update;
+  if (result.error) {
+    update.selection = AssemblyErrorSelection(text, skipped, *result.error);
+    update.box = TFormBox{TFormBoxKind::Error, assembler::ChineseMessage(*result.error)};
+    return update;
+  }
+  update.upperText = FormatByteSet(result.bytes) + "\r\n";
+  update.bytes = result.bytes;
+  if (!notice.empty() || !result.warnings.empty()) {
+    std::string boxText = notice;
+    if (!result.warnings.empty()) {
+      if (!boxText.empty()) {
+        boxText += '\n';
+      }
+      boxText += WarningBoxText(result.warnings);
+    }
+    update.box = TFormBox{TFormBoxKind::Warning, boxText};
+  }
+  return update;
+}
+
 } // namespace
 
 TFormUpdate ByteSetToAssemblyCommand(std::string_view upperText, const ListingOptions& options) {
@@ -99,7 +127,13 @@ TFormUpdate ByteSetToAssemblyCommand(std::string_view upperText, const ListingOp
 
 TFormUpdate AssemblyToByteSetCommand(std::string_view upperText, std::string_view lowerText,
                                      const ListingOptions& options) {
-  TFormUpdate update;
+  const std::string_view assemblyText = WithoutByteOrderMark(lowerText);
+  const auto skipped = static_cast<std::size_t>(assemblyText.data() - lowerText.data());
+  // A debugger's listing gives its own bytes and address.
+  if (std::optional<assembler::DebuggerAssembly> listing =
+          assembler::AssembleDebuggerListing(assemblyText)) {
+    return AssembledUpdate(listing->result, assemblyText, skipped, {});
+  }
   // The upper area holds the bytes the listing was made from until the user
   // changes it; when it does not read as a literal there is no original.
   std::optional<std::vector<std::uint8_t>> original;
@@ -112,7 +146,6 @@ TFormUpdate AssemblyToByteSetCommand(std::string_view upperText, std::string_vie
   if (original) {
     assembly.original = std::span<const std::uint8_t>(*original);
   }
-  const std::string_view assemblyText = WithoutByteOrderMark(lowerText);
   assembler::AssemblyResult result = assembler::Assemble(assemblyText, assembly);
   // Bytes the listing was not made from are no original: the text is
   // assembled without them, and the box says why.
@@ -122,31 +155,31 @@ TFormUpdate AssemblyToByteSetCommand(std::string_view upperText, std::string_vie
     assembly.original.reset();
     result = assembler::Assemble(assemblyText, assembly);
   }
-  if (result.error) {
-    update.selection = AssemblyErrorSelection(
-        assemblyText, static_cast<std::size_t>(assemblyText.data() - lowerText.data()),
-        *result.error);
-    update.box = TFormBox{TFormBoxKind::Error, assembler::ChineseMessage(*result.error)};
-    return update;
-  }
-  update.upperText = FormatByteSet(result.bytes) + "\r\n";
+  TFormUpdate update = AssembledUpdate(result, assemblyText, skipped, notice);
   // The listing's numbers name the new bytes' addresses again, so that the
   // next click takes the new literal as the original of the same listing.
-  if (!result.rewrites.empty()) {
-    update.lowerText = std::string(lowerText.substr(0, lowerText.size() - assemblyText.size())) +
+  if (!result.error && !result.rewrites.empty()) {
+    update.lowerText = std::string(lowerText.substr(0, skipped)) +
                        assembler::WithRewrites(assemblyText, result.rewrites);
   }
-  if (!notice.empty() || !result.warnings.empty()) {
-    std::string text = notice;
-    if (!result.warnings.empty()) {
-      if (!text.empty()) {
-        text += '\n';
-      }
-      text += WarningBoxText(result.warnings);
-    }
-    update.box = TFormBox{TFormBoxKind::Warning, text};
-  }
   return update;
+}
+
+TFormInsert PasteHexCommand(std::string_view clipboardText) {
+  TFormInsert insert;
+  HexBytesError error;
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      ReadHexBytes(WithoutByteOrderMark(clipboardText), error);
+  if (!bytes) {
+    insert.box = TFormBox{TFormBoxKind::Error, ChineseMessage(error)};
+    return insert;
+  }
+  insert.text = FormatByteSet(*bytes);
+  return insert;
+}
+
+std::string CopyBytesCommand(std::span<const std::uint8_t> bytes, ByteFormat format) {
+  return FormatBytes(bytes, format);
 }
 
 } // namespace bytesetasm

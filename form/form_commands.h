@@ -11,18 +11,29 @@
 //                 branch targets that moved are rewritten in the lower area;
 //                 bytes that do not belong are not used, and the box says
 //                 so; an error changes neither area and shows the error box;
-//                 warnings follow in a warning box)
+//                 warnings follow in a warning box); a debugger's listing
+//                 (debugger_assembly.h) gives its own bytes and address,
+//                 and the upper area is no original then
+//   粘贴十六进制: clipboard text --ReadHexBytes--> "{ 85, 139, 236 }", put in
+//                 at the upper area's caret (an item that is no hex: error
+//                 box naming it)
+//   复制为十六进制, 复制为 置入代码: the bytes 汇编转字节集 last wrote
+//                 --FormatBytes--> clipboard
 //
 // Texts are UTF-8 with CR LF line breaks, as the editors hold them; a byte
 // order mark at the start of the text read is dropped (WithoutByteOrderMark).
 #pragma once
 
+#include "core/byte_formats.h"
 #include "core/conversion.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bytesetasm {
 
@@ -56,6 +67,15 @@ struct TFormUpdate {
   std::optional<std::string> lowerText;
   std::optional<TFormSelection> selection;
   std::optional<TFormBox> box;
+  // The bytes whose literal upperText is, when a click wrote one: what the
+  // lower area's copy items copy.
+  std::optional<std::vector<std::uint8_t>> bytes;
+};
+
+// What a paste puts in at the caret, or the box that says why nothing.
+struct TFormInsert {
+  std::optional<std::string> text;
+  std::optional<TFormBox> box;
 };
 
 // 字节集转汇编: the listing of the upper area's byte-set literal.
@@ -64,5 +84,11 @@ TFormUpdate ByteSetToAssemblyCommand(std::string_view upperText, const ListingOp
 // 汇编转字节集: the byte-set literal of the lower area's assembly.
 TFormUpdate AssemblyToByteSetCommand(std::string_view upperText, std::string_view lowerText,
                                      const ListingOptions& options);
+
+// 粘贴十六进制: the byte-set literal of the hex bytes in `clipboardText`.
+TFormInsert PasteHexCommand(std::string_view clipboardText);
+
+// 复制为十六进制 and 复制为 置入代码: the clipboard's text for `bytes`.
+std::string CopyBytesCommand(std::span<const std::uint8_t> bytes, ByteFormat format);
 
 } // namespace bytesetasm

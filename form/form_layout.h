@@ -86,6 +86,13 @@ inline constexpr std::string_view kFormLowerLabelText = "汇编区";
 inline constexpr std::string_view kFormButton1Caption = "字节集转汇编";
 inline constexpr std::string_view kFormButton2Caption = "汇编转字节集";
 
+// The areas' right-click menus add, after the editor's own items: in the
+// upper area, the hex bytes on the clipboard put in as a byte-set literal; in
+// the lower area, the literal the last 汇编转字节集 wrote copied in other forms.
+inline constexpr std::string_view kFormPasteHexText = "粘贴十六进制";
+inline constexpr std::string_view kFormCopyHexText = "复制为十六进制";
+inline constexpr std::string_view kFormCopyPutCodeText = "复制为 置入代码";
+
 // The upper area's text at start-up: one empty line, the caret in front of it.
 inline constexpr std::string_view kFormUpperStartUpText = "\r\n";
 

@@ -2,7 +2,7 @@
 # The layers include only what lies below them: rtl, disasm, core, asm, form,
 # then the windows and the command line. The text area's core (textarea)
 # stands alone, below the Win32 window that draws it. The assembler's interface is its
-# three headers; asm/internal/ is for the assembler and its tests alone.
+# public headers; asm/internal/ is for the assembler and its tests alone.
 set -u
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2

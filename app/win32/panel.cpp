@@ -1,5 +1,7 @@
 #include "app/win32/panel.h"
 
+#include "app/win32/text_area.h"
+
 #include "rtl/exception.h"
 
 namespace bytesetasm::win32 {
@@ -11,7 +13,8 @@ constexpr wchar_t kPanelClass[] = L"TscPanel";
 LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
   case WM_COMMAND:
-    // The buttons' clicks are the window's.
+  case kTextAreaMenuMessage:
+    // The buttons' clicks and the text areas' menus are the window's.
     return SendMessageW(GetParent(panel), message, wParam, lParam);
   default:
     return DefWindowProcW(panel, message, wParam, lParam);

@@ -14,7 +14,7 @@
 // step of undo, hides the selection without the focus, and has the system
 // caret (with the input method's composition window at it), a vertical
 // scroll bar, the mouse wheel, mouse selection and the EDIT control's
-// context menu.
+// context menu, to which the parent may add items.
 //
 // The form's areas: a sunken edge, a vertical scroll bar, Enter inserting a
 // line break, Tab moving on, no limit on the text's length. Their texts are
@@ -29,6 +29,15 @@
 #include <string_view>
 
 namespace bytesetasm::win32 {
+
+// Before its context menu shows, the area sends its parent
+// kTextAreaMenuMessage (wParam: the area's control id, lParam: the HMENU),
+// and the parent may append items of its own with command ids from
+// kTextAreaParentCommands on; the one chosen reaches the parent as
+// WM_COMMAND (LOWORD(wParam): its id, lParam: the area). Panels pass both on
+// to the window.
+inline constexpr UINT kTextAreaMenuMessage = WM_APP + 1;
+inline constexpr UINT kTextAreaParentCommands = 0x1000;
 
 // An empty text area child of `parent`, as the form has them.
 HWND CreateTextArea(HWND parent, int id);

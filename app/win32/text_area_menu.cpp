@@ -1,6 +1,8 @@
 // The text area's context menu, the EDIT control's: Undo, Cut, Copy, Paste,
-// Delete and Select All, each enabled only when it would do something.
+// Delete and Select All, each enabled only when it would do something; then
+// the items the parent adds (kTextAreaMenuMessage).
 #include "app/win32/clipboard.h"
+#include "app/win32/text_area.h"
 #include "app/win32/text_area_state.h"
 
 #include <windowsx.h>
@@ -31,10 +33,16 @@ void TextArea::ShowContextMenu(LPARAM at) {
   if (menu == nullptr) {
     return;
   }
-  const auto command =
-      static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
-                                       point.x, point.y, 0, FState.window, nullptr));
+  const HWND parent = GetParent(FState.window);
+  SendMessageW(parent, kTextAreaMenuMessage, static_cast<WPARAM>(GetDlgCtrlID(FState.window)),
+               reinterpret_cast<LPARAM>(menu));
+  const auto command = static_cast<UINT>(TrackPopupMenu(
+      menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y, 0, FState.window, nullptr));
   DestroyMenu(menu);
+  if (command >= kTextAreaParentCommands) {
+    SendMessageW(parent, WM_COMMAND, MAKEWPARAM(command, 0), reinterpret_cast<LPARAM>(FState.window));
+    return;
+  }
   RunMenuCommand(command);
 }
 

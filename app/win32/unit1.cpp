@@ -1,6 +1,7 @@
 #include "app/win32/unit1.h"
 
 #include "app/win32/application.h"
+#include "app/win32/clipboard.h"
 #include "app/win32/panel.h"
 #include "app/win32/text_area.h"
 #include "form/form_align.h"
@@ -30,6 +31,10 @@ constexpr int kMemo1Id = 101;
 constexpr int kMemo2Id = 102;
 constexpr int kButton1Id = 201;
 constexpr int kButton2Id = 202;
+// The areas' menu items of the form's own.
+constexpr UINT kPasteHexCommand = kTextAreaParentCommands;
+constexpr UINT kCopyHexCommand = kTextAreaParentCommands + 1;
+constexpr UINT kCopyPutCodeCommand = kTextAreaParentCommands + 2;
 
 // Resource 1, the icon every program of the project carries.
 constexpr WORD kProgramIconId = 1;
@@ -151,7 +156,43 @@ void TForm1::scButton2Click(HWND /*Sender*/) {
   ApplyUpdate(AssemblyToByteSetCommand(TextAreaText(cxMemo1), TextAreaText(cxMemo2), FConversion));
 }
 
+void TForm1::PasteHex() {
+  const std::optional<std::wstring> clipboard = ClipboardText(FHandle);
+  const TFormInsert insert = PasteHexCommand(clipboard ? Utf8(*clipboard) : std::string());
+  if (insert.text) {
+    // At the caret, in place of the selection: one step of the area's undo.
+    SendMessageW(cxMemo1, EM_REPLACESEL, TRUE,
+                 reinterpret_cast<LPARAM>(Utf16(*insert.text).c_str()));
+  }
+  if (insert.box) {
+    ShowFormBox(insert.box->kind, Utf16(insert.box->text), TApplication::Instance(), FHandle);
+  }
+}
+
+void TForm1::CopyBytes(ByteFormat format) {
+  if (FLastBytes) {
+    PutClipboardText(FHandle, Utf16(CopyBytesCommand(*FLastBytes, format)));
+  }
+}
+
+void TForm1::AddMenuItems(int areaId, HMENU menu) const {
+  const auto add = [menu](UINT command, std::string_view text, bool enabled) {
+    AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), command, Utf16(text).c_str());
+  };
+  if (areaId == kMemo1Id) {
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    add(kPasteHexCommand, kFormPasteHexText, ClipboardHasText());
+  } else if (areaId == kMemo2Id) {
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    add(kCopyHexCommand, kFormCopyHexText, FLastBytes.has_value());
+    add(kCopyPutCodeCommand, kFormCopyPutCodeText, FLastBytes.has_value());
+  }
+}
+
 void TForm1::ApplyUpdate(const TFormUpdate& update) {
+  if (update.bytes) {
+    FLastBytes = update.bytes;
+  }
   if (update.upperText) {
     ReplaceTextAreaText(cxMemo1, *update.upperText);
   }
@@ -190,6 +231,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
   case WM_COMMAND:
     OnCommand(wParam, lParam);
+    return 0;
+  case kTextAreaMenuMessage:
+    AddMenuItems(static_cast<int>(wParam), reinterpret_cast<HMENU>(lParam));
     return 0;
   case WM_NEXTDLGCTL:
     // The dialog keys of the message loop may ask for the next control in
@@ -257,6 +301,15 @@ void TForm1::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) == BN_CLICKED) {
       scButton2Click(sender);
     }
+    break;
+  case kPasteHexCommand:
+    PasteHex();
+    break;
+  case kCopyHexCommand:
+    CopyBytes(ByteFormat::Hex);
+    break;
+  case kCopyPutCodeCommand:
+    CopyBytes(ByteFormat::PutCode);
     break;
   case IDOK:
     // Enter on a focused button clicks it; the window has no default button.

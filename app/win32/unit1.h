@@ -11,6 +11,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 namespace bytesetasm::win32 {
 
 class TForm1 {
@@ -43,10 +47,17 @@ public:
   // the box.
   void ApplyUpdate(const TFormUpdate& update);
 
+  // The areas' menu items (kFormPasteHexText, kFormCopyHexText,
+  // kFormCopyPutCodeText): hex from the clipboard put in at the upper
+  // area's caret as a literal; the last literal a click wrote copied.
+  void PasteHex();
+  void CopyBytes(ByteFormat format);
+
 private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(WPARAM wParam, LPARAM lParam);
+  void AddMenuItems(int areaId, HMENU menu) const;
   int Scaled(int pixels) const;
   void SetDpi(UINT dpi);
   void AlignControls();
@@ -56,6 +67,8 @@ private:
   HFONT FFont = nullptr;
   UINT FDpi = USER_DEFAULT_SCREEN_DPI;
   HWND FFocus = nullptr;
+  // The bytes of the literal the last 汇编转字节集 wrote.
+  std::optional<std::vector<std::uint8_t>> FLastBytes;
 };
 
 } // namespace bytesetasm::win32

@@ -24,7 +24,8 @@ void AddReadingWarnings(std::size_t line, const Statement& statement,
                         std::vector<AssemblyWarning>& warnings);
 
 // The layout's warnings, those found while reading among them, in line
-// order.
-std::vector<AssemblyWarning> Warnings(const Layout& layout);
+// order. `placed`: the user placed the code at its address, so branches out
+// of it are not warned about.
+std::vector<AssemblyWarning> Warnings(const Layout& layout, bool placed);
 
 } // namespace bytesetasm::assembler

@@ -77,7 +77,11 @@ private slots:
     QCOMPARE(form.cxMemo2->Lines().Text(), listing);
     form.scButton2->click();
     QCOMPARE(form.cxMemo1->Lines().Text(), literal);
-    QCOMPARE(boxes.Boxes().size(), 0u);
+    // The first click had no original: the je past the code's end is said.
+    // The second had the literal as its original.
+    QCOMPARE(boxes.Boxes().size(), 1u);
+    QVERIFY(boxes.Boxes()[0].text.startsWith(
+        QStringLiteral("警告：第 7 行：跳转目标 0x1b 在代码之外")));
   }
 
   // Bytes -> listing -> the same bytes, padding included; one line edited

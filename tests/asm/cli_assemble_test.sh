@@ -32,7 +32,7 @@ check warning     'nop\nmov eax, 1\njmp 3\n'       '{ 144, 184, 1, 0, 0, 0, 235,
 
 # A hint after the error where the line shows what went wrong.
 check literalFed  '{ 85, 139 }\n'                 '' "line 1, column 1: unexpected '{'\n{ 85, 139 }\nhint: this is a byte-set literal; bytesetasm-cli without --assemble lists it as assembly\n" 1 --assemble
-check hexFed      '55 8B EC\n'                    '' "line 1, column 1: unexpected '55'\n55 8B EC\nhint: this looks like hexadecimal bytes; the byte-set literal takes decimal numbers: { 85, 139, 236 }, which bytesetasm-cli lists without --assemble\n" 1 --assemble
+check hexFed      '55 8B EC\n'                    '' "line 1, column 1: unexpected '55'\n55 8B EC\nhint: this looks like hexadecimal bytes; the byte-set literal takes decimal numbers: { 85, 139, 236 }, which bytesetasm-cli lists without --assemble (--input hex reads hex as it is)\n" 1 --assemble
 check longMode    'nop\nmov rax, 1\n'             '' "line 2, column 1: no encoding of this instruction gives back the written text\nmov rax, 1\nhint: 'rax' is a 64-bit register; bytesetasm assembles 32-bit x86 code, where it is 'eax'\n" 1 --assemble
 check longModeOnly 'inc R9D\n'                    '' "line 1, column 1: no encoding of this instruction gives back the written text\ninc R9D\nhint: 'r9d' is a 64-bit register; bytesetasm assembles 32-bit x86 code, which has no such register\n" 1 --assemble
 check scale       'mov eax, [ebx+ecx*3]\n'        '' "line 1, column 15: invalid memory operand\nmov eax, [ebx+ecx*3]\nhint: an index register's scale is 1, 2, 4 or 8, not 3\n" 1 --assemble

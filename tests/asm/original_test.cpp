@@ -211,7 +211,11 @@ TEST(Warnings, NumericTargetInsideAnAssembledInstruction) {
       {"nop\nmov eax, 1\njmp 3\n",
        {"warning: line 3: branch target 0x3 is inside the instruction at line 2" + inside}},
       {"nop\nmov eax, 1\njmp 1\njmp 6\njmp 0\n", {}}, // instruction starts
-      {"nop\nmov eax, 1\njmp 0x100\njmp 0xd\n", {}},  // outside, and the end
+      // Outside, which is said apart, and the end.
+      {"nop\nmov eax, 1\njmp 0x100\njmp 0xd\n",
+       {"warning: line 3: branch target 0x100 lies outside the code: the bytes reach it only "
+        "where the code starts at 0x0 (give --address where it will stand; where that is known "
+        "only at run time, as for 置入代码, write 'mov eax, 0x100' and 'jmp eax')"}},
       {"mov eax, 1\njmp 2\njne 4\n",
        {"warning: line 2: branch target 0x2 is inside the instruction at line 1" + inside,
         "warning: line 3: branch target 0x4 is inside the instruction at line 1" + inside}},

@@ -48,10 +48,11 @@ check twoAddresses '{ 235, 254 }'         '' "bytesetasm-cli: --address is given
 # A second line with a hint where the input shows what went wrong; the first
 # line stays as it is.
 hex='hint: this looks like hexadecimal bytes; the byte-set literal takes decimal numbers:'
-check hexBytes    '55 8B EC\r\n'          '' "'55 8B EC' is not a valid integer value.\n$hex { 85, 139, 236 }\n" 1
-check hexTogether '558bec'                '' "'558bec' is not a valid integer value.\n$hex { 85, 139, 236 }\n" 1
-check hexEscapes  '\\x55\\x8B'             '' "'\\\\x55\\\\x8B' is not a valid integer value.\n$hex { 85, 139 }\n" 1
-check hexLong     '90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 C3' '' "'90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 C3' is not a valid integer value.\n$hex { 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, \xe2\x80\xa6 }\n" 1
+asHex=' (--input hex reads hex as it is)'
+check hexBytes    '55 8B EC\r\n'          '' "'55 8B EC' is not a valid integer value.\n$hex { 85, 139, 236 }$asHex\n" 1
+check hexTogether '558bec'                '' "'558bec' is not a valid integer value.\n$hex { 85, 139, 236 }$asHex\n" 1
+check hexEscapes  '\\x55\\x8B'             '' "'\\\\x55\\\\x8B' is not a valid integer value.\n$hex { 85, 139 }$asHex\n" 1
+check hexLong     '90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 C3' '' "'90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 C3' is not a valid integer value.\n$hex { 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, 144, \xe2\x80\xa6 }$asHex\n" 1
 # Decimal numbers without commas are no hex bytes.
 check noCommas    '{ 55 85 }'             '' "'55 85' is not a valid integer value.\n" 1
 check listingFed  'push  ebp\nmov  rax, 1\n' '' "'push  ebp' is not a valid integer value.\nhint: this looks like assembly; bytesetasm-cli --assemble turns it into a byte-set literal\n" 1

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bytesetasm {
 namespace {
@@ -200,6 +201,64 @@ TEST(FormCommandSelection, NoneWithoutAnError) {
   ListingOptions options;
   options.mode = {csm32, csmBigEndian};
   EXPECT_FALSE(ByteSetToAssemblyCommand("{ 85 }\r\n", options).selection);
+}
+
+// A debugger's listing in the lower area gives its own bytes, whatever the
+// upper area holds, and the bytes a click wrote are what the copy items copy.
+TEST(FormDebuggerListing, ItsBytesWithoutTheUpperArea) {
+  const std::string lines = "00401000 | 8BEC | mov ebp,esp |\r\n00401002 | C3 | ret |\r\n";
+  for (const std::string upper : {"", "{ 1, 2, 3 }\r\n", "{ x }"}) {
+    const TFormUpdate update = ToByteSet(upper, lines);
+    EXPECT_EQ(update.upperText, "{ 139, 236, 195 }\r\n");
+    EXPECT_FALSE(update.lowerText);
+    EXPECT_FALSE(update.box);
+    EXPECT_EQ(update.bytes, (std::vector<std::uint8_t>{0x8B, 0xEC, 0xC3}));
+  }
+  EXPECT_EQ(CopyBytesCommand(*ToByteSet("", lines).bytes, ByteFormat::Hex), "8B EC C3");
+  EXPECT_EQ(CopyBytesCommand(*ToByteSet("", lines).bytes, ByteFormat::PutCode),
+            "置入代码 ({ 139, 236, 195 })");
+  EXPECT_FALSE(ToByteSet("", "mvo\r\n").bytes);
+}
+
+// The error selects from the end of the user's line back to the column in
+// it, past the address and bytes columns.
+TEST(FormDebuggerListing, ErrorSelectsInTheUsersLine) {
+  const std::string lines = "\uFEFF00401000 | 8BEC | mov ebp,esp |\r\n00401002 | C3 | rex |\r\n";
+  const TFormUpdate update = ToByteSet("", lines);
+  ASSERT_TRUE(update.box);
+  EXPECT_EQ(update.box->kind, TFormBoxKind::Error);
+  EXPECT_EQ(update.box->text, "第 2 行，第 17 列：未知指令 'rex'\n00401002 | C3 | rex |");
+  ASSERT_TRUE(update.selection);
+  const std::size_t line = lines.find("00401002");
+  EXPECT_EQ(update.selection->caret, line + 16);
+  EXPECT_EQ(update.selection->anchor, lines.size() - 2);
+}
+
+// Without an original a call to a number holds only at address 0: said in
+// the warning box.
+TEST(FormPlacement, BranchOutOfTheCodeIsSaid) {
+  const TFormUpdate update = ToByteSet("", "call 0x401000\r\n");
+  EXPECT_EQ(update.upperText, "{ 232, 251, 15, 64, 0 }\r\n");
+  ASSERT_TRUE(update.box);
+  EXPECT_EQ(update.box->kind, TFormBoxKind::Warning);
+  EXPECT_EQ(update.box->text,
+            "警告：第 1 行：跳转目标 0x401000 在代码之外：只有代码从 0x0 "
+            "开始存放时这些字节才跳到那里（代码的"
+            "地址要到运行时才知道时，例如置入代码，请写 'mov eax, 0x401000' 和 'call eax'）");
+  // The upper area as the original: the code is placed.
+  EXPECT_FALSE(ToByteSet("{ 232, 251, 15, 64, 0 }\r\n", "call  0x401000\r\n").box);
+}
+
+TEST(FormPasteHex, TheLiteralOrTheItemThatIsNoHex) {
+  EXPECT_EQ(PasteHexCommand("55 8B EC").text, "{ 85, 139, 236 }");
+  EXPECT_EQ(PasteHexCommand("\uFEFF\\x55\\x8B\r\n\\xEC").text, "{ 85, 139, 236 }");
+  EXPECT_EQ(PasteHexCommand("").text, "{ }");
+  const TFormInsert bad = PasteHexCommand("55 8B\r\nEC 0G");
+  EXPECT_FALSE(bad.text);
+  ASSERT_TRUE(bad.box);
+  EXPECT_EQ(bad.box->kind, TFormBoxKind::Error);
+  EXPECT_EQ(bad.box->text,
+            "第 2 行：'0G' 不是十六进制字节（请写成 55 8B EC、558BEC、\\x55\\x8B 或 0x55, 0x8B）");
 }
 
 // A library that refuses the configuration: the plain box, the lower area empty.
