@@ -72,9 +72,13 @@ TEST(Readings, TheReadingTakenIsNamed) {
       {"int3", {0xCC}, {}},
       {"int 0x80", {0xCD, 0x80}, {}},
   };
+  // Placed where written, so that the targets past the code's end (jmp 10)
+  // are no question of placement here.
+  assembler::AssemblyOptions placed;
+  placed.placed = true;
   for (const ReadingRow& row : rows) {
     SCOPED_TRACE(row.source);
-    const assembler::AssemblyResult result = assembler::Assemble(row.source);
+    const assembler::AssemblyResult result = assembler::Assemble(row.source, placed);
     ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
     EXPECT_EQ(result.bytes, row.bytes);
     std::vector<std::string> warnings;
