@@ -109,12 +109,14 @@ std::optional<std::string> WriteAll(DWORD which, std::string_view text) {
 }
 
 // Opens the file and makes it the standard handle `which`; the handle stays
-// open for the rest of the run, as an inherited one would.
+// open for the rest of the run, as an inherited one would. Others may read,
+// write and delete the file meanwhile, as on POSIX systems: the output file
+// may be the input, which is still open when the output is opened.
 std::optional<std::string> Redirect(const std::string& utf8Path, DWORD access, DWORD creation,
                                     DWORD which) {
-  const HANDLE file =
-      CreateFileW(Utf16(utf8Path).c_str(), access, FILE_SHARE_READ, nullptr, creation,
-                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const HANDLE file = CreateFileW(Utf16(utf8Path).c_str(), access, kShared, nullptr, creation,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     return SystemMessage(GetLastError());
   }
