@@ -215,7 +215,11 @@ TEST(Differential, LinesMeanWhatTheirDialectMeans) {
       ++same;
       continue;
     }
+#ifndef _WIN32
+    // Zydis found the same meaning; objdump, a program of the build machine
+    // (not there under Wine), reads the bytes as the reference's text too.
     EXPECT_EQ(ObjdumpText(result.bytes), row.objdump) << FormatByteSet(result.bytes);
+#endif
     ++equivalent;
   }
   std::cout << rows.size() << " lines: " << same << " same bytes, " << equivalent << " equivalent, "
