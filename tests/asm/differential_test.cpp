@@ -99,6 +99,7 @@ bool SameMeaning(const std::vector<std::uint8_t>& a, const std::vector<std::uint
   return i == a.size() && j == b.size();
 }
 
+#ifndef _WIN32
 // objdump's Intel text of `bytes`, its instructions joined by " | ", as
 // make_differential.py writes it.
 std::string ObjdumpText(const std::vector<std::uint8_t>& bytes) {
@@ -150,6 +151,7 @@ std::string ObjdumpText(const std::vector<std::uint8_t>& bytes) {
   }
   return text;
 }
+#endif
 
 // Warnings that name a reading taken where dialects differ.
 bool NamesReading(const assembler::AssemblyResult& result) {
