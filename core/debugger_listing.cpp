@@ -169,6 +169,20 @@ bool ReadOllyDbg(std::string_view line, ShapedLine& shaped) {
   return !shaped.text.empty();
 }
 
+// Hex pairs with one blank between them, "8b ec 90", as Cheat Engine and
+// objdump write a line's bytes; false for anything else or for none.
+bool ReadSpacedBytes(std::string_view field, std::vector<std::uint8_t>& bytes) {
+  for (std::size_t at = 0; at < field.size(); at += 3) {
+    if (at + 2 > field.size() || HexDigitValue(field[at]) < 0 || HexDigitValue(field[at + 1]) < 0 ||
+        (at + 2 < field.size() && field[at + 2] != ' ')) {
+      return false;
+    }
+    bytes.push_back(
+        static_cast<std::uint8_t>(HexDigitValue(field[at]) * 16 + HexDigitValue(field[at + 1])));
+  }
+  return !bytes.empty();
+}
+
 // game.exe+1234 - 8B EC - mov ebp,esp, or 00401000 - ... for an address
 // without a module.
 bool ReadCheatEngine(std::string_view line, ShapedLine& shaped) {
@@ -198,15 +212,7 @@ bool ReadCheatEngine(std::string_view line, ShapedLine& shaped) {
   }
   // The bytes, one pair each.
   const std::string_view field = TrimBlanks(line.substr(first + 3, second - first - 3));
-  for (std::size_t at = 0; at < field.size(); at += 3) {
-    if (at + 2 > field.size() || HexDigitValue(field[at]) < 0 || HexDigitValue(field[at + 1]) < 0 ||
-        (at + 2 < field.size() && field[at + 2] != ' ')) {
-      return false;
-    }
-    shaped.bytes.push_back(
-        static_cast<std::uint8_t>(HexDigitValue(field[at]) * 16 + HexDigitValue(field[at + 1])));
-  }
-  if (shaped.bytes.empty()) {
+  if (!ReadSpacedBytes(field, shaped.bytes)) {
     return false;
   }
   shaped.format = DebuggerFormat::CheatEngine;
@@ -228,15 +234,7 @@ bool ReadObjdump(std::string_view line, ShapedLine& shaped) {
     bytesEnd = line.size();
   }
   const std::string_view field = TrimBlanks(line.substr(bytesStart, bytesEnd - bytesStart));
-  for (std::size_t at = 0; at < field.size(); at += 3) {
-    if (at + 2 > field.size() || HexDigitValue(field[at]) < 0 || HexDigitValue(field[at + 1]) < 0 ||
-        (at + 2 < field.size() && field[at + 2] != ' ')) {
-      return false;
-    }
-    shaped.bytes.push_back(
-        static_cast<std::uint8_t>(HexDigitValue(field[at]) * 16 + HexDigitValue(field[at + 1])));
-  }
-  if (shaped.bytes.empty()) {
+  if (!ReadSpacedBytes(field, shaped.bytes)) {
     return false;
   }
   shaped.format = DebuggerFormat::Objdump;
