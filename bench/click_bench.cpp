@@ -5,10 +5,10 @@
 // Both are timed in the same loop, one after the other, so the ratio holds
 // on a busy machine; counters: core_ms, click_ms (fastest iteration of each)
 // and click/core.
-#include "app/application.h"
-#include "app/cx_memo.h"
-#include "app/sc_button.h"
-#include "app/unit1.h"
+#include "app/qt/application.h"
+#include "app/qt/button.h"
+#include "app/qt/text_area.h"
+#include "app/qt/unit1.h"
 #include "core/conversion.h"
 #include "tests/support/elf32_text.h"
 

@@ -1,4 +1,4 @@
-#include "app/application.h"
+#include "app/qt/application.h"
 
 #include "form/application_title.h"
 #include "rtl/error_box_text.h"

@@ -2,9 +2,9 @@
 // clipboard's hex in as a literal at the caret (one undo step; an item that
 // is no hex shows the error box and changes nothing), the lower area's copy
 // items copy the literal the last 汇编转字节集 wrote, as hex or as 置入代码.
-#include "app/cx_memo.h"
-#include "app/sc_button.h"
-#include "app/unit1.h"
+#include "app/qt/button.h"
+#include "app/qt/text_area.h"
+#include "app/qt/unit1.h"
 
 #include "app_test_main.h"
 #include "recorded_boxes.h"

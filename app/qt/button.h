@@ -5,7 +5,7 @@
 // the button has the focus clicks it, as Space does. A held key clicks once.
 #pragma once
 
-#include "app/notify_event.h"
+#include "app/qt/notify_event.h"
 
 #include <QPushButton>
 

@@ -1,4 +1,4 @@
-#include "app/sc_label.h"
+#include "app/qt/label.h"
 
 namespace bytesetasm {
 

@@ -1,8 +1,8 @@
 // bytesetasm: the window. Start-up: the application object, then the one
 // window, then the message loop until that window is closed. With Qt every
 // top-level window has its own taskbar button, so the main window owns it.
-#include "app/application.h"
-#include "app/unit1.h"
+#include "app/qt/application.h"
+#include "app/qt/unit1.h"
 #include "form/program_arguments.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "app/unit1.h"
+#include "app/qt/unit1.h"
 
-#include "app/application.h"
-#include "app/cx_memo.h"
+#include "app/qt/application.h"
+#include "app/qt/text_area.h"
 #include "form/form_boxes.h"
 #include "form/form_commands.h"
 #include "form/form_layout.h"

@@ -1,4 +1,4 @@
-#include "app/cx_memo_lines.h"
+#include "app/qt/text_area_lines.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>

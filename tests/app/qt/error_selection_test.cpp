@@ -2,10 +2,10 @@
 // item selected in the upper area, or the assembly error's line selected from
 // its end back to the error's column in the lower area; that area has the
 // focus and the caret is scrolled into view when the box shows.
-#include "app/application.h"
-#include "app/cx_memo.h"
-#include "app/sc_button.h"
-#include "app/unit1.h"
+#include "app/qt/application.h"
+#include "app/qt/button.h"
+#include "app/qt/text_area.h"
+#include "app/qt/unit1.h"
 
 #include "app_test_main.h"
 

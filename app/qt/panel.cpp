@@ -1,4 +1,4 @@
-#include "app/sc_panel.h"
+#include "app/qt/panel.h"
 
 #include <QPalette>
 

@@ -2,8 +2,8 @@
 // for as long as it lives.
 #pragma once
 
-#include "app/application.h"
-#include "app/message_box.h"
+#include "app/qt/application.h"
+#include "app/qt/message_box.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "app/notify_event.h"
+#include "app/qt/notify_event.h"
 
-#include "app/application.h"
+#include "app/qt/application.h"
 
 #include <QWidget>
 

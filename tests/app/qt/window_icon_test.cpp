@@ -1,6 +1,6 @@
 // The window's icon: the program's own, in every size it is drawn at, the
 // same pictures the Linux install puts under share/icons.
-#include "app/unit1.h"
+#include "app/qt/unit1.h"
 
 #include "app_test_main.h"
 

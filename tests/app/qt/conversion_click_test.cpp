@@ -1,9 +1,9 @@
 // A click on "字节集转汇编": the listing in the lower area, the error box for an
 // item that is not an integer, and the box for a disassembler that does not
 // open.
-#include "app/cx_memo.h"
-#include "app/sc_button.h"
-#include "app/unit1.h"
+#include "app/qt/button.h"
+#include "app/qt/text_area.h"
+#include "app/qt/unit1.h"
 
 #include "app_test_main.h"
 #include "recorded_boxes.h"

@@ -1,6 +1,6 @@
 // A text editor's text as its line list sees it: CR LF line breaks, and a
 // line break at the end only when the last line is empty.
-#include "app/cx_memo.h"
+#include "app/qt/text_area.h"
 
 #include "app_test_main.h"
 
@@ -16,7 +16,7 @@
 
 using bytesetasm::TcxMemo;
 
-class CxMemoLinesTest : public QObject {
+class TextAreaLinesTest : public QObject {
   Q_OBJECT
 
 private slots:
@@ -173,5 +173,5 @@ private slots:
   }
 };
 
-BYTESETASM_APP_TEST_MAIN(CxMemoLinesTest)
-#include "cx_memo_lines_test.moc"
+BYTESETASM_APP_TEST_MAIN(TextAreaLinesTest)
+#include "text_area_lines_test.moc"

@@ -1,4 +1,4 @@
-#include "app/cx_memo.h"
+#include "app/qt/text_area.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QMimeData>

@@ -1,12 +1,12 @@
 // The window's layout: its caption, size, colour and font, and its controls in
 // creation order with their places, sizes and texts (form_layout.h).
-#include "app/unit1.h"
+#include "app/qt/unit1.h"
 
-#include "app/align_layout.h"
-#include "app/cx_memo.h"
-#include "app/sc_button.h"
-#include "app/sc_label.h"
-#include "app/sc_panel.h"
+#include "app/qt/align_layout.h"
+#include "app/qt/button.h"
+#include "app/qt/label.h"
+#include "app/qt/panel.h"
+#include "app/qt/text_area.h"
 #include "form/form_layout.h"
 
 #include <QFont>

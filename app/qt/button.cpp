@@ -1,4 +1,4 @@
-#include "app/sc_button.h"
+#include "app/qt/button.h"
 
 #include <QKeyEvent>
 

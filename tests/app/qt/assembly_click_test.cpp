@@ -2,9 +2,9 @@
 // in the upper area, and back again with "字节集转汇编"; an assembly error
 // changes neither area and names the line, the column, the text and the
 // reason.
-#include "app/cx_memo.h"
-#include "app/sc_button.h"
-#include "app/unit1.h"
+#include "app/qt/button.h"
+#include "app/qt/text_area.h"
+#include "app/qt/unit1.h"
 
 #include "app_test_main.h"
 #include "recorded_boxes.h"

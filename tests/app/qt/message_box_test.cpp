@@ -1,11 +1,11 @@
 // The application's real boxes: their shape, their place on the screen, and
 // the ways to dismiss them. Each box is inspected and dismissed from inside
 // its own modal loop.
-#include "app/application.h"
-#include "app/cx_memo.h"
-#include "app/message_box.h"
-#include "app/sc_button.h"
-#include "app/unit1.h"
+#include "app/qt/application.h"
+#include "app/qt/button.h"
+#include "app/qt/message_box.h"
+#include "app/qt/text_area.h"
+#include "app/qt/unit1.h"
 #include "rtl/exception.h"
 
 #include "app_test_main.h"

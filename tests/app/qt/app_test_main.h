@@ -2,7 +2,7 @@
 // own application object, so its title and boxes are the ones under test.
 #pragma once
 
-#include "app/application.h"
+#include "app/qt/application.h"
 
 #include <QTest>
 

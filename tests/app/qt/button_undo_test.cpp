@@ -1,8 +1,8 @@
 // Ctrl+Z after a click brings back the text the click replaced in an area:
 // the user's own assembly that a bad literal wiped, a listing, a literal.
-#include "app/cx_memo.h"
-#include "app/sc_button.h"
-#include "app/unit1.h"
+#include "app/qt/button.h"
+#include "app/qt/text_area.h"
+#include "app/qt/unit1.h"
 
 #include "app_test_main.h"
 #include "recorded_boxes.h"

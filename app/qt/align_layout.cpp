@@ -1,4 +1,4 @@
-#include "app/align_layout.h"
+#include "app/qt/align_layout.h"
 
 #include "form/form_align.h"
 

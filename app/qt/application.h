@@ -4,7 +4,7 @@
 // handler, and the plain message box.
 #pragma once
 
-#include "app/message_box.h"
+#include "app/qt/message_box.h"
 #include "form/form_boxes.h"
 
 #include <QApplication>

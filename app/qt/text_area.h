@@ -6,7 +6,7 @@
 // editor has the focus.
 #pragma once
 
-#include "app/cx_memo_lines.h"
+#include "app/qt/text_area_lines.h"
 
 #include <QPlainTextEdit>
 

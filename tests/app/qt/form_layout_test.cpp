@@ -1,10 +1,10 @@
 // The window as it opens and as it is resized: caption, size, controls and
 // their places, tab order, the editors' behaviour and the start-up text.
-#include "app/cx_memo.h"
-#include "app/sc_button.h"
-#include "app/sc_label.h"
-#include "app/sc_panel.h"
-#include "app/unit1.h"
+#include "app/qt/button.h"
+#include "app/qt/label.h"
+#include "app/qt/panel.h"
+#include "app/qt/text_area.h"
+#include "app/qt/unit1.h"
 
 #include "app_test_main.h"
 
