@@ -50,6 +50,7 @@
 #include "asm/assembly_error.h"
 #include "asm/assembly_warning.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -105,5 +106,27 @@ bool ReadNumber(std::string_view text, std::uint64_t& value, bool& overflow);
 
 // `source` with `rewrites` (from assembling it) made; nothing else changes.
 std::string WithRewrites(std::string_view source, const std::vector<TargetRewrite>& rewrites);
+
+// A line of a source, cut as Assemble cuts the text: CR, LF and CR LF each
+// end a line, and a line end at the very end starts no further line. The
+// lines of errors and warnings count lines so.
+struct SourceLine {
+  std::string_view text; // in the source, without its line end
+  std::size_t next = 0;  // where the next line starts: past the line end
+};
+
+// The line that starts at `start` (at most source.size(), where the line is
+// empty).
+inline SourceLine SourceLineAt(std::string_view source, std::size_t start) {
+  std::size_t end = start;
+  while (end < source.size() && source[end] != '\n' && source[end] != '\r') {
+    ++end;
+  }
+  std::size_t next = end;
+  if (end < source.size()) {
+    next += source.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+  }
+  return SourceLine{source.substr(start, end - start), next};
+}
 
 } // namespace bytesetasm::assembler

@@ -35,31 +35,17 @@ std::string WarningBoxText(const std::vector<assembler::AssemblyWarning>& warnin
   return text;
 }
 
-// The offset into `text` of the 1-based line `line`, where a line ends at CR
-// LF, a lone CR or a lone LF, as the assembler counts them; the end of the
-// text when it has fewer lines.
-std::size_t LineStart(std::string_view text, int line) {
-  std::size_t pos = 0;
-  for (int i = 1; i < line && pos < text.size(); ++i) {
-    const std::size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) {
-      return text.size();
-    }
-    pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-  }
-  return pos;
-}
-
 // Selects from the end of the error's line to its column (in code points; a
 // column past the end of the line stops there) in the lower area, whose text
-// has `skipped` bytes in front of `text`.
+// has `skipped` bytes in front of `text`. The line is found as the assembler
+// counted it; the end of the text stands for a line beyond it.
 TFormSelection AssemblyErrorSelection(std::string_view text, std::size_t skipped,
                                       const assembler::AssemblyError& error) {
-  const std::size_t start = LineStart(text, error.line);
-  std::size_t end = text.find_first_of("\r\n", start);
-  if (end == std::string_view::npos) {
-    end = text.size();
+  std::size_t start = 0;
+  for (int line = 1; line < error.line && start < text.size(); ++line) {
+    start = assembler::SourceLineAt(text, start).next;
   }
+  const std::size_t end = start + assembler::SourceLineAt(text, start).text.size();
   std::size_t caret = start;
   for (int column = 1; column < error.column && caret < end; ++column) {
     ++caret; // over the lead byte, then the continuation bytes
@@ -68,6 +54,18 @@ TFormSelection AssemblyErrorSelection(std::string_view text, std::size_t skipped
     }
   }
   return TFormSelection{TFormArea::Lower, skipped + end, skipped + caret};
+}
+
+// The errors that say the original does not belong to the text as a whole,
+// rather than that a line is wrong.
+bool OriginalDoesNotBelong(const assembler::AssemblyError& error) {
+  switch (error.reason) {
+  case assembler::AssemblyErrorReason::OriginalFewLinesInCommon:
+  case assembler::AssemblyErrorReason::OriginalBranchesDisagree:
+    return true;
+  default:
+    return false;
+  }
 }
 
 // The update for an assembly of the lower area's `text` (after `skipped`
@@ -126,7 +124,7 @@ TFormUpdate ByteSetToAssemblyCommand(std::string_view upperText, const ListingOp
 }
 
 TFormUpdate AssemblyToByteSetCommand(std::string_view upperText, std::string_view lowerText,
-                                     const ListingOptions& options) {
+                                     const ListingOptions& options, bool listedFromUpper) {
   const std::string_view assemblyText = WithoutByteOrderMark(lowerText);
   const auto skipped = static_cast<std::size_t>(assemblyText.data() - lowerText.data());
   // A debugger's listing gives its own bytes and address.
@@ -145,12 +143,13 @@ TFormUpdate AssemblyToByteSetCommand(std::string_view upperText, std::string_vie
   assembly.address = options.address;
   if (original) {
     assembly.original = std::span<const std::uint8_t>(*original);
+    assembly.originalBelongs = listedFromUpper;
   }
   assembler::AssemblyResult result = assembler::Assemble(assemblyText, assembly);
   // Bytes the listing was not made from are no original: the text is
   // assembled without them, and the box says why.
   std::string notice;
-  if (result.error && result.error->line == 0) {
+  if (result.error && OriginalDoesNotBelong(*result.error)) {
     notice = assembler::ChineseMessage(*result.error) + "，已不按原字节集汇编";
     assembly.original.reset();
     result = assembler::Assemble(assemblyText, assembly);
@@ -180,6 +179,31 @@ TFormInsert PasteHexCommand(std::string_view clipboardText) {
 
 std::string CopyBytesCommand(std::span<const std::uint8_t> bytes, ByteFormat format) {
   return FormatBytes(bytes, format);
+}
+
+TFormUpdate TFormCommandState::ByteSetToAssembly(std::string_view upperText,
+                                                 const ListingOptions& options) {
+  TFormUpdate update = ByteSetToAssemblyCommand(upperText, options);
+  // An invalid item or a disassembler that does not open leaves the lower
+  // area empty: the listing of nothing the upper area holds.
+  if (update.box) {
+    FListedFrom.reset();
+  } else {
+    FListedFrom = std::string(upperText);
+  }
+  return update;
+}
+
+TFormUpdate TFormCommandState::AssemblyToByteSet(std::string_view upperText,
+                                                 std::string_view lowerText,
+                                                 const ListingOptions& options) {
+  TFormUpdate update = AssemblyToByteSetCommand(upperText, lowerText, options,
+                                                FListedFrom && *FListedFrom == upperText);
+  // An error changes neither area, and what was known holds.
+  if (update.upperText) {
+    FListedFrom = *update.upperText;
+  }
+  return update;
 }
 
 } // namespace bytesetasm

@@ -7,13 +7,14 @@
 //                 "转换出错!")
 //   汇编转字节集: lower text --Assemble--> "{ 85, 139, 236 }" CR LF --> upper
 //                 (the upper area's bytes, when they read and belong to the
-//                 listing, are the original it came from, and the numeric
-//                 branch targets that moved are rewritten in the lower area;
-//                 bytes that do not belong are not used, and the box says
-//                 so; an error changes neither area and shows the error box;
-//                 warnings follow in a warning box); a debugger's listing
-//                 (debugger_assembly.h) gives its own bytes and address,
-//                 and the upper area is no original then
+//                 listing or the lower text was listed from them
+//                 (TFormCommandState), are the original it came from, and
+//                 the numeric branch targets that moved are rewritten in the
+//                 lower area; bytes that do not belong are not used, and the
+//                 box says so; an error changes neither area and shows the
+//                 error box; warnings follow in a warning box); a debugger's
+//                 listing (debugger_assembly.h) gives its own bytes and
+//                 address, and the upper area is no original then
 //   粘贴十六进制: clipboard text --ReadHexBytes--> "{ 85, 139, 236 }", put in
 //                 at the upper area's caret (an item that is no hex: error
 //                 box naming it)
@@ -81,14 +82,37 @@ struct TFormInsert {
 // 字节集转汇编: the listing of the upper area's byte-set literal.
 TFormUpdate ByteSetToAssemblyCommand(std::string_view upperText, const ListingOptions& options);
 
-// 汇编转字节集: the byte-set literal of the lower area's assembly.
+// 汇编转字节集: the byte-set literal of the lower area's assembly. When
+// `listedFromUpper`, the lower text is known to have been listed from the
+// upper area's literal, which is then its original however much of it was
+// edited; otherwise the upper area's bytes are its original only when they
+// belong to it.
 TFormUpdate AssemblyToByteSetCommand(std::string_view upperText, std::string_view lowerText,
-                                     const ListingOptions& options);
+                                     const ListingOptions& options, bool listedFromUpper = false);
 
 // 粘贴十六进制: the byte-set literal of the hex bytes in `clipboardText`.
 TFormInsert PasteHexCommand(std::string_view clipboardText);
 
 // 复制为十六进制 and 复制为 置入代码: the clipboard's text for `bytes`.
 std::string CopyBytesCommand(std::span<const std::uint8_t> bytes, ByteFormat format);
+
+// What the buttons remember between clicks, for one form: the upper area's
+// text when the lower area's text was last listed from it. 字节集转汇编
+// lists the lower text from the upper literal; 汇编转字节集 writes the
+// literal of the lower text into the upper area (and rewrites the lower
+// text's moved targets), so that the lower text is again the listing of the
+// upper one. While the upper area still holds exactly that text, the next
+// 汇编转字节集 takes it as the original, however the lower text was edited;
+// once the upper text changed in any other way (typed, pasted), the window
+// does not know, and the bytes are an original only when they belong.
+class TFormCommandState {
+public:
+  TFormUpdate ByteSetToAssembly(std::string_view upperText, const ListingOptions& options);
+  TFormUpdate AssemblyToByteSet(std::string_view upperText, std::string_view lowerText,
+                                const ListingOptions& options);
+
+private:
+  std::optional<std::string> FListedFrom;
+};
 
 } // namespace bytesetasm

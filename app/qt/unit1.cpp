@@ -23,11 +23,11 @@ std::string Utf8Text(TcxMemo& memo) {
 } // namespace
 
 void TForm1::scButton1Click(QWidget* /*Sender*/) {
-  ApplyUpdate(ByteSetToAssemblyCommand(Utf8Text(*cxMemo1), FConversion));
+  ApplyUpdate(FCommands.ByteSetToAssembly(Utf8Text(*cxMemo1), FConversion));
 }
 
 void TForm1::scButton2Click(QWidget* /*Sender*/) {
-  ApplyUpdate(AssemblyToByteSetCommand(Utf8Text(*cxMemo1), Utf8Text(*cxMemo2), FConversion));
+  ApplyUpdate(FCommands.AssemblyToByteSet(Utf8Text(*cxMemo1), Utf8Text(*cxMemo2), FConversion));
 }
 
 QMenu* TForm1::CreateUpperMenu(const QPoint& at) {

@@ -79,6 +79,8 @@ private:
   void ApplyUpdate(const TFormUpdate& update);
 
   ListingOptions FConversion;
+  // Which upper text the lower one was last listed from.
+  TFormCommandState FCommands;
   // The bytes of the literal the last 汇编转字节集 wrote.
   std::optional<std::vector<std::uint8_t>> FLastBytes;
 };

@@ -149,11 +149,12 @@ TForm1::~TForm1() {
 }
 
 void TForm1::scButton1Click(HWND /*Sender*/) {
-  ApplyUpdate(ByteSetToAssemblyCommand(TextAreaText(cxMemo1), FConversion));
+  ApplyUpdate(FCommands.ByteSetToAssembly(TextAreaText(cxMemo1), FConversion));
 }
 
 void TForm1::scButton2Click(HWND /*Sender*/) {
-  ApplyUpdate(AssemblyToByteSetCommand(TextAreaText(cxMemo1), TextAreaText(cxMemo2), FConversion));
+  ApplyUpdate(
+      FCommands.AssemblyToByteSet(TextAreaText(cxMemo1), TextAreaText(cxMemo2), FConversion));
 }
 
 void TForm1::PasteHex() {

@@ -63,6 +63,8 @@ private:
   void AlignControls();
 
   ListingOptions FConversion;
+  // Which upper text the lower one was last listed from.
+  TFormCommandState FCommands;
   HWND FHandle = nullptr;
   HFONT FFont = nullptr;
   UINT FDpi = USER_DEFAULT_SCREEN_DPI;

@@ -129,6 +129,92 @@ TEST(FormCommandsAssembly, UpperAreaThatIsNoOriginalIsNotUsed) {
             "已不按原字节集汇编");
 }
 
+// The form's command state: a literal listed by 字节集转汇编, the listing
+// then edited so heavily that its bytes no longer seem to belong. The padding
+// instruction (8D 74 26 00, lea esi, [esi + eiz*1 + 0]) keeps its bytes only
+// when the literal is taken as the original; otherwise the shortest form
+// (8D 36) is assembled and the box says why.
+constexpr std::string_view kPaddedLiteral = "{ 141, 116, 38, 0, 64, 64, 64, 64, 195 }\r\n";
+constexpr std::string_view kHeavilyEdited =
+    "lea  esi, [esi]\r\ndec ecx\r\ndec ecx\r\ndec ecx\r\ndec ecx\r\nret  \r\n";
+constexpr std::string_view kKeptPadding = "{ 141, 116, 38, 0, 73, 73, 73, 73, 195 }\r\n";
+constexpr std::string_view kNotBelongingBox =
+    "上方的字节集不是这段汇编的原字节集：其 6 条指令中只有 2 条的行保留在汇编中，"
+    "已不按原字节集汇编";
+
+// Whether 汇编转字节集 took the upper area as the original of kHeavilyEdited.
+void ExpectOriginalTaken(const TFormUpdate& update, bool taken) {
+  if (taken) {
+    EXPECT_EQ(update.upperText, kKeptPadding);
+    EXPECT_FALSE(update.box);
+  } else {
+    EXPECT_EQ(update.upperText, "{ 141, 54, 73, 73, 73, 73, 195 }\r\n");
+    ASSERT_TRUE(update.box);
+    EXPECT_EQ(update.box->text, kNotBelongingBox);
+  }
+}
+
+// Without the state the upper area is checked: these bytes do not belong.
+TEST(FormCommandState, UnknownUpperAreaIsChecked) {
+  ExpectOriginalTaken(ToByteSet(kPaddedLiteral, kHeavilyEdited), false);
+  TFormCommandState state;
+  ExpectOriginalTaken(state.AssemblyToByteSet(kPaddedLiteral, kHeavilyEdited, {}), false);
+}
+
+TEST(FormCommandState, UpperAreaListedFromIsTheOriginal) {
+  TFormCommandState state;
+  const TFormUpdate listing = state.ByteSetToAssembly(kPaddedLiteral, {});
+  ASSERT_EQ(listing.lowerText,
+            "lea  esi, [esi]\r\ninc  eax\r\ninc  eax\r\ninc  eax\r\ninc  eax\r\nret  \r\n");
+  // An assembly error changes neither area, and the literal stays the
+  // original of the corrected listing.
+  EXPECT_TRUE(state.AssemblyToByteSet(kPaddedLiteral, "mvo\r\n", {}).box);
+  ExpectOriginalTaken(state.AssemblyToByteSet(kPaddedLiteral, kHeavilyEdited, {}), true);
+}
+
+// The literal 汇编转字节集 wrote is the original of the lower text again, with
+// its moved targets rewritten: a second heavy edit keeps the padding too.
+TEST(FormCommandState, LiteralWrittenIsTheOriginalOfTheNextClick) {
+  TFormCommandState state;
+  const std::string literal = "{ 235, 4, 141, 116, 38, 0, 195 }\r\n";
+  ASSERT_EQ(state.ByteSetToAssembly(literal, {}).lowerText,
+            "jmp  6\r\nlea  esi, [esi]\r\nret  \r\n");
+  const TFormUpdate first = state.AssemblyToByteSet(
+      literal,
+      "jmp  6\r\nlea  esi, [esi]\r\ninc  eax\r\ninc  eax\r\ninc  eax\r\ninc  eax\r\nret  \r\n", {});
+  ASSERT_EQ(first.upperText, "{ 235, 8, 141, 116, 38, 0, 64, 64, 64, 64, 195 }\r\n");
+  ASSERT_EQ(
+      first.lowerText,
+      "jmp  0xa\r\nlea  esi, [esi]\r\ninc  eax\r\ninc  eax\r\ninc  eax\r\ninc  eax\r\nret  \r\n");
+  const std::string edited =
+      "jmp  0xa\r\nlea  esi, [esi]\r\ndec  ecx\r\ndec  ecx\r\ndec  ecx\r\ndec  ecx\r\nret  \r\n";
+  // Three of seven lines kept: an upper area the window knows nothing of is
+  // refused.
+  ASSERT_TRUE(ToByteSet(*first.upperText, edited).box);
+  const TFormUpdate second = state.AssemblyToByteSet(*first.upperText, edited, {});
+  EXPECT_EQ(second.upperText, "{ 235, 8, 141, 116, 38, 0, 73, 73, 73, 73, 195 }\r\n");
+  EXPECT_FALSE(second.box);
+}
+
+// Once the upper text changed in another way the window does not know, and
+// the check applies again; nor after a listing failed, even when the literal
+// is then put back as it was.
+TEST(FormCommandState, UpperAreaChangedOtherwiseIsCheckedAgain) {
+  TFormCommandState typed;
+  typed.ByteSetToAssembly(kPaddedLiteral, {});
+  std::string changed(kPaddedLiteral);
+  changed.insert(changed.size() - 4, ", 144");
+  const TFormUpdate update = typed.AssemblyToByteSet(changed, kHeavilyEdited, {});
+  EXPECT_EQ(update.upperText, "{ 141, 54, 73, 73, 73, 73, 195 }\r\n");
+  ASSERT_TRUE(update.box);
+  EXPECT_EQ(update.box->kind, TFormBoxKind::Warning);
+
+  TFormCommandState failed;
+  failed.ByteSetToAssembly(kPaddedLiteral, {});
+  EXPECT_TRUE(failed.ByteSetToAssembly("{ x }\r\n", {}).box);
+  ExpectOriginalTaken(failed.AssemblyToByteSet(kPaddedLiteral, kHeavilyEdited, {}), false);
+}
+
 struct SelectionRow {
   const char* name;
   TFormUpdate (*command)(std::string_view upper, std::string_view lower);
@@ -157,6 +243,10 @@ const SelectionRow kSelectionRows[] = {
     {"column past the end of the line", ToByteSet, "", "nop\r\nmov eax,\r\n", TFormArea::Lower, 13,
      13},
     {"lone LF and lone CR end lines", ToByteSet, "", "nop\nnop\rmvo", TFormArea::Lower, 11, 8},
+    // CR then CR LF, and LF then CR: two line ends each, as the assembler
+    // counts them.
+    {"CR before CR LF, LF before CR", ToByteSet, "", "nop\r\r\nnop\n\rmvo eax\r\n",
+     TFormArea::Lower, 18, 11},
     {"last line without a line break", ToByteSet, "{ 1 }\r\n", "nop\r\nmvo eax", TFormArea::Lower,
      12, 5},
 };

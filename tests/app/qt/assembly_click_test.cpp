@@ -138,6 +138,42 @@ private slots:
     QCOMPARE(boxes.Boxes().size(), 0u);
   }
 
+  // The window listed the lower area from the upper one: the literal is the
+  // original however heavily the listing is edited (the padding keeps its
+  // bytes, 8D 74 26 00, and no box), until the user types into the upper
+  // area; then its bytes are checked and, no longer belonging, not used.
+  void listedUpperAreaIsTheOriginalUntilTyped() {
+    RecordedBoxes boxes;
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.cxMemo1->Lines().SetText(QStringLiteral("{ 141, 116, 38, 0, 64, 64, 64, 64, 195 }\r\n"));
+    form.scButton1->click();
+    QString listing = form.cxMemo2->Lines().Text();
+    listing.replace(QStringLiteral("inc  eax"), QStringLiteral("dec  ecx"));
+    form.cxMemo2->Lines().SetText(listing);
+
+    QTest::mouseClick(form.scButton2, Qt::LeftButton);
+    QCOMPARE(form.cxMemo1->Lines().Text(),
+             QStringLiteral("{ 141, 116, 38, 0, 73, 73, 73, 73, 195 }\r\n"));
+    QCOMPARE(boxes.Boxes().size(), 0u);
+
+    form.cxMemo1->setFocus();
+    QTest::keyClick(form.cxMemo1, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(form.cxMemo1, Qt::Key_Right);
+    QTest::keyClick(form.cxMemo1, Qt::Key_Right);
+    // Eight instructions in front: the listing keeps six of fourteen.
+    QTest::keyClicks(form.cxMemo1, QStringLiteral("64, ").repeated(8));
+    QCOMPARE(form.cxMemo1->Lines().Text(),
+             QStringLiteral("{ ") + QStringLiteral("64, ").repeated(8) +
+                 QStringLiteral("141, 116, 38, 0, 73, 73, 73, 73, 195 }\r\n"));
+    QTest::mouseClick(form.scButton2, Qt::LeftButton);
+    QCOMPARE(form.cxMemo1->Lines().Text(), QStringLiteral("{ 141, 54, 73, 73, 73, 73, 195 }\r\n"));
+    QCOMPARE(boxes.Boxes().size(), 1u);
+    QCOMPARE(boxes.Boxes()[0].icon, QMessageBox::Warning);
+    QVERIFY(boxes.Boxes()[0].text.startsWith(QStringLiteral("上方的字节集不是这段汇编的原字节集")));
+  }
+
   // The rewritten targets are one undo step of the lower area.
   void rewrittenTargetsUndoInOneStep() {
     RecordedBoxes boxes;
