@@ -615,6 +615,29 @@ TEST(Win32Form, SecondAssemblyClickAfterAnEdit) {
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+// The window listed the lower area from the upper one: the literal is the
+// original however heavily the listing is edited (the padding keeps its
+// bytes, 8D 74 26 00, and no box), until another literal is put in the upper
+// area; then its bytes are checked and, no longer belonging, not used.
+TEST(Win32Form, ListedUpperAreaIsTheOriginalUntilChanged) {
+  RecordedBoxes boxes;
+  TForm1 form;
+  SetTextAreaText(form.cxMemo1, "{ 141, 116, 38, 0, 64, 64, 64, 64, 195 }\r\n");
+  Click(form.scButton1);
+  const std::string edited =
+      "lea  esi, [esi]\r\ndec  ecx\r\ndec  ecx\r\ndec  ecx\r\ndec  ecx\r\nret  \r\n";
+  SetTextAreaText(form.cxMemo2, edited);
+  Click(form.scButton2);
+  EXPECT_EQ(TextAreaText(form.cxMemo1), "{ 141, 116, 38, 0, 73, 73, 73, 73, 195 }\r\n");
+  EXPECT_TRUE(boxes.Boxes().empty());
+
+  SetTextAreaText(form.cxMemo1, "{ 64, 64, 64, 64, 64, 64, 64, 64, 141, 116, 38, 0, 195 }\r\n");
+  Click(form.scButton2);
+  EXPECT_EQ(TextAreaText(form.cxMemo1), "{ 141, 54, 73, 73, 73, 73, 195 }\r\n");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].icon, static_cast<UINT>(MB_ICONWARNING));
+}
+
 // The text a click replaces comes back with the editor's undo (Ctrl+Z).
 TEST(Win32Form, ClickIsOneUndoStep) {
   TForm1 form;
