@@ -14,26 +14,46 @@
 #include "asm/internal/target_rewrites.h"
 #include "asm/internal/verifier.h"
 
+#include <algorithm>
+
 namespace bytesetasm::assembler {
 
 namespace {
 
 std::optional<AssemblyError> FitError(const OriginalCode& original) {
-  AssemblyError error;
-  switch (original.Fit()) {
-  case OriginalFit::Belongs:
+  if (original.Fit() == OriginalFit::Belongs) {
     return std::nullopt;
-  case OriginalFit::FewLinesInCommon:
-    error.reason = AssemblyErrorReason::OriginalFewLinesInCommon;
-    error.detail =
-        std::to_string(original.KeptCount()) + " " + std::to_string(original.InstructionCount());
-    break;
-  case OriginalFit::BranchesDisagree:
-    error.reason = AssemblyErrorReason::OriginalBranchesDisagree;
-    error.detail = std::to_string(original.DisagreeingBranches());
-    break;
   }
+  AssemblyError error;
+  error.reason = AssemblyErrorReason::OriginalBranchesOutside;
+  error.detail = std::to_string(original.BranchesOutside());
   return error;
+}
+
+// A number the user wrote inside an original instruction that no original
+// branch goes into, in a text that reads as the listing of its own bytes
+// (assembled alone, every numeric target starts a line, and this one lies
+// in the code): the text was listed from other bytes, and that is the error
+// to give.
+std::optional<AssemblyError> ListedFromOtherBytes(std::string_view source,
+                                                  const AssemblyOptions& options,
+                                                  const Layout& layout) {
+  const AssemblyError& error = *layout.readError;
+  if (!layout.unreachedTarget) {
+    return std::nullopt;
+  }
+  const AssemblyResult alone = Assemble(source, options.address);
+  const std::uint64_t target = *layout.unreachedTarget;
+  if (alone.error || target < options.address || target - options.address >= alone.bytes.size() ||
+      std::any_of(alone.warnings.begin(), alone.warnings.end(), [](const AssemblyWarning& w) {
+        return w.kind == AssemblyWarningKind::TargetInside;
+      })) {
+    return std::nullopt;
+  }
+  AssemblyError misfit;
+  misfit.reason = AssemblyErrorReason::OriginalListedFromOtherBytes;
+  misfit.detail = std::to_string(error.line) + " " + AddressText(target);
+  return misfit;
 }
 
 AssemblyResult Failed(const AssemblyError& error) {
@@ -69,6 +89,12 @@ AssemblyResult Assemble(std::string_view source, const AssemblyOptions& options)
     return Failed(*layout.error);
   }
   if (layout.readError) {
+    if (original && !options.originalBelongs) {
+      if (const std::optional<AssemblyError> misfit =
+              ListedFromOtherBytes(source, options, layout)) {
+        return Failed(*misfit);
+      }
+    }
     return Failed(*layout.readError);
   }
   // The branches written checked once more, then the bytes.
@@ -77,7 +103,7 @@ AssemblyResult Assemble(std::string_view source, const AssemblyOptions& options)
   }
   AssemblyResult result;
   WriteBytes(layout, result.bytes);
-  result.warnings = Warnings(layout, options.placed);
+  result.warnings = Warnings(layout, options.placed, options.originalBelongs);
   result.rewrites = TargetRewrites(layout, source);
   return result;
 }
