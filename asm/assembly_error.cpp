@@ -61,6 +61,13 @@ constexpr ReasonText kReasonTexts[] = {
      "literal, or listed at another --address?)",
      "上方的字节集不是这段汇编的原字节集：第 {0} 行跳转到 "
      "{1}，该处是这段汇编中一行的开头，却不是原字节集中保留下来的指令"},
+    {OriginalReadsOtherwise, false,
+     "the original bytes do not belong to this text: its numbers fit its own lines, as a listing "
+     "of other bytes, and line {0} with its target {1} would bind to the original's instructions "
+     "elsewhere (another literal, or listed at another --address?)",
+     "上方的字节集不是这段汇编的原字节集：汇编中的跳转目标与它自己的各行相符，像是别的字节集的反汇"
+     "编；"
+     "按原字节集，第 {0} 行的目标 {1} 会落到别处的指令上"},
     {BranchCheckFailed, false,
      "internal error: the branch written does not reach its target {d} (nothing was written; "
      "please report this text)",
@@ -191,7 +198,8 @@ std::string Filled(std::string_view text, const std::string& detail) {
 } // namespace
 
 bool OriginalDoesNotBelong(AssemblyErrorReason reason) {
-  return reason == OriginalBranchesOutside || reason == OriginalListedFromOtherBytes;
+  return reason == OriginalBranchesOutside || reason == OriginalListedFromOtherBytes ||
+         reason == OriginalReadsOtherwise;
 }
 
 std::string EnglishReason(const AssemblyError& error) {

@@ -34,6 +34,10 @@ enum class AssemblyErrorReason {
   // reads as a listing of its own bytes. detail: the line and the target,
   // "1 0x4".
   OriginalListedFromOtherBytes,
+  // Nothing in the text reads the original's way only, and assembled alone
+  // it is the listing of its own, other bytes. detail: the first line with a
+  // number of the user's own and that number, "3 0x1f".
+  OriginalReadsOtherwise,
   // A written branch, decoded again, does not reach the target the layout
   // chose: a fault of the assembler, never written out.
   BranchCheckFailed,

@@ -28,11 +28,6 @@ enum class AssemblyWarningKind : std::uint8_t {
   // is assembled anew to other bytes than the original ones the kept line
   // keeps: the match could have kept either.
   CopyAssembledAnew,
-  // A number written in a line of the user's own, read as the original's
-  // address: that instruction is now line targetLine, while in the new code
-  // the number is the address of line otherLine, and nothing in the text
-  // tells which it means (it may be listed from other bytes).
-  TargetReadTwoWays,
   // A line (line) has other bytes than an original instruction with its
   // text whose line is gone (target: that one's address): the line may be
   // that instruction, moved or copied.

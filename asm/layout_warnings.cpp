@@ -1,7 +1,5 @@
 #include "asm/internal/layout_warnings.h"
 
-#include "asm/internal/relative_branch.h"
-
 #include <algorithm>
 #include <string>
 
@@ -131,54 +129,6 @@ void AddCopyWarnings(const Layout& layout, std::size_t i, std::vector<AssemblyWa
   }
 }
 
-// The line of bytes that starts at `address` in the new code, if one does.
-std::optional<std::size_t> LineStartingAt(const Layout& layout, std::uint64_t address) {
-  const auto begin = layout.addresses.begin();
-  const auto end = begin + static_cast<std::ptrdiff_t>(layout.count);
-  // Past 2^32 the addresses laid out go on, while numbers wrap.
-  for (const std::uint64_t at : {address, address + (std::uint64_t{1} << 32)}) {
-    for (auto line = std::lower_bound(begin, end, at); line != end && *line == at; ++line) {
-      const auto index = static_cast<std::size_t>(line - begin);
-      if (layout.items[index].size != 0) {
-        return index;
-      }
-    }
-  }
-  return std::nullopt;
-}
-
-// A number the user wrote in a line of their own is read as the original's
-// address, which may now stand elsewhere; when that number also starts
-// another line of the new code, it reads both ways. The text tells which it
-// means when some line reads only the original's way: a kept branch whose
-// target moved (the original's own line and number), or a written number
-// that starts no line of the new code. Only where nothing tells is the
-// choice said, at each such line.
-void AddTwoWayReadings(const Layout& layout, std::vector<AssemblyWarning>& warnings) {
-  std::vector<AssemblyWarning> twoWays;
-  for (const Branch& branch : layout.branches) {
-    if (!branch.numeric || branch.targetLine == kNoLine) {
-      continue;
-    }
-    const std::uint64_t reached = layout.TargetOf(branch);
-    if (reached == Wrapped(branch.written)) {
-      continue; // both readings agree
-    }
-    const std::optional<std::size_t> other = LineStartingAt(layout, Wrapped(branch.written));
-    if (branch.original != kNoLine || !other) {
-      return; // the original's way is the only reading here
-    }
-    AssemblyWarning warning;
-    warning.line = static_cast<int>(branch.line) + 1;
-    warning.kind = AssemblyWarningKind::TargetReadTwoWays;
-    warning.target = branch.written;
-    warning.targetLine = static_cast<int>(branch.targetLine) + 1;
-    warning.otherLine = static_cast<int>(*other) + 1;
-    twoWays.push_back(std::move(warning));
-  }
-  warnings.insert(warnings.end(), twoWays.begin(), twoWays.end());
-}
-
 } // namespace
 
 std::optional<AssemblyWarning> OperandSizeWarning(std::size_t line, const Instruction& in) {
@@ -228,7 +178,7 @@ void AddReadingWarnings(std::size_t line, const Statement& statement,
   }
 }
 
-std::vector<AssemblyWarning> Warnings(const Layout& layout, bool placed, bool originalBelongs) {
+std::vector<AssemblyWarning> Warnings(const Layout& layout, bool placed) {
   std::vector<AssemblyWarning> warnings = layout.warnings;
   for (const Branch& branch : layout.branches) {
     if (!branch.numeric) {
@@ -248,10 +198,6 @@ std::vector<AssemblyWarning> Warnings(const Layout& layout, bool placed, bool or
   if (layout.original != nullptr) {
     for (std::size_t i = 0; i < layout.count; ++i) {
       AddCopyWarnings(layout, i, warnings);
-    }
-    // Known to be listed from the original: its numbers are its addresses.
-    if (!originalBelongs) {
-      AddTwoWayReadings(layout, warnings);
     }
   }
   std::stable_sort(

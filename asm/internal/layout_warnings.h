@@ -2,9 +2,8 @@
 // hand-written pusha and its kin, found while reading; and, once the layout
 // is settled, numeric branch targets inside instructions or bound to
 // original lines that moved, were rewritten among several or have copies
-// the match could have kept instead, numbers written in new lines that read
-// as the original's address and as another line of the new code, and new
-// lines that repeat a kept line's text with other bytes.
+// the match could have kept instead, and new lines that repeat a kept line's
+// text with other bytes.
 #pragma once
 
 #include "asm/assembly_warning.h"
@@ -27,9 +26,7 @@ void AddReadingWarnings(std::size_t line, const Statement& statement,
 
 // The layout's warnings, those found while reading among them, in line
 // order. `placed`: the user placed the code at its address, so branches out
-// of it are not warned about. `originalBelongs`: the text is known to be
-// listed from the original, so a number written in a new line is the
-// original's address and reads no other way.
-std::vector<AssemblyWarning> Warnings(const Layout& layout, bool placed, bool originalBelongs);
+// of it are not warned about.
+std::vector<AssemblyWarning> Warnings(const Layout& layout, bool placed);
 
 } // namespace bytesetasm::assembler
