@@ -2,8 +2,8 @@
 
 #include "rtl/message_quote.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 
 namespace bytesetasm::assembler {
@@ -45,14 +45,29 @@ constexpr ReasonText kReasonTexts[] = {
     {TargetInsideLostInstruction, false,
      "branch target {0} is inside the instruction at {1}, whose line was deleted or rewritten",
      "跳转目标 {0} 位于 {1} 处的指令内部，而该指令所在的行已被删除或改写"},
-    {OriginalFewLinesInCommon, false,
-     "the original bytes do not belong to this text: only {0} of their {1} instructions keep "
-     "their line (another literal, or listed at another --address?)",
-     "上方的字节集不是这段汇编的原字节集：其 {1} 条指令中只有 {0} 条的行保留在汇编中"},
-    {OriginalBranchesDisagree, false,
-     "the original bytes do not belong to this text: {0} branches where the original has "
-     "branches go elsewhere (another literal, or listed at another --address?)",
-     "上方的字节集不是这段汇编的原字节集：汇编中有 {0} 处跳转与原字节集同一位置的跳转目标不同"},
+    {TargetInsideOriginalInstruction, false,
+     "branch target {0} is inside the original's instruction at {1}, which no branch of the "
+     "original goes into (use a label, or an instruction's address)",
+     "跳转目标 {0} 位于原字节集 {1} "
+     "处的指令内部，而原字节集中没有跳转到那里（请使用标号或指令的地址）"},
+    {OriginalBranchesOutside, false,
+     "the original bytes do not belong to this text: {0} branches where the original's branches "
+     "stand go outside its code (another literal, or listed at another --address?)",
+     "上方的字节集不是这段汇编的原字节集：汇编中有 {0} "
+     "处跳转与原字节集同一位置的跳转目标落在原字节集之外"},
+    {OriginalListedFromOtherBytes, false,
+     "the original bytes do not belong to this text: line {0} branches to {1}, which starts a "
+     "line of this text but no instruction of the original that the text keeps (another "
+     "literal, or listed at another --address?)",
+     "上方的字节集不是这段汇编的原字节集：第 {0} 行跳转到 "
+     "{1}，该处是这段汇编中一行的开头，却不是原字节集中保留下来的指令"},
+    {OriginalReadsOtherwise, false,
+     "the original bytes do not belong to this text: its numbers fit its own lines, as a listing "
+     "of other bytes, and line {0} with its target {1} would bind to the original's instructions "
+     "elsewhere (another literal, or listed at another --address?)",
+     "上方的字节集不是这段汇编的原字节集：汇编中的跳转目标与它自己的各行相符，像是别的字节集的反汇"
+     "编；"
+     "按原字节集，第 {0} 行的目标 {1} 会落到别处的指令上"},
     {BranchCheckFailed, false,
      "internal error: the branch written does not reach its target {d} (nothing was written; "
      "please report this text)",
@@ -181,6 +196,11 @@ std::string Filled(std::string_view text, const std::string& detail) {
 }
 
 } // namespace
+
+bool OriginalDoesNotBelong(AssemblyErrorReason reason) {
+  return reason == OriginalBranchesOutside || reason == OriginalListedFromOtherBytes ||
+         reason == OriginalReadsOtherwise;
+}
 
 std::string EnglishReason(const AssemblyError& error) {
   const ReasonText* row = FindReasonText(error);

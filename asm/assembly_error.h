@@ -23,11 +23,21 @@ enum class AssemblyErrorReason {
   // A target inside an original instruction whose line was deleted or
   // rewritten. detail: the target's address and the instruction's, "0x7 0x6".
   TargetInsideLostInstruction,
-  // The original does not belong to the text (line 0: not about one line).
-  // detail: "K N", K of its N instructions keep their line.
-  OriginalFewLinesInCommon,
-  // detail: "D", D branches in the places of the original's go elsewhere.
-  OriginalBranchesDisagree,
+  // A target inside an original instruction that no original branch goes
+  // into. detail: the target's address and the instruction's, "0x4 0x3".
+  TargetInsideOriginalInstruction,
+  // The original does not belong to the text (line 0: not about one line;
+  // OriginalDoesNotBelong tells these reasons).
+  // detail: "D", D branches in the places of the original's go outside it.
+  OriginalBranchesOutside,
+  // A branch's number binds to no kept original instruction, and the text
+  // reads as a listing of its own bytes. detail: the line and the target,
+  // "1 0x4".
+  OriginalListedFromOtherBytes,
+  // Nothing in the text reads the original's way only, and assembled alone
+  // it is the listing of its own, other bytes. detail: the first line with a
+  // number of the user's own and that number, "3 0x1f".
+  OriginalReadsOtherwise,
   // A written branch, decoded again, does not reach the target the layout
   // chose: a fault of the assembler, never written out.
   BranchCheckFailed,
@@ -76,6 +86,10 @@ struct AssemblyError {
   AssemblyErrorReason reason = AssemblyErrorReason::NoEncoding;
   std::string detail;
 };
+
+// The reasons that say the original bytes given do not belong to the text:
+// the text is to be assembled without them, or with the right ones.
+bool OriginalDoesNotBelong(AssemblyErrorReason reason);
 
 // The reason alone, e.g. "unknown instruction 'mvo'".
 std::string EnglishReason(const AssemblyError& error);

@@ -13,19 +13,20 @@ enum class AssemblyWarningKind : std::uint8_t {
   // is where the written address pointed only if nothing before it changed
   // length. targetLine: the instruction it is inside.
   TargetInside,
-  // The original instruction at a branch target was rewritten in place: the
-  // branch goes to the line that took its place (targetLine).
+  // The original instruction at a branch target was rewritten in place among
+  // several: the branch goes to the line that took its place (targetLine).
   TargetRewritten,
-  // A branch goes to a kept line (targetLine) whose text a new line repeats
-  // (otherLine).
+  // A branch goes to a kept line (targetLine) whose text a new line next to
+  // it repeats (otherLine): the match could have kept either.
   TargetHasCopy,
   // A branch follows its target's line (targetLine), found elsewhere in the
   // text: moved, or a copy standing where the line is gone.
   TargetMoved,
   // A target inside a kept instruction (targetLine) whose bytes changed.
   TargetInsideChanged,
-  // A new line (line) says what a kept line (otherLine) says, but is
-  // assembled anew to other bytes than the original ones the kept line keeps.
+  // A new line (line) next to a kept line (otherLine) says what it says, but
+  // is assembled anew to other bytes than the original ones the kept line
+  // keeps: the match could have kept either.
   CopyAssembledAnew,
   // A line (line) has other bytes than an original instruction with its
   // text whose line is gone (target: that one's address): the line may be

@@ -112,7 +112,11 @@ private:
       return true;
     }
     const TargetBinding binding = FLayout.original->Resolve(target);
+    if (binding.kind == TargetKind::InsideUnreached) {
+      FLayout.unreachedTarget = target;
+    }
     branch.bound = binding.kind;
+    branch.boundGuessed = binding.guessed;
     branch.boundMoved = binding.moved;
     branch.boundInstruction = binding.instruction;
     switch (binding.kind) {
@@ -133,6 +137,12 @@ private:
       const std::string detail =
           AddressText(target) + " " + AddressText(FLayout.original->AddressOf(binding.instruction));
       ReadFailed(i, {offset, AssemblyErrorReason::TargetInsideLostInstruction, detail});
+      return false;
+    }
+    case TargetKind::InsideUnreached: {
+      const std::string detail =
+          AddressText(target) + " " + AddressText(FLayout.original->AddressOf(binding.instruction));
+      ReadFailed(i, {offset, AssemblyErrorReason::TargetInsideOriginalInstruction, detail});
       return false;
     }
     }

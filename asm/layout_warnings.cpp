@@ -58,8 +58,11 @@ std::optional<AssemblyWarning> BranchWarning(const Layout& layout, const Branch&
     }
     break;
   case TargetKind::Rewritten:
-    warning.kind = AssemblyWarningKind::TargetRewritten;
-    return warning;
+    if (branch.boundGuessed) {
+      warning.kind = AssemblyWarningKind::TargetRewritten;
+      return warning;
+    }
+    break;
   case TargetKind::Inside:
     if (branch.boundMoved) {
       warning.kind = AssemblyWarningKind::TargetMoved;
@@ -72,6 +75,7 @@ std::optional<AssemblyWarning> BranchWarning(const Layout& layout, const Branch&
     break;
   case TargetKind::Deleted:
   case TargetKind::InsideLost:
+  case TargetKind::InsideUnreached:
     break;
   }
   return std::nullopt;
@@ -106,8 +110,7 @@ void AddCopyWarnings(const Layout& layout, std::size_t i, std::vector<AssemblyWa
   const OriginalCode& original = *layout.original;
   const std::uint32_t copy = original.CopyOf(i);
   if (copy != OriginalCode::kNone && original.KeptBy(i) == OriginalCode::kNone &&
-      (original.CopyBytesVary(i) ||
-       !SameBytes(layout, i, original.BytesOf(original.KeptBy(copy))))) {
+      !SameBytes(layout, i, original.BytesOf(original.KeptBy(copy)))) {
     AssemblyWarning warning;
     warning.line = static_cast<int>(i) + 1;
     warning.kind = AssemblyWarningKind::CopyAssembledAnew;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace bytesetasm::assembler {
@@ -180,8 +181,10 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
   // The original's instructions and their texts, as the conversion lists them.
   OriginalListing listing(bytes, address, lines, FInstructions);
   listing.Run();
-  // Targets find their instruction by address.
+  // Targets find their instruction by address; inner addresses only where
+  // an original branch goes.
   IndexStarts();
+  IndexTargetsWithin();
   // The lines equal from the start keep their instructions without a match.
   const std::size_t same = listing.Same();
   KeepSameStart(same);
@@ -196,6 +199,7 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
   // lost instruction had.
   FindCopies(lines);
   FindOtherBytes(lines, same, original);
+  DoubtReplacements(lines, same, original);
   // Whether the text was listed from these bytes at all.
   JudgeFit(lines, same, original);
 }
@@ -312,117 +316,157 @@ void OriginalCode::ReplaceInPlace(std::span<const std::uint32_t> newLines,
   if (newLines.size() > kMostReplacedLines || goneLines.size() > kMostReplacedLines) {
     return;
   }
+  // One line rewritten is no guess: nothing else stands where it stood.
+  const LineFate fate =
+      newLines.size() == 1 && goneLines.size() == 1 ? LineFate::ReplacedOne : LineFate::Replaced;
   for (std::size_t k = 0; k < newLines.size() && k < goneLines.size(); ++k) {
     FLineOf[goneLines[k]] = newLines[k];
-    FFate[goneLines[k]] = LineFate::Replaced;
+    FFate[goneLines[k]] = fate;
   }
 }
 
-// The texts of the lines that are not kept, each with its first line, the
-// first kept line with that text and whether the kept lines' bytes differ.
-struct OriginalCode::CopyIndex {
-  struct Added {
-    std::uint32_t line = kNone; // the first line that is not kept
-    std::uint32_t kept = kNone; // the first kept line
-    bool bytesVary = false;     // the kept lines' original bytes differ
-  };
-  std::unordered_map<std::string_view, Added, NameHash> added;
-};
-
-// Lines that are not kept but say what a kept line says: which of them keeps
-// the original bytes, and which one a branch goes to, is a choice to tell.
+// A new line next to a kept line of the same text, with only new or blank
+// lines between them: the match could as well have kept the new one (a line
+// duplicated, or one inserted beside its like). Further away, keeping the
+// other one would lose a kept line between them, so the match is sure.
 void OriginalCode::FindCopies(std::span<const std::string_view> lines) {
-  CopyIndex copies;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view code = CodeOf(lines[i]);
-    if (FKept[i] == kNone && !code.empty()) {
-      copies.added.emplace(code, CopyIndex::Added{static_cast<std::uint32_t>(i)});
-    }
-  }
-  if (copies.added.empty()) {
-    return;
-  }
-  MarkKeptCopied(lines, copies);
-  if (!FCopy.empty()) {
-    MarkAddedCopies(lines, copies);
-  }
-}
-
-// A kept line with a new line's text: the copy is that new line.
-void OriginalCode::MarkKeptCopied(std::span<const std::string_view> lines, CopyIndex& copies) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (FKept[i] == kNone) {
-      continue;
-    }
-    const auto found = copies.added.find(CodeOf(lines[i]));
-    if (found == copies.added.end()) {
-      continue;
-    }
-    CopyIndex::Added& copy = found->second;
+  const auto pair = [&](std::size_t added, std::size_t kept) {
     if (FCopy.empty()) {
       FCopy.assign(lines.size(), kNone);
     }
-    FCopy[i] = copy.line;
-    if (copy.kept == kNone) {
-      copy.kept = static_cast<std::uint32_t>(i);
-    } else {
-      const std::span<const std::uint8_t> first = BytesOf(FKept[copy.kept]);
-      const std::span<const std::uint8_t> these = BytesOf(FKept[i]);
-      copy.bytesVary =
-          copy.bytesVary || !std::equal(first.begin(), first.end(), these.begin(), these.end());
+    FCopy[added] = static_cast<std::uint32_t>(kept);
+    if (FCopy[kept] == kNone) {
+      FCopy[kept] = static_cast<std::uint32_t>(added);
     }
-  }
-}
-
-// A new line with a kept line's text: the copy is the first such kept line,
-// and whether the kept lines' bytes differ is told too.
-void OriginalCode::MarkAddedCopies(std::span<const std::string_view> lines,
-                                   const CopyIndex& copies) {
+  };
+  std::size_t lastKept = SIZE_MAX;
+  std::vector<std::size_t> pending; // new lines since the last kept one
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (FKept[i] != kNone) {
+    const std::string_view code = CodeOf(lines[i]);
+    if (code.empty()) {
       continue;
     }
-    const auto found = copies.added.find(CodeOf(lines[i]));
-    if (found != copies.added.end() && found->second.kept != kNone) {
-      FCopy[i] = found->second.kept;
-      if (found->second.bytesVary) {
-        if (FCopyBytesVary.empty()) {
-          FCopyBytesVary.assign(lines.size(), false);
-        }
-        FCopyBytesVary[i] = true;
+    if (FKept[i] == kNone) {
+      if (lastKept != SIZE_MAX && CodeOf(lines[lastKept]) == code) {
+        pair(i, lastKept);
+      } else {
+        pending.push_back(i);
+      }
+      continue;
+    }
+    for (const std::size_t added : pending) {
+      if (CodeOf(lines[added]) == code) {
+        pair(added, i);
       }
     }
+    pending.clear();
+    lastKept = i;
   }
 }
 
-bool OriginalCode::CopyBytesVary(std::size_t line) const {
-  return !FCopyBytesVary.empty() && FCopyBytesVary[line];
-}
-
-// A line whose text an original instruction that lost its line has too: the
-// line may be that instruction, moved or copied, and if its bytes are other
-// ones, the match chose.
+// A line whose text an original instruction that lost its line has too: a
+// new line may be that instruction, moved or copied; a kept line may be it
+// when nothing kept stands between the two in the original (which of two
+// like lines next to each other was deleted, the text does not say). If
+// their bytes are other ones, the match chose.
 void OriginalCode::FindOtherBytes(std::span<const std::string_view> lines, std::size_t same,
                                   const std::vector<std::string_view>& original) {
+  const auto lostAt = [&](std::size_t i) {
+    return i >= same && FFate[i] != LineFate::Kept && FFate[i] != LineFate::Moved;
+  };
   std::unordered_map<std::string_view, std::uint32_t, NameHash> lost;
   for (std::size_t i = same; i < FInstructions.size(); ++i) {
-    if (FFate[i] == LineFate::Gone || FFate[i] == LineFate::Replaced) {
+    if (lostAt(i)) {
       lost.emplace(original[i - same], static_cast<std::uint32_t>(i));
     }
   }
   if (lost.empty()) {
     return;
   }
-  for (std::size_t i = same; i < lines.size(); ++i) {
-    const auto found = lost.find(CodeOf(lines[i]));
-    if (found == lost.end()) {
-      continue;
-    }
+  const auto note = [&](std::size_t line, std::uint32_t instruction) {
     if (FOtherBytes.empty()) {
       FOtherBytes.assign(lines.size(), kNone);
     }
-    FOtherBytes[i] = found->second;
+    FOtherBytes[line] = instruction;
+  };
+  for (std::size_t i = same; i < lines.size(); ++i) {
+    const std::string_view code = CodeOf(lines[i]);
+    if (FKept[i] == kNone) {
+      if (const auto found = lost.find(code); found != lost.end()) {
+        note(i, found->second);
+      }
+      continue;
+    }
+    const std::uint32_t kept = FKept[i];
+    for (const int step : {-1, 1}) {
+      for (std::int64_t j = static_cast<std::int64_t>(kept) + step;
+           j >= 0 && j < static_cast<std::int64_t>(FInstructions.size()) &&
+           lostAt(static_cast<std::size_t>(j)) && std::abs(j - kept) <= kMostReplacedLines;
+           j += step) {
+        if (original[static_cast<std::size_t>(j) - same] == code) {
+          note(i, static_cast<std::uint32_t>(j));
+          break;
+        }
+      }
+    }
   }
+}
+
+// A line rewritten alone in its place was that line only when the lines
+// around it are the original's, two on each side, its old text stands
+// nowhere else in the text and the new line is no copy of the line next to
+// it. Next to other edits a kept line may be a new one that happens to read
+// like it, an old text that stands elsewhere may be the old line moved (a
+// swap, which the match may bind to another line of that text), and a copy
+// next to its like reads as a line duplicated where the old one was
+// deleted: which line took its place is a guess again.
+void OriginalCode::DoubtReplacements(std::span<const std::string_view> lines, std::size_t same,
+                                     const std::vector<std::string_view>& original) {
+  std::unordered_map<std::string_view, std::uint32_t, NameHash> texts; // text -> a line
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    texts.emplace(CodeOf(lines[i]), static_cast<std::uint32_t>(i));
+  }
+  for (std::size_t i = same; i < FInstructions.size(); ++i) {
+    if (FFate[i] != LineFate::ReplacedOne) {
+      continue;
+    }
+    const auto found = texts.find(original[i - same]);
+    if ((found != texts.end() && found->second != FLineOf[i]) || CopyOf(FLineOf[i]) != kNone ||
+        !KeptAround(lines, FLineOf[i], static_cast<std::uint32_t>(i))) {
+      FFate[i] = LineFate::Replaced;
+    }
+  }
+}
+
+// The two statements before text line `line` and the two after it keep the
+// two original instructions before `instruction` and the two after it, in
+// step; the text's or the original's start or end may stand for them.
+bool OriginalCode::KeptAround(std::span<const std::string_view> lines, std::uint32_t line,
+                              std::uint32_t instruction) const {
+  for (const int step : {-1, 1}) {
+    std::int64_t at = line;
+    std::int64_t expected = instruction;
+    for (int k = 0; k < 2; ++k) {
+      do {
+        at += step;
+      } while (at >= 0 && at < static_cast<std::int64_t>(lines.size()) &&
+               CodeOf(lines[static_cast<std::size_t>(at)]).empty());
+      expected += step;
+      const bool textEnds = at < 0 || at >= static_cast<std::int64_t>(lines.size());
+      const bool originalEnds =
+          expected < 0 || expected >= static_cast<std::int64_t>(FInstructions.size());
+      if (textEnds || originalEnds) {
+        if (textEnds != originalEnds) {
+          return false;
+        }
+        break;
+      }
+      if (FKept[static_cast<std::size_t>(at)] != static_cast<std::uint32_t>(expected)) {
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 std::uint32_t OriginalCode::LostWithTextOf(std::size_t line) const {
@@ -447,29 +491,22 @@ bool SplitTarget(std::string_view code, std::string_view& head, std::uint64_t& t
 
 } // namespace
 
+// A text listed at another address has, where the original's branches
+// stand, branches of the same kind to numbers outside the original's code;
+// a retargeted branch names an instruction of it.
 void OriginalCode::JudgeFit(std::span<const std::string_view> lines, std::size_t same,
                             const std::vector<std::string_view>& original) {
-  std::size_t statements = 0;
-  for (const std::string_view line : lines) {
-    statements += CodeOf(line).empty() ? 0 : 1;
-  }
-  // No bytes bind nothing: an empty original is as good as none.
-  if (!FInstructions.empty() &&
-      (FKeptCount * 2 < FInstructions.size() || FKeptCount * 4 < statements)) {
-    FFit = OriginalFit::FewLinesInCommon;
-    return;
-  }
-  std::size_t agree = 0;
-  std::size_t disagree = 0;
+  std::size_t kept = 0;
+  std::size_t outside = 0;
   for (std::size_t i = 0; i < FInstructions.size(); ++i) {
     if (!FInstructions[i].relativeBranch) {
       continue;
     }
     if (FFate[i] == LineFate::Kept || FFate[i] == LineFate::Moved) {
-      ++agree;
+      ++kept;
       continue;
     }
-    if (FFate[i] != LineFate::Replaced || i < same) {
+    if ((FFate[i] != LineFate::Replaced && FFate[i] != LineFate::ReplacedOne) || i < same) {
       continue;
     }
     std::string_view writtenHead;
@@ -478,22 +515,43 @@ void OriginalCode::JudgeFit(std::span<const std::string_view> lines, std::size_t
     std::uint64_t listed = 0;
     if (SplitTarget(CodeOf(lines[FLineOf[i]]), writtenHead, written) &&
         SplitTarget(original[i - same], originalHead, listed) && writtenHead == originalHead &&
-        written != listed) {
-      ++disagree;
+        Within(listed) && !Within(written)) {
+      ++outside;
     }
   }
-  FDisagreeing = disagree;
-  if (disagree >= 2 && disagree > agree) {
-    FFit = OriginalFit::BranchesDisagree;
+  FOutside = outside;
+  if (outside >= 2 && outside > kept) {
+    FFit = OriginalFit::BranchesGoOutside;
   }
+}
+
+// Addresses wrap at 2^32, as the listing prints them: code listed just below
+// 2^32 names the instructions past the wrap by small numbers.
+std::uint64_t OriginalCode::OffsetOf(std::uint64_t address) const {
+  return (address - FAddress) & 0xFFFFFFFFu;
+}
+
+bool OriginalCode::Within(std::uint64_t address) const {
+  return OffsetOf(address) < FBytes.size();
+}
+
+void OriginalCode::IndexTargetsWithin() {
+  for (const OriginalInstruction& instruction : FInstructions) {
+    if (instruction.relativeBranch && Within(instruction.target)) {
+      FTargetsWithin.push_back(OffsetOf(instruction.target));
+    }
+  }
+  std::sort(FTargetsWithin.begin(), FTargetsWithin.end());
+  FTargetsWithin.erase(std::unique(FTargetsWithin.begin(), FTargetsWithin.end()),
+                       FTargetsWithin.end());
 }
 
 TargetBinding OriginalCode::Resolve(std::uint64_t target) const {
   TargetBinding binding;
-  if (target < FAddress || target - FAddress >= FBytes.size() || FInstructions.empty()) {
+  if (!Within(target) || FInstructions.empty()) {
     return binding;
   }
-  const std::uint64_t offset = target - FAddress;
+  const std::uint64_t offset = OffsetOf(target);
   // The instruction at or before the offset: the last start bit up to it.
   std::size_t word = offset / 64;
   std::uint64_t bits =
@@ -519,13 +577,18 @@ TargetBinding OriginalCode::Resolve(std::uint64_t target) const {
   binding.line = FLineOf[index];
   const LineFate fate = FFate[index];
   const bool kept = fate == LineFate::Kept || fate == LineFate::Moved;
+  const bool replaced = fate == LineFate::Replaced || fate == LineFate::ReplacedOne;
   binding.moved = fate == LineFate::Moved;
-  if (binding.offset != 0) {
+  binding.guessed = fate == LineFate::Replaced;
+  if (binding.offset != 0 &&
+      !std::binary_search(FTargetsWithin.begin(), FTargetsWithin.end(), offset)) {
+    binding.kind = TargetKind::InsideUnreached;
+  } else if (binding.offset != 0) {
     binding.kind = kept ? TargetKind::Inside : TargetKind::InsideLost;
   } else if (kept) {
     binding.kind = TargetKind::Line;
   } else {
-    binding.kind = fate == LineFate::Replaced ? TargetKind::Rewritten : TargetKind::Deleted;
+    binding.kind = replaced ? TargetKind::Rewritten : TargetKind::Deleted;
   }
   return binding;
 }

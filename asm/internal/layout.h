@@ -54,6 +54,7 @@ struct Branch {
   std::uint32_t numberOffset = 0;     // where it stands in the line
   TargetKind bound = TargetKind::Absolute;
   bool boundMoved = false;
+  bool boundGuessed = false;          // Rewritten: one of several new lines took its place
   std::uint32_t boundInstruction = 0; // the original instruction it was bound to
   std::uint32_t original = kNoLine;   // of a kept line
   std::uint8_t displacementSize = 0;  // in the original bytes; 0 when not found
@@ -83,9 +84,12 @@ struct Layout {
   std::vector<std::uint64_t> addresses;   // of each line, and the end
   std::size_t count;                      // lines laid out: those before a line that fails to read
   std::optional<AssemblyError> readError; // of that line
-  std::optional<AssemblyError> error;     // the first one past reading
-  std::uint32_t changedLine = kNoLine;    // the first line whose size changed in this pass
-  std::vector<std::uint8_t> pool;         // the bytes of lines of their own
+  // The number of a branch in that line that lies inside an original
+  // instruction no original branch goes into, when that is the error.
+  std::optional<std::uint64_t> unreachedTarget;
+  std::optional<AssemblyError> error;  // the first one past reading
+  std::uint32_t changedLine = kNoLine; // the first line whose size changed in this pass
+  std::vector<std::uint8_t> pool;      // the bytes of lines of their own
   std::vector<Branch> branches;
   std::vector<LabelUser> labelUsers;
   std::unordered_map<std::string_view, std::uint32_t, NameHash, std::equal_to<>> labels;

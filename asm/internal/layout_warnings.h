@@ -1,8 +1,9 @@
 // What the assembly tells where it had to choose (assembly_warning.h): a
 // hand-written pusha and its kin, found while reading; and, once the layout
 // is settled, numeric branch targets inside instructions or bound to
-// original lines that moved, were rewritten or have copies, and new lines
-// that repeat a kept line's text with other bytes.
+// original lines that moved, were rewritten among several or have copies
+// the match could have kept instead, and new lines that repeat a kept line's
+// text with other bytes.
 #pragma once
 
 #include "asm/assembly_warning.h"

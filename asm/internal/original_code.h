@@ -5,15 +5,19 @@
 // the line; an original instruction whose line gave way to other lines in the
 // same place (a few lines rewritten in place) is replaced by the line at its
 // position there. A numeric branch target in the original follows its
-// instruction to its line, and a target inside an instruction follows it
-// too, at the same offset.
+// instruction to its line, and a target inside an instruction that an
+// original branch goes into too (a je over a lock prefix) follows it at the
+// same offset.
 //
-// The original belongs to the text (Fit) when at least half of its
-// instructions keep their line, the kept lines make at least a quarter of the
-// text's statements, and the branches standing where the original's branches
-// stood do not mostly go elsewhere (two or more, and more than the kept
-// branches): otherwise the text was listed from other bytes or at another
-// address, and binding its numbers to this original would be a guess.
+// Whether the text was listed from these bytes is told by its numbers, not
+// by how many lines it shares with them (common lines such as `push  ebp`
+// say nothing, and a heavily edited listing keeps few): a numeric target
+// inside an original instruction that no original branch goes into binds
+// to nothing (InsideUnreached), and the assembler then asks whether the text
+// reads as a listing of its own bytes (assembler.cpp). Here only the one
+// whole-text sign is judged (Fit): branches standing where the original's
+// branches stood that go outside the original's code, two or more and more
+// than the kept branches, as a text listed at another address has them.
 //
 // This is the assembler's binding to the original, made before any line is
 // parsed: which lines keep which bytes (KeptBy) and where a numeric branch
@@ -40,10 +44,11 @@ struct OriginalInstruction {
 
 // What became of an original instruction's line.
 enum class LineFate : std::uint8_t {
-  Gone,     // deleted, or among many lines rewritten
-  Kept,     // the same text, in order
-  Moved,    // the same text, found once in each text, out of order
-  Replaced, // rewritten in place by the line at its position
+  Gone,        // deleted, or among many lines rewritten
+  Kept,        // the same text, in order
+  Moved,       // the same text, found once in each text, out of order
+  Replaced,    // rewritten in place by the line at its position, among several
+  ReplacedOne, // rewritten in place: the one new line where it was the one gone
 };
 
 enum class TargetKind {
@@ -53,6 +58,9 @@ enum class TargetKind {
   Inside,     // inside an instruction whose line is kept: it follows, same offset
   Deleted,    // the start of an instruction whose line is gone
   InsideLost, // inside an instruction whose line is gone or rewritten
+  // inside an instruction no original branch goes into: the number is no
+  // address of the original's code
+  InsideUnreached,
 };
 
 struct TargetBinding {
@@ -61,12 +69,12 @@ struct TargetBinding {
   std::uint32_t offset = 0;      // Inside, InsideLost: bytes into the instruction
   std::uint32_t instruction = 0; // the original instruction (not for Absolute)
   bool moved = false;            // Line, Inside: the line was matched as moved
+  bool guessed = false;          // Rewritten: one of several new lines took its place
 };
 
 enum class OriginalFit {
   Belongs,
-  FewLinesInCommon,
-  BranchesDisagree,
+  BranchesGoOutside,
 };
 
 class OriginalCode {
@@ -80,7 +88,7 @@ public:
   OriginalFit Fit() const { return FFit; }
   std::size_t InstructionCount() const { return FInstructions.size(); }
   std::size_t KeptCount() const { return FKeptCount; }
-  std::size_t DisagreeingBranches() const { return FDisagreeing; }
+  std::size_t BranchesOutside() const { return FOutside; }
 
   // The original instruction line `line` keeps, or kNone.
   std::uint32_t KeptBy(std::size_t line) const { return FKept[line]; }
@@ -95,21 +103,18 @@ public:
   // What a numeric branch target is.
   TargetBinding Resolve(std::uint64_t target) const;
 
-  // For a kept line, a line of the text that is not kept and has the same
-  // text (an inserted copy); for a line that is not kept, a kept line with the
-  // same text. kNone when there is none.
+  // A line that is not kept and the kept line next to it (no other kept
+  // line between them) with the same text: the match could have kept either
+  // one, so which keeps the original bytes and which a branch goes to was a
+  // choice. For the kept line the new one, for the new line the kept one;
+  // kNone when there is none.
   std::uint32_t CopyOf(std::size_t line) const;
-  // For a line that is not kept: the kept lines with its text keep original
-  // bytes that differ among them.
-  bool CopyBytesVary(std::size_t line) const;
 
   // An original instruction with the line's text whose line is gone or
   // rewritten (the line might be it), or kNone.
   std::uint32_t LostWithTextOf(std::size_t line) const;
 
 private:
-  struct CopyIndex;
-
   void IndexStarts();
   void KeepSameStart(std::size_t same);
   void Match(std::span<const std::string_view> lines, std::size_t same,
@@ -120,10 +125,15 @@ private:
   void ReplaceInPlace(std::span<const std::uint32_t> newLines,
                       std::span<const std::uint32_t> goneLines);
   void FindCopies(std::span<const std::string_view> lines);
-  void MarkKeptCopied(std::span<const std::string_view> lines, CopyIndex& copies);
-  void MarkAddedCopies(std::span<const std::string_view> lines, const CopyIndex& copies);
+  void IndexTargetsWithin();
+  std::uint64_t OffsetOf(std::uint64_t address) const;
+  bool Within(std::uint64_t address) const;
   void FindOtherBytes(std::span<const std::string_view> lines, std::size_t same,
                       const std::vector<std::string_view>& original);
+  void DoubtReplacements(std::span<const std::string_view> lines, std::size_t same,
+                         const std::vector<std::string_view>& original);
+  bool KeptAround(std::span<const std::string_view> lines, std::uint32_t line,
+                  std::uint32_t instruction) const;
   void JudgeFit(std::span<const std::string_view> lines, std::size_t same,
                 const std::vector<std::string_view>& original);
 
@@ -139,9 +149,12 @@ private:
   std::vector<LineFate> FFate;            // by original instruction
   std::vector<std::uint32_t> FCopy;       // by text line; empty when there are no copies
   std::vector<std::uint32_t> FOtherBytes; // by text line; empty when there are none
-  std::vector<bool> FCopyBytesVary;       // by text line; empty when none vary
+  // The offsets of the original's branch targets within its code, sorted: of the addresses
+  // inside an instruction (a je over a lock prefix), a number may name only
+  // these.
+  std::vector<std::uint64_t> FTargetsWithin;
   std::size_t FKeptCount = 0;
-  std::size_t FDisagreeing = 0;
+  std::size_t FOutside = 0;
   OriginalFit FFit = OriginalFit::Belongs;
 };
 

@@ -193,6 +193,37 @@ std::set<std::size_t> NamedLines(const assembler::AssemblyResult& result) {
   return named;
 }
 
+// A text that stands in more lines than the test left as they were: which
+// of them is new is not told by the text (a line moved past its copies reads
+// as a copy added), so it is enough that the lines of that text keep the
+// original bytes of the unedited ones, whichever line keeps which.
+bool KeptSomewhere(const Scenario& s, const std::vector<ListedInstruction>& listed,
+                   const std::string& text) {
+  // By the bytes as a string: GCC 12 warns wrongly on maps keyed by vectors.
+  const auto key = [](const std::vector<std::uint8_t>& b) {
+    return std::string(b.begin(), b.end());
+  };
+  std::map<std::string, int> needed;
+  int lines = 0;
+  for (std::size_t k = 0; k < s.lines.size(); ++k) {
+    const Line& line = s.lines[k];
+    if (line.text != text) {
+      continue;
+    }
+    ++lines;
+    if (line.from >= 0 && !line.edited) {
+      ++needed[key(s.original[static_cast<std::size_t>(line.from)].bytes)];
+    }
+    --needed[key(listed[k].bytes)];
+  }
+  int unedited = 0;
+  for (const Line& line : s.lines) {
+    unedited += line.text == text && line.from >= 0 && !line.edited ? 1 : 0;
+  }
+  return lines > unedited &&
+         std::all_of(needed.begin(), needed.end(), [](const auto& n) { return n.second <= 0; });
+}
+
 void Check(const Scenario& s, std::span<const std::uint8_t> code, std::uint64_t address,
            Tally& tally) {
   std::string text;
@@ -201,6 +232,9 @@ void Check(const Scenario& s, std::span<const std::uint8_t> code, std::uint64_t 
   }
   const assembler::AssemblyResult result = AssembleWithOriginal(text, code, address);
   if (result.error) {
+    if (std::getenv("EDIT_CAMPAIGN_DUMP")) {
+      std::printf("refused: %s\n", assembler::EnglishMessage(*result.error).c_str());
+    }
     ++tally.refused;
     return;
   }
@@ -242,12 +276,32 @@ void Check(const Scenario& s, std::span<const std::uint8_t> code, std::uint64_t 
   // test left as they were; a line that stands twice is ambiguous.
   std::map<int, std::uint64_t> now;
   std::set<int> twice;
+  std::map<int, std::size_t> lineOf; // of the unedited lines
   for (std::size_t k = 0; k < s.lines.size(); ++k) {
     const Line& line = s.lines[k];
     if (line.from >= 0 && !line.edited && !now.emplace(line.from, listed[k].address).second) {
       twice.insert(line.from);
     }
+    if (line.from >= 0 && !line.edited) {
+      lineOf.emplace(line.from, k);
+    }
   }
+  // The one line that stands where an original instruction's line stood,
+  // between the unedited lines of its neighbours (or the text's ends): a
+  // line rewritten in place, or inserted where it was deleted, which no text
+  // tells apart. SIZE_MAX where there is none.
+  const auto inPlaceOf = [&](int instruction) -> std::size_t {
+    const auto before = lineOf.find(instruction - 1);
+    const auto after = lineOf.find(instruction + 1);
+    const bool first = instruction == 0;
+    const bool last = instruction + 1 == static_cast<int>(s.original.size());
+    if ((!first && before == lineOf.end()) || (!last && after == lineOf.end())) {
+      return SIZE_MAX;
+    }
+    const std::size_t line = first ? 0 : before->second + 1;
+    const std::size_t next = last ? s.lines.size() : after->second;
+    return next == line + 1 ? line : SIZE_MAX;
+  };
   // Texts the original has with several byte sequences: lines of such a
   // text cannot tell which of them they were.
   std::map<std::string, std::vector<std::uint8_t>> bytesOfText;
@@ -274,25 +328,37 @@ void Check(const Scenario& s, std::span<const std::uint8_t> code, std::uint64_t 
       if (line.from < 0 || line.edited) {
         // New text: it lists as written (the editor writes listing lines).
         EXPECT_EQ(listed[k].text, line.text);
-      } else {
-        EXPECT_EQ(listed[k].bytes, s.original[static_cast<std::size_t>(line.from)].bytes)
-            << listed[k].text;
+      } else if (listed[k].bytes != s.original[static_cast<std::size_t>(line.from)].bytes) {
+        EXPECT_TRUE(KeptSomewhere(s, listed, line.text))
+            << listed[k].text << ": its original bytes are kept by no line of its text";
       }
       continue;
     }
     ASSERT_TRUE(listed[k].relativeBranch) << listed[k].text;
     // The branch goes to the original instruction its number names, or
-    // into it at the same offset.
-    auto start = startOf.upper_bound(*target);
+    // into it at the same offset. Numbers wrap at 2^32, the addresses
+    // listed past it go on.
+    std::uint64_t goalAddress = *target;
+    if (goalAddress < s.original.front().address &&
+        goalAddress + 0x100000000ull < s.original.back().address + s.original.back().bytes.size()) {
+      goalAddress += 0x100000000ull;
+    }
+    auto start = startOf.upper_bound(goalAddress);
     if (start == startOf.begin()) {
       EXPECT_EQ(listed[k].target, *target) << "a target outside stays";
       continue;
     }
     --start;
     const ListedInstruction& goal = s.original[static_cast<std::size_t>(start->second)];
-    const std::uint64_t inside = *target - goal.address;
+    const std::uint64_t inside = goalAddress - goal.address;
     if (inside >= goal.bytes.size()) {
       EXPECT_EQ(listed[k].target, *target) << "a target outside stays";
+      continue;
+    }
+    // A line alone in the place of the target's line takes it, untold.
+    if (const std::size_t inPlace = inPlaceOf(start->second);
+        inside == 0 && !now.contains(start->second) && inPlace != SIZE_MAX &&
+        listed[k].target == (listed[inPlace].address & 0xFFFFFFFFu)) {
       continue;
     }
     // Lines of equal text cannot tell which is which (two of them swapped

@@ -16,6 +16,14 @@
 namespace bytesetasm::testing {
 namespace {
 
+std::vector<std::string> Messages(const assembler::AssemblyResult& result) {
+  std::vector<std::string> messages;
+  for (const assembler::AssemblyWarning& warning : result.warnings) {
+    messages.push_back(assembler::EnglishMessage(warning));
+  }
+  return messages;
+}
+
 struct CodeRow {
   std::string what;
   std::vector<std::uint8_t> bytes;
@@ -113,11 +121,18 @@ TEST(Original, EditedListingKeepsBytesAndBranchTargets) {
        [](EditedListing& e) { e.Replace(4, "nop"); },
        -3,
        {}},
-      {"the loop's first line replaced",
+      {"the loop's first line rewritten alone in its place: the loop goes to its new text",
        [](EditedListing& e) { e.Replace(5, "or  ecx, ecx"); },
        0,
-       {"line 65: branch target " + loopTarget +
-        " was an instruction whose line was rewritten; the branch goes to line 6, which took "
+       {}},
+      {"rewritten near another edit: which line took its place is told",
+       [](EditedListing& e) {
+         e.Replace(5, "or  ecx, ecx");
+         e.Delete(3);
+       },
+       -2,
+       {"line 64: branch target " + loopTarget +
+        " was an instruction whose line was rewritten; the branch goes to line 5, which took "
         "its place (use a label to choose another)"}},
       {"all at once",
        [&](EditedListing& e) {
@@ -144,6 +159,152 @@ TEST(Original, EditedListingKeepsBytesAndBranchTargets) {
     EXPECT_EQ(warnings, row.warnings);
     EXPECT_EQ(static_cast<std::ptrdiff_t>(result.bytes.size()),
               static_cast<std::ptrdiff_t>(original.size()) + row.grows);
+  }
+}
+
+// Whether the bytes given are the text's original is told by the text's
+// numbers: a number inside an original instruction that no original branch
+// goes into is no address of it, while lines in common, however few, and
+// retargeted branches prove nothing against it.
+struct BindingRow {
+  std::string what;
+  std::vector<std::uint8_t> original;
+  std::string text;
+  bool belongs; // the caller knows the text was listed from the original
+  std::vector<std::uint8_t> bytes;
+  std::string error; // English, when refused
+  std::vector<std::string> warnings;
+};
+
+TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
+  const std::vector<std::uint8_t> foreign = {117, 1, 64, 184, 1, 0, 0, 0, 195};
+  const std::string listedElsewhere = "jne  4\nnop\ninc  eax\nmov  eax, 1\nret\n";
+  const std::vector<std::uint8_t> twoOfThree = {133, 192, 116, 8, 72, 117, 4, 64, 235, 0, 144, 195};
+  std::string sixteen = "push  ebp\n";
+  for (int i = 0; i < 16; ++i) {
+    sixteen += "inc  eax\n";
+  }
+  sixteen += "mov  ebp, esp\npop  ebp\nret  \n";
+  // jmp 4; inc eax; inc eax; ret; ret
+  const std::vector<std::uint8_t> jumpOverTwo = {0xeb, 0x02, 0x40, 0x40, 0xc3, 0xc3};
+  // je 3, over the lock of lock inc dword ptr [eax]; ret
+  const std::vector<std::uint8_t> overLock = {0x74, 0x01, 0xf0, 0xff, 0x00, 0xc3};
+  // Branches where the original's stand, retargeted outside its code.
+  const std::vector<std::uint8_t> threeBranches = {0x74, 0x04, 0x75, 0x02, 0xeb, 0x00, 0xc3};
+  const std::vector<BindingRow> rows = {
+      {"the listing of other bytes, its target inside an original instruction",
+       foreign,
+       listedElsewhere,
+       false,
+       {},
+       "the original bytes do not belong to this text: line 1 branches to 0x4, which starts a "
+       "line of this text but no instruction of the original that the text keeps (another "
+       "literal, or listed at another --address?)",
+       {}},
+      {"the same, known to be listed from the original: the line is wrong",
+       foreign,
+       listedElsewhere,
+       true,
+       {},
+       "line 1, column 6: branch target 0x4 is inside the original's instruction at 0x3, which "
+       "no branch of the original goes into (use a label, or an instruction's address)\njne  4",
+       {}},
+      {"into an instruction where an original branch goes: it follows",
+       overLock,
+       "je  3\nnop\nlock inc  dword ptr [eax]\njmp  3\nret  \n",
+       false,
+       {0x74, 0x02, 0x90, 0xf0, 0xff, 0x00, 0xeb, 0xfc, 0xc3},
+       "",
+       {}},
+      {"two of three branches retargeted to an original instruction",
+       twoOfThree,
+       "test  eax, eax\nje  0xa\ndec  eax\njne  0xa\ninc  eax\njmp  0xa\nnop  \nret  \n",
+       false,
+       {133, 192, 116, 6, 72, 117, 3, 64, 235, 0, 144, 195},
+       "",
+       {}},
+      {"sixteen lines inserted among four",
+       {85, 137, 229, 93, 195},
+       sixteen,
+       false,
+       {85, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 137, 229, 93, 195},
+       "",
+       {}},
+      {"a nop inserted where the original's only nop is two bytes",
+       {85, 137, 229, 49, 192, 64, 67, 93, 195, 102, 144},
+       "push  ebp\nnop\nmov  ebp, esp\nxor  eax, eax\ninc  eax\ninc  ebx\npop  ebp\nret  \nnop  \n",
+       false,
+       {85, 144, 137, 229, 49, 192, 64, 67, 93, 195, 102, 144},
+       "",
+       {}},
+      {"a nop inserted under the jump: the kept jump follows its target",
+       jumpOverTwo,
+       "jmp  4\nnop\ninc  eax\ninc  eax\nret  \nret  \n",
+       false,
+       {0xeb, 0x03, 0x90, 0x40, 0x40, 0xc3, 0xc3},
+       "",
+       {}},
+      {"the listing of the same code patched: it reads as its own listing, not the original's",
+       jumpOverTwo,
+       "jmp  5\nnop  \ninc  eax\ninc  eax\nret  \nret  \n",
+       false,
+       {},
+       "the original bytes do not belong to this text: its numbers fit its own lines, as a "
+       "listing of other bytes, and line 1 with its target 0x5 would bind to the original's "
+       "instructions elsewhere (another literal, or listed at another --address?)",
+       {}},
+      {"a number written where the text alone is no listing: the original's address",
+       {0xeb, 0x03, 0x89, 0xc0, 0x40, 0xc3, 0xc3}, // jmp 5; mov eax, eax; inc eax; ret; ret
+       "jmp  6\nnop  \nmov  eax, eax\ninc  eax\nret  \nret  \njmp  4\n",
+       false,
+       {0xeb, 0x05, 0x90, 0x89, 0xc0, 0x40, 0xc3, 0xc3, 0xeb, 0xfb},
+       "",
+       {}},
+      {"the same, known to be listed from the original: the original's address",
+       jumpOverTwo,
+       "jmp  5\nnop  \ninc  eax\ninc  eax\nret  \nret  \n",
+       true,
+       {0xeb, 0x04, 0x90, 0x40, 0x40, 0xc3, 0xc3},
+       "",
+       {}},
+      {"two branches retargeted outside, one kept: listed at another address",
+       threeBranches,
+       "je  0x106\njne  0x106\njmp  6\nret  \n",
+       false,
+       {},
+       "the original bytes do not belong to this text: 2 branches where the original's branches "
+       "stand go outside its code (another literal, or listed at another --address?)",
+       {}},
+      {"two outside, two kept: a text of this original",
+       {0x74, 0x06, 0x75, 0x04, 0xeb, 0x02, 0xeb, 0x00, 0xc3},
+       "je  0x108\njne  0x108\njmp  8\njmp  8\nret  \n",
+       false,
+       {0x0f, 0x84, 0x02, 0x01, 0x00, 0x00, 0x0f, 0x85, 0xfc, 0x00, 0x00, 0x00, 0xeb, 0x02, 0xeb,
+        0x00, 0xc3},
+       "",
+       {}},
+      {"one outside: a call the user placed",
+       threeBranches,
+       "je  0x106\njne  6\njmp  6\nret  \n",
+       false,
+       {0x0f, 0x84, 0x00, 0x01, 0x00, 0x00, 0x75, 0x02, 0xeb, 0x00, 0xc3},
+       "",
+       {}},
+  };
+  for (const BindingRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    assembler::AssemblyOptions options;
+    options.original = row.original;
+    options.originalBelongs = row.belongs;
+    const assembler::AssemblyResult result = assembler::Assemble(row.text, options);
+    if (!row.error.empty()) {
+      ASSERT_TRUE(result.error) << FormatByteSet(result.bytes);
+      EXPECT_EQ(assembler::EnglishMessage(*result.error), row.error);
+      continue;
+    }
+    ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
+    EXPECT_EQ(FormatByteSet(result.bytes), FormatByteSet(row.bytes));
+    EXPECT_EQ(Messages(result), row.warnings);
   }
 }
 
@@ -196,14 +357,6 @@ struct WarningRow {
   std::vector<std::string> warnings;
 };
 
-std::vector<std::string> Messages(const assembler::AssemblyResult& result) {
-  std::vector<std::string> messages;
-  for (const assembler::AssemblyWarning& warning : result.warnings) {
-    messages.push_back(assembler::EnglishMessage(warning));
-  }
-  return messages;
-}
-
 TEST(Warnings, NumericTargetInsideAnAssembledInstruction) {
   const std::string inside = "; the code before it may have changed length (give the original "
                              "bytes, or use a label)";
@@ -225,18 +378,6 @@ TEST(Warnings, NumericTargetInsideAnAssembledInstruction) {
   for (const WarningRow& row : rows) {
     SCOPED_TRACE(row.source);
     const assembler::AssemblyResult result = assembler::Assemble(row.source);
-    ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
-    EXPECT_EQ(Messages(result), row.warnings);
-  }
-  // With the original only where the instruction the target is inside moved.
-  const std::vector<std::uint8_t> original = {0xb8, 1, 0, 0, 0, 0xc3}; // mov  eax, 1; ret
-  const std::vector<WarningRow> withOriginal = {
-      {"mov  eax, 1\njmp  2\nret  \n", {}},
-      {"nop\nmov  eax, 1\njmp  3\nret  \n", {}}, // follows the instruction: exact
-  };
-  for (const WarningRow& row : withOriginal) {
-    SCOPED_TRACE(row.source);
-    const assembler::AssemblyResult result = AssembleWithOriginal(row.source, original, 0);
     ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
     EXPECT_EQ(Messages(result), row.warnings);
   }

@@ -119,14 +119,14 @@ TEST(FormCommandsAssembly, SecondClickAfterAnEditKeepsTheBranches) {
 
 // Bytes the listing was not made from: assembled without them, and told.
 TEST(FormCommandsAssembly, UpperAreaThatIsNoOriginalIsNotUsed) {
-  const TFormUpdate update =
-      ToByteSet("{ 49, 192, 64, 64, 64, 64, 195 }\r\n", "push  ebp\r\nmov  ebp, esp\r\nret  \r\n");
-  EXPECT_EQ(update.upperText, "{ 85, 137, 229, 195 }\r\n");
+  const TFormUpdate update = ToByteSet("{ 117, 1, 64, 184, 1, 0, 0, 0, 195 }\r\n",
+                                       "jne  4\r\nnop\r\ninc  eax\r\nmov  eax, 1\r\nret\r\n");
+  EXPECT_EQ(update.upperText, "{ 117, 2, 144, 64, 184, 1, 0, 0, 0, 195 }\r\n");
   ASSERT_TRUE(update.box);
   EXPECT_EQ(update.box->kind, TFormBoxKind::Warning);
   EXPECT_EQ(update.box->text,
-            "上方的字节集不是这段汇编的原字节集：其 6 条指令中只有 1 条的行保留在汇编中，"
-            "已不按原字节集汇编");
+            "上方的字节集不是这段汇编的原字节集：第 1 行跳转到 0x4，该处是这段汇编中一行的开头，"
+            "却不是原字节集中保留下来的指令，已不按原字节集汇编");
 }
 
 // The form's command state: a literal listed by 字节集转汇编, the listing
