@@ -56,18 +56,6 @@ TFormSelection AssemblyErrorSelection(std::string_view text, std::size_t skipped
   return TFormSelection{TFormArea::Lower, skipped + end, skipped + caret};
 }
 
-// The errors that say the original does not belong to the text as a whole,
-// rather than that a line is wrong.
-bool OriginalDoesNotBelong(const assembler::AssemblyError& error) {
-  switch (error.reason) {
-  case assembler::AssemblyErrorReason::OriginalFewLinesInCommon:
-  case assembler::AssemblyErrorReason::OriginalBranchesDisagree:
-    return true;
-  default:
-    return false;
-  }
-}
-
 // The update for an assembly of the lower area's `text` (after `skipped`
 // bytes of the area): the error's box and selection, or the literal, and a
 // warning box with `notice` and the warnings.
@@ -149,7 +137,7 @@ TFormUpdate AssemblyToByteSetCommand(std::string_view upperText, std::string_vie
   // Bytes the listing was not made from are no original: the text is
   // assembled without them, and the box says why.
   std::string notice;
-  if (result.error && OriginalDoesNotBelong(*result.error)) {
+  if (result.error && assembler::OriginalDoesNotBelong(result.error->reason)) {
     notice = assembler::ChineseMessage(*result.error) + "，已不按原字节集汇编";
     assembly.original.reset();
     result = assembler::Assemble(assemblyText, assembly);

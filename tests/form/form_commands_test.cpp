@@ -129,26 +129,28 @@ TEST(FormCommandsAssembly, UpperAreaThatIsNoOriginalIsNotUsed) {
             "却不是原字节集中保留下来的指令，已不按原字节集汇编");
 }
 
-// The form's command state: a literal listed by 字节集转汇编, the listing
-// then edited so heavily that its bytes no longer seem to belong. The padding
-// instruction (8D 74 26 00, lea esi, [esi + eiz*1 + 0]) keeps its bytes only
-// when the literal is taken as the original; otherwise the shortest form
-// (8D 36) is assembled and the box says why.
-constexpr std::string_view kPaddedLiteral = "{ 141, 116, 38, 0, 64, 64, 64, 64, 195 }\r\n";
-constexpr std::string_view kHeavilyEdited =
-    "lea  esi, [esi]\r\ndec ecx\r\ndec ecx\r\ndec ecx\r\ndec ecx\r\nret  \r\n";
-constexpr std::string_view kKeptPadding = "{ 141, 116, 38, 0, 73, 73, 73, 73, 195 }\r\n";
+// The form's command state: a literal listed by 字节集转汇编 (jmp 4; inc eax;
+// inc eax; ret; ret), the listing then edited: a nop inserted under the jump
+// and its number changed to 5. Taken as the original, 5 is the original's
+// second ret, now at 6; not known to be the original, the text reads as the
+// listing of its own bytes, where 5 is the first ret, so it is assembled
+// without the upper area and the box says why.
+constexpr std::string_view kListedLiteral = "{ 235, 2, 64, 64, 195, 195 }\r\n";
+constexpr std::string_view kEditedListing =
+    "jmp  5\r\nnop\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n";
+constexpr std::string_view kOriginalsWay = "{ 235, 4, 144, 64, 64, 195, 195 }\r\n";
 constexpr std::string_view kNotBelongingBox =
-    "上方的字节集不是这段汇编的原字节集：其 6 条指令中只有 2 条的行保留在汇编中，"
-    "已不按原字节集汇编";
+    "上方的字节集不是这段汇编的原字节集：汇编中的跳转目标与它自己的各行相符，像是别的字节集的反汇编"
+    "；"
+    "按原字节集，第 1 行的目标 0x5 会落到别处的指令上，已不按原字节集汇编";
 
-// Whether 汇编转字节集 took the upper area as the original of kHeavilyEdited.
+// Whether 汇编转字节集 took the upper area as the original of kEditedListing.
 void ExpectOriginalTaken(const TFormUpdate& update, bool taken) {
   if (taken) {
-    EXPECT_EQ(update.upperText, kKeptPadding);
+    EXPECT_EQ(update.upperText, kOriginalsWay);
     EXPECT_FALSE(update.box);
   } else {
-    EXPECT_EQ(update.upperText, "{ 141, 54, 73, 73, 73, 73, 195 }\r\n");
+    EXPECT_EQ(update.upperText, "{ 235, 3, 144, 64, 64, 195, 195 }\r\n");
     ASSERT_TRUE(update.box);
     EXPECT_EQ(update.box->text, kNotBelongingBox);
   }
@@ -156,20 +158,19 @@ void ExpectOriginalTaken(const TFormUpdate& update, bool taken) {
 
 // Without the state the upper area is checked: these bytes do not belong.
 TEST(FormCommandState, UnknownUpperAreaIsChecked) {
-  ExpectOriginalTaken(ToByteSet(kPaddedLiteral, kHeavilyEdited), false);
+  ExpectOriginalTaken(ToByteSet(kListedLiteral, kEditedListing), false);
   TFormCommandState state;
-  ExpectOriginalTaken(state.AssemblyToByteSet(kPaddedLiteral, kHeavilyEdited, {}), false);
+  ExpectOriginalTaken(state.AssemblyToByteSet(kListedLiteral, kEditedListing, {}), false);
 }
 
 TEST(FormCommandState, UpperAreaListedFromIsTheOriginal) {
   TFormCommandState state;
-  const TFormUpdate listing = state.ByteSetToAssembly(kPaddedLiteral, {});
-  ASSERT_EQ(listing.lowerText,
-            "lea  esi, [esi]\r\ninc  eax\r\ninc  eax\r\ninc  eax\r\ninc  eax\r\nret  \r\n");
+  const TFormUpdate listing = state.ByteSetToAssembly(kListedLiteral, {});
+  ASSERT_EQ(listing.lowerText, "jmp  4\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n");
   // An assembly error changes neither area, and the literal stays the
   // original of the corrected listing.
-  EXPECT_TRUE(state.AssemblyToByteSet(kPaddedLiteral, "mvo\r\n", {}).box);
-  ExpectOriginalTaken(state.AssemblyToByteSet(kPaddedLiteral, kHeavilyEdited, {}), true);
+  EXPECT_TRUE(state.AssemblyToByteSet(kListedLiteral, "mvo\r\n", {}).box);
+  ExpectOriginalTaken(state.AssemblyToByteSet(kListedLiteral, kEditedListing, {}), true);
 }
 
 // The literal 汇编转字节集 wrote is the original of the lower text again, with
@@ -188,9 +189,6 @@ TEST(FormCommandState, LiteralWrittenIsTheOriginalOfTheNextClick) {
       "jmp  0xa\r\nlea  esi, [esi]\r\ninc  eax\r\ninc  eax\r\ninc  eax\r\ninc  eax\r\nret  \r\n");
   const std::string edited =
       "jmp  0xa\r\nlea  esi, [esi]\r\ndec  ecx\r\ndec  ecx\r\ndec  ecx\r\ndec  ecx\r\nret  \r\n";
-  // Three of seven lines kept: an upper area the window knows nothing of is
-  // refused.
-  ASSERT_TRUE(ToByteSet(*first.upperText, edited).box);
   const TFormUpdate second = state.AssemblyToByteSet(*first.upperText, edited, {});
   EXPECT_EQ(second.upperText, "{ 235, 8, 141, 116, 38, 0, 73, 73, 73, 73, 195 }\r\n");
   EXPECT_FALSE(second.box);
@@ -201,18 +199,15 @@ TEST(FormCommandState, LiteralWrittenIsTheOriginalOfTheNextClick) {
 // is then put back as it was.
 TEST(FormCommandState, UpperAreaChangedOtherwiseIsCheckedAgain) {
   TFormCommandState typed;
-  typed.ByteSetToAssembly(kPaddedLiteral, {});
-  std::string changed(kPaddedLiteral);
+  typed.ByteSetToAssembly(kListedLiteral, {});
+  std::string changed(kListedLiteral);
   changed.insert(changed.size() - 4, ", 144");
-  const TFormUpdate update = typed.AssemblyToByteSet(changed, kHeavilyEdited, {});
-  EXPECT_EQ(update.upperText, "{ 141, 54, 73, 73, 73, 73, 195 }\r\n");
-  ASSERT_TRUE(update.box);
-  EXPECT_EQ(update.box->kind, TFormBoxKind::Warning);
+  ExpectOriginalTaken(typed.AssemblyToByteSet(changed, kEditedListing, {}), false);
 
   TFormCommandState failed;
-  failed.ByteSetToAssembly(kPaddedLiteral, {});
+  failed.ByteSetToAssembly(kListedLiteral, {});
   EXPECT_TRUE(failed.ByteSetToAssembly("{ x }\r\n", {}).box);
-  ExpectOriginalTaken(failed.AssemblyToByteSet(kPaddedLiteral, kHeavilyEdited, {}), false);
+  ExpectOriginalTaken(failed.AssemblyToByteSet(kListedLiteral, kEditedListing, {}), false);
 }
 
 struct SelectionRow {

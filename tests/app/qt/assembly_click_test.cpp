@@ -139,36 +139,39 @@ private slots:
   }
 
   // The window listed the lower area from the upper one: the literal is the
-  // original however heavily the listing is edited (the padding keeps its
-  // bytes, 8D 74 26 00, and no box), until the user types into the upper
-  // area; then its bytes are checked and, no longer belonging, not used.
+  // original however the listing is edited. A nop inserted under the jump
+  // and its number changed to 5: the original's second ret, now at 6 (and
+  // the number rewritten to it), with no box. Once the user types into the
+  // upper area, its bytes are checked, and this text, read alone as the
+  // listing of its own bytes, does not belong to them: not used, and said.
   void listedUpperAreaIsTheOriginalUntilTyped() {
     RecordedBoxes boxes;
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.cxMemo1->Lines().SetText(QStringLiteral("{ 141, 116, 38, 0, 64, 64, 64, 64, 195 }\r\n"));
+    form.cxMemo1->Lines().SetText(QStringLiteral("{ 235, 2, 64, 64, 195, 195 }\r\n"));
     form.scButton1->click();
-    QString listing = form.cxMemo2->Lines().Text();
-    listing.replace(QStringLiteral("inc  eax"), QStringLiteral("dec  ecx"));
-    form.cxMemo2->Lines().SetText(listing);
+    QCOMPARE(form.cxMemo2->Lines().Text(),
+             QStringLiteral("jmp  4\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n"));
+    form.cxMemo2->Lines().SetText(
+        QStringLiteral("jmp  5\r\nnop\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n"));
 
     QTest::mouseClick(form.scButton2, Qt::LeftButton);
-    QCOMPARE(form.cxMemo1->Lines().Text(),
-             QStringLiteral("{ 141, 116, 38, 0, 73, 73, 73, 73, 195 }\r\n"));
+    QCOMPARE(form.cxMemo1->Lines().Text(), QStringLiteral("{ 235, 4, 144, 64, 64, 195, 195 }\r\n"));
+    QCOMPARE(form.cxMemo2->Lines().Text(),
+             QStringLiteral("jmp  6\r\nnop\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n"));
     QCOMPARE(boxes.Boxes().size(), 0u);
 
     form.cxMemo1->setFocus();
     QTest::keyClick(form.cxMemo1, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(form.cxMemo1, Qt::Key_Right);
     QTest::keyClick(form.cxMemo1, Qt::Key_Right);
-    // Eight instructions in front: the listing keeps six of fourteen.
-    QTest::keyClicks(form.cxMemo1, QStringLiteral("64, ").repeated(8));
+    // An inc eax in front: the text's jmp 6 is now the original's first ret.
+    QTest::keyClicks(form.cxMemo1, QStringLiteral("64, "));
     QCOMPARE(form.cxMemo1->Lines().Text(),
-             QStringLiteral("{ ") + QStringLiteral("64, ").repeated(8) +
-                 QStringLiteral("141, 116, 38, 0, 73, 73, 73, 73, 195 }\r\n"));
+             QStringLiteral("{ 64, 235, 4, 144, 64, 64, 195, 195 }\r\n"));
     QTest::mouseClick(form.scButton2, Qt::LeftButton);
-    QCOMPARE(form.cxMemo1->Lines().Text(), QStringLiteral("{ 141, 54, 73, 73, 73, 73, 195 }\r\n"));
+    QCOMPARE(form.cxMemo1->Lines().Text(), QStringLiteral("{ 235, 4, 144, 64, 64, 195, 195 }\r\n"));
     QCOMPARE(boxes.Boxes().size(), 1u);
     QCOMPARE(boxes.Boxes()[0].icon, QMessageBox::Warning);
     QVERIFY(boxes.Boxes()[0].text.startsWith(QStringLiteral("上方的字节集不是这段汇编的原字节集")));
