@@ -1,6 +1,9 @@
 #include "asm/assembly_warning.h"
 
+#include "asm/internal/tokenizer.h"
+
 #include <cstdio>
+#include <stdexcept>
 #include <utility>
 
 namespace bytesetasm::assembler {
@@ -28,7 +31,8 @@ namespace {
 
 // A warning's texts after its head, English and Chinese, with the warning's
 // values where they say: {target} the address, {targetLine}, {otherLine},
-// {text} the mnemonic as written and {spelling} its 32-bit spelling.
+// {text} the mnemonic as written, {spelling} its 32-bit spelling, and the
+// full-width characters of the line and what they are read as.
 struct WarningText {
   AssemblyWarningKind kind;
   std::string_view english;
@@ -94,10 +98,8 @@ constexpr WarningText kWarningTexts[] = {
      "which)",
      "'{text}' 后跟 objdump 的 <符号>，按 objdump 打印地址的方式视为十六进制 0x{text}；不带 <符号> "
      "时为十进制（请写 0x{text}，或去掉符号写 {text}）"},
-    {FullWidthPunctuation,
-     "the full-width blank (U+3000) and comma (U+FF0C) of this line are read as a blank and a "
-     "comma",
-     "本行的全角空格（U+3000）和全角逗号（U+FF0C）按半角空格和逗号读取"},
+    {FullWidthPunctuation, "the {fullWidth} of this line {halfWidth}",
+     "本行的{fullWidthZh}按{halfWidthZh}读取"},
     {IntThree,
      "'int 3' is written as CD 03, as NASM writes it; GNU as writes CC, the int3 instruction "
      "(write int3 for CC)",
@@ -114,7 +116,44 @@ constexpr WarningText kWarningTexts[] = {
      "'{text}' 按调试器清单的写法读作十六进制数 {target}（十进制数请写成十六进制）"},
 };
 
+// The names of the full-width characters a line has (the warning's text:
+// the blank, the comma, or both) and of what they are read as.
+struct FullWidthNames {
+  std::string_view text;
+  std::string_view fullWidth, halfWidth, fullWidthZh, halfWidthZh;
+};
+
+constexpr FullWidthNames kFullWidthNames[] = {
+    {kFullWidthSpace, "full-width blank (U+3000)", "is read as a blank", "全角空格（U+3000）",
+     "半角空格"},
+    {kFullWidthComma, "full-width comma (U+FF0C)", "is read as a comma", "全角逗号（U+FF0C）",
+     "半角逗号"},
+    {kFullWidthSpaceAndComma, "full-width blank (U+3000) and comma (U+FF0C)",
+     "are read as a blank and a comma", "全角空格（U+3000）和全角逗号（U+FF0C）", "半角空格和逗号"},
+};
+
+const FullWidthNames& FullWidthNamesOf(std::string_view text) {
+  for (const FullWidthNames& names : kFullWidthNames) {
+    if (names.text == text) {
+      return names;
+    }
+  }
+  throw std::logic_error("a full-width warning names no full-width blank or comma");
+}
+
 std::string Value(std::string_view name, const AssemblyWarning& w) {
+  if (name == "fullWidth") {
+    return std::string(FullWidthNamesOf(w.text).fullWidth);
+  }
+  if (name == "halfWidth") {
+    return std::string(FullWidthNamesOf(w.text).halfWidth);
+  }
+  if (name == "fullWidthZh") {
+    return std::string(FullWidthNamesOf(w.text).fullWidthZh);
+  }
+  if (name == "halfWidthZh") {
+    return std::string(FullWidthNamesOf(w.text).halfWidthZh);
+  }
   if (name == "target") {
     return AddressText(w.target);
   }

@@ -47,7 +47,8 @@ enum class AssemblyWarningKind : std::uint8_t {
   // text: the digits.
   ObjdumpHexAddress,
   // A full-width blank (U+3000) or comma (U+FF0C), as Chinese input methods
-  // type them: read as a blank and a comma. text: the first one.
+  // type them: read as a blank and a comma. text: the one the line has, or
+  // both (U+3000 then U+FF0C).
   FullWidthPunctuation,
   // int 3: CD 03 as written, as NASM writes it; GNU as writes CC, the int3
   // instruction.

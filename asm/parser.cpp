@@ -96,15 +96,20 @@ void Parser::Labels(assembler::Statement& out) {
   return Instruction(out.instruction);
 }
 
-// A full-width blank or comma in the line's code, once a line.
+// A full-width blank or comma in the line's code, once a line, naming the
+// ones the line has.
 void Parser::NoteFullWidth() {
   const std::string_view code = FLine.substr(0, FTokens.tokens[FTokens.count].offset);
-  for (const std::string_view wide : {kFullWidthSpace, kFullWidthComma}) {
-    if (const std::size_t at = code.find(wide); at != std::string_view::npos) {
-      FReadings->push_back({ReadingKind::FullWidth, static_cast<std::uint32_t>(at), wide});
-      return;
-    }
+  const std::size_t space = code.find(kFullWidthSpace);
+  const std::size_t comma = code.find(kFullWidthComma);
+  if (space == std::string_view::npos && comma == std::string_view::npos) {
+    return;
   }
+  const std::string_view seen = comma == std::string_view::npos   ? kFullWidthSpace
+                                : space == std::string_view::npos ? kFullWidthComma
+                                                                  : kFullWidthSpaceAndComma;
+  FReadings->push_back(
+      {ReadingKind::FullWidth, static_cast<std::uint32_t>(std::min(space, comma)), seen});
 }
 
 // A label named like a word the operands read otherwise would never be

@@ -104,7 +104,7 @@ constexpr Option kOptions[] = {
     {"input", 0, "FORMAT", "a format",
      "how the bytes are written: e (the byte-set literal, the\n"
      "default) or hex (55 8B EC, 558BEC, 0x55, 0x8B, 0xEC, or C's\n"
-     "hex escapes; line breaks anywhere)",
+     "hex escapes; line breaks between any two bytes)",
      ReadInputFormat},
     {"output", 0, "FORMAT", "a format",
      "write the bytes (assembled, or as read) as e (the\n"

@@ -41,9 +41,14 @@ done
 
 echo "-- random edits of real code, assembled with the original"
 seed=${EDIT_CAMPAIGN_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
-echo "edit campaign seed $seed"
-EDIT_CAMPAIGN_SEED=$seed EDIT_CAMPAIGN_SCENARIOS=${EDIT_CAMPAIGN_SCENARIOS:-20000} \
-  build/bin/asm_edit_campaign_tests --gtest_brief=1
+# One line with the seed and the tally; GoogleTest's own lines only when it
+# fails, to show which scenario.
+campaign=$(EDIT_CAMPAIGN_SEED=$seed EDIT_CAMPAIGN_SCENARIOS=${EDIT_CAMPAIGN_SCENARIOS:-20000} \
+  build/bin/asm_edit_campaign_tests --gtest_brief=1 2>&1) ||
+  { printf '%s\n' "$campaign"; echo "edit campaign seed $seed failed"; exit 1; }
+summary=$(grep -m1 ' scenarios: ' <<<"$campaign") ||
+  { printf '%s\n' "$campaign"; echo "edit campaign seed $seed: no summary (skipped?)"; exit 1; }
+echo "edit campaign seed $seed: $summary"
 
 echo "== Windows programs (MinGW-w64 cross build, tests under Wine)"
 bash scripts/windows.sh

@@ -32,6 +32,8 @@ enum class TokenKind : std::uint8_t {
 // U+FF0C), read as a blank and a comma; the parser warns where they stand.
 inline constexpr std::string_view kFullWidthSpace = "\u3000";
 inline constexpr std::string_view kFullWidthComma = "\uFF0C";
+// Both in one line: the warning names the two.
+inline constexpr std::string_view kFullWidthSpaceAndComma = "\u3000\uFF0C";
 
 struct Token {
   TokenKind kind = TokenKind::End;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bytesetasm::testing {
@@ -60,7 +61,18 @@ TEST(Readings, TheReadingTakenIsNamed) {
         "say which)"}},
       {"jmp 1f <x+0x1f>", {0xEB, 0x1D}, {}},
       {"jmp 10", {0xEB, 0x08}, {}},
+      // The warning names the full-width characters the line has, no other.
       {"mov\u3000eax\uFF0C 1",
+       {0xB8, 1, 0, 0, 0},
+       {"warning: line 1: the full-width blank (U+3000) and comma (U+FF0C) of this line are read "
+        "as a blank and a comma"}},
+      {"imul eax\uFF0C ebx\uFF0C 5",
+       {0x6B, 0xC3, 0x05},
+       {"warning: line 1: the full-width comma (U+FF0C) of this line is read as a comma"}},
+      {"mov\u3000eax, 1",
+       {0xB8, 1, 0, 0, 0},
+       {"warning: line 1: the full-width blank (U+3000) of this line is read as a blank"}},
+      {"mov eax\uFF0C\u30001",
        {0xB8, 1, 0, 0, 0},
        {"warning: line 1: the full-width blank (U+3000) and comma (U+FF0C) of this line are read "
         "as a blank and a comma"}},
@@ -86,6 +98,22 @@ TEST(Readings, TheReadingTakenIsNamed) {
       warnings.push_back(assembler::EnglishMessage(w));
     }
     EXPECT_EQ(warnings, row.warnings);
+  }
+}
+
+// The window's box says the same in Chinese, naming only what the line has.
+TEST(Readings, FullWidthWarningInChinese) {
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"mov eax\uFF0C 1", "警告：第 1 行：本行的全角逗号（U+FF0C）按半角逗号读取"},
+      {"mov\u3000eax, 1", "警告：第 1 行：本行的全角空格（U+3000）按半角空格读取"},
+      {"mov\u3000eax\uFF0C 1",
+       "警告：第 1 行：本行的全角空格（U+3000）和全角逗号（U+FF0C）按半角空格和逗号读取"},
+  };
+  for (const auto& [source, message] : rows) {
+    const assembler::AssemblyResult result = assembler::Assemble(source);
+    ASSERT_FALSE(result.error) << source;
+    ASSERT_EQ(result.warnings.size(), 1u) << source;
+    EXPECT_EQ(assembler::ChineseMessage(result.warnings[0]), message);
   }
 }
 

@@ -49,6 +49,8 @@ TEST(HexBytes, NamesTheFirstItemThatIsNoHex) {
       {"55\r\n8B\r\n{ 85 }", "line 3: '{' is not hex bytes (write them as 55 8B EC, 558BEC, "
                              "\\x55\\x8B or 0x55, 0x8B)"},
       {"55\n\r\n558", "line 3: '558' has an odd number of hex digits (two digits a byte)"},
+      // A line break goes between bytes: one inside a byte leaves two halves.
+      {"55 8\nB EC", "line 1: '8' has an odd number of hex digits (two digits a byte)"},
       {"0x558B", "line 1: '0x558B' is more than one byte (0x and \\x take two digits; the order of "
                  "the bytes of a wider number is not written)"},
       {"\\x55\\x",
