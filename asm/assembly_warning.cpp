@@ -110,6 +110,13 @@ constexpr WarningText kWarningTexts[] = {
      "time, as for 置入代码, write 'mov eax, {target}' and '{text} eax')",
      "跳转目标 {target} 在代码之外：只有代码从 {start} 开始存放时这些字节才跳到那里（代码的地址要到"
      "运行时才知道时，例如置入代码，请写 'mov eax, {target}' 和 '{text} eax'）"},
+    {ConditionalTargetOutsideCode,
+     "branch target {target} lies outside the code: the bytes reach it only where the code "
+     "starts at {start} (give --address where it will stand; where that is known only at run "
+     "time, as for 置入代码, branch on the opposite condition over 'mov eax, {target}' and 'jmp "
+     "eax')",
+     "跳转目标 {target} 在代码之外：只有代码从 {start} 开始存放时这些字节才跳到那里（代码的地址要到"
+     "运行时才知道时，例如置入代码，请以相反的条件跳过 'mov eax, {target}' 和 'jmp eax'）"},
     {HexNumberInListing,
      "'{text}' is read in hex, as {target}, as the debugger's listing writes numbers (write a "
      "decimal number in hex)",

@@ -57,6 +57,10 @@ enum class AssemblyWarningKind : std::uint8_t {
   // address the user gave: the bytes reach it only where the code starts at
   // `start`. text: "call" or "jmp", for the register form suggested.
   TargetOutsideCode,
+  // The same for a conditional branch (jcc, loop, jecxz, xbegin), which has
+  // no register form: the register jump is branched over on the opposite
+  // condition.
+  ConditionalTargetOutsideCode,
   // A number written with decimal digits in a line typed into a debugger's
   // listing, read in hex as the listing writes numbers. text: the number as
   // written; target: its value.

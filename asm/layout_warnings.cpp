@@ -91,15 +91,26 @@ std::optional<AssemblyWarning> OutsideWarning(const Layout& layout, const Branch
   }
   AssemblyWarning warning;
   warning.line = static_cast<int>(branch.line) + 1;
-  warning.kind = AssemblyWarningKind::TargetOutsideCode;
   warning.target = target;
   warning.start = layout.start;
-  const std::string_view code = layout.statements.Line(branch.line);
-  const std::size_t word = code.find_first_not_of(" \t");
-  const bool call = word != std::string_view::npos && code.size() >= word + 4 &&
-                    (code.substr(word, 4) == "call" || code.substr(word, 4) == "CALL" ||
-                     code.substr(word, 4) == "Call");
-  warning.text = call ? "call" : "jmp";
+  // The opcode written, past its prefixes, says which register form stands
+  // for the branch: call and jmp have one, a conditional branch jumps over
+  // the register jump on the opposite condition.
+  const std::span<const std::uint8_t> bytes = layout.BytesOfLine(branch.line);
+  const auto opcode = std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) {
+    return b != 0x66 && b != 0x67 && b != 0xF2 && b != 0xF3 && b != 0x2E && b != 0x3E &&
+           b != 0x26 && b != 0x36 && b != 0x64 && b != 0x65;
+  });
+  const std::uint8_t first = opcode == bytes.end() ? 0 : *opcode;
+  if (first == 0xE8) {
+    warning.kind = AssemblyWarningKind::TargetOutsideCode;
+    warning.text = "call";
+  } else if (first == 0xE9 || first == 0xEB) {
+    warning.kind = AssemblyWarningKind::TargetOutsideCode;
+    warning.text = "jmp";
+  } else {
+    warning.kind = AssemblyWarningKind::ConditionalTargetOutsideCode;
+  }
   return warning;
 }
 

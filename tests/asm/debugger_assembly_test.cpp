@@ -345,12 +345,19 @@ TEST(Placement, BranchesOutOfCodePlacedNowhereAreSaid) {
        {"warning: line 2: branch target 0x401000 lies outside the code: the bytes reach it only "
         "where the code starts at 0x0 (give --address where it will stand; where that is known "
         "only at run time, as for 置入代码, write 'mov eax, 0x401000' and 'call eax')"}},
-      {"a conditional jump before the code",
+      {"a conditional jump before the code: no register form of its own",
        "JZ 0xFFFFFFF0\n",
        {},
        {"warning: line 1: branch target 0xfffffff0 lies outside the code: the bytes reach it only "
         "where the code starts at 0x0 (give --address where it will stand; where that is known "
-        "only at run time, as for 置入代码, write 'mov eax, 0xfffffff0' and 'jmp eax')"}},
+        "only at run time, as for 置入代码, branch on the opposite condition over 'mov eax, "
+        "0xfffffff0' and 'jmp eax')"}},
+      {"a jump, its name in capitals",
+       "JMP 0x401000\n",
+       {},
+       {"warning: line 1: branch target 0x401000 lies outside the code: the bytes reach it only "
+        "where the code starts at 0x0 (give --address where it will stand; where that is known "
+        "only at run time, as for 置入代码, write 'mov eax, 0x401000' and 'jmp eax')"}},
       {"the code's start and end are in it", "jmp 0\njz 4\nret\n", {}, {}},
       {"a label", "call f\nf: ret\n", {}, {}},
       {"an address the user gave", "call 0x401000\n", placed, {}},
