@@ -70,8 +70,20 @@ public:
     int refused = 0;
     int refusedOriginal = 0; // of `refused`: the original found not to belong
     int wrong = 0;
+    int skipped = 0; // no code found that the kind of scenario applies to
     int Total() const { return exact + warned + refused + wrong; }
+    Counts& operator+=(const Counts& other) {
+      exact += other.exact;
+      warned += other.warned;
+      refused += other.refused;
+      refusedOriginal += other.refusedOriginal;
+      wrong += other.wrong;
+      skipped += other.skipped;
+      return *this;
+    }
   };
+
+  void Skip(const std::string& kind) { ++FCounts[kind].skipped; }
 
   void Add(const std::string& kind, const Verdict& verdict, const std::string& scenario) {
     Counts& counts = FCounts[kind];
@@ -100,11 +112,11 @@ public:
   const std::vector<std::string>& FirstWrong() const { return FWrong; }
 
   void Print(const std::string& campaign) const {
-    std::printf("%s\n  %-22s %7s %7s %7s %9s %7s\n", campaign.c_str(), "kind", "exact", "warned",
-                "refused", "(original)", "wrong");
+    std::printf("%s\n  %-22s %7s %7s %7s %10s %7s %8s\n", campaign.c_str(), "kind", "exact",
+                "warned", "refused", "(original)", "wrong", "skipped");
     for (const auto& [kind, c] : FCounts) {
-      std::printf("  %-22s %7d %7d %7d %9d  %7d\n", kind.c_str(), c.exact, c.warned, c.refused,
-                  c.refusedOriginal, c.wrong);
+      std::printf("  %-22s %7d %7d %7d %10d %7d %8d\n", kind.c_str(), c.exact, c.warned, c.refused,
+                  c.refusedOriginal, c.wrong, c.skipped);
     }
     for (const std::string& wrong : FWrong) {
       std::printf("  wrong: %s\n", wrong.c_str());

@@ -114,7 +114,10 @@ public:
   }
 
   // A line seen elsewhere in the code, no branch.
-  bool Insert(Scenario& s) { return InsertAt(s, Below(s.lines.size() + 1), SomeLine()); }
+  bool Insert(Scenario& s) {
+    const std::size_t at = Below(s.lines.size() + 1);
+    return InsertAt(s, at, SomeLine());
+  }
   bool InsertText(Scenario& s, const std::string& text) {
     return InsertAt(s, Below(s.lines.size() + 1), text);
   }
@@ -126,7 +129,10 @@ public:
   }
   bool Retarget(Scenario& s) { return RetargetFrom(s, Below(s.lines.size())); }
   bool Duplicate(Scenario& s) { return DuplicateAt(s, Below(s.lines.size())); }
-  bool Swap(Scenario& s) { return SwapAt(s, Below(s.lines.size()), Below(s.lines.size())); }
+  bool Swap(Scenario& s) {
+    const std::size_t at = Below(s.lines.size());
+    return SwapAt(s, at, Below(s.lines.size()));
+  }
   // `count` lines in a row rewritten in place, from a random line.
   bool Rewrite(Scenario& s, std::size_t count) {
     const std::size_t room = s.lines.size() > count ? s.lines.size() - count : 0;
@@ -189,7 +195,6 @@ public:
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(FRandom);
   }
 
-private:
   bool InsertAt(Scenario& s, std::size_t at, const std::string& text) {
     s.lines.insert(s.lines.begin() + static_cast<std::ptrdiff_t>(at), {text, -1});
     s.what += " insert@" + std::to_string(at);
@@ -202,6 +207,17 @@ private:
     return true;
   }
 
+  // A non-branch line seen elsewhere in the code.
+  std::string SomeLine() {
+    for (;;) {
+      const ListedInstruction& instruction = FOriginal[Below(FOriginal.size())];
+      if (!instruction.relativeBranch && !instruction.text.starts_with(".byte")) {
+        return instruction.text;
+      }
+    }
+  }
+
+private:
   // A branch (from `at` on) sent to another original instruction.
   bool RetargetFrom(Scenario& s, std::size_t at) {
     const std::size_t branch = FindBranch(s, at);
@@ -278,15 +294,6 @@ private:
       }
     }
     return false;
-  }
-
-  std::string SomeLine() {
-    for (;;) {
-      const ListedInstruction& instruction = FOriginal[Below(FOriginal.size())];
-      if (!instruction.relativeBranch && !instruction.text.starts_with(".byte")) {
-        return instruction.text;
-      }
-    }
   }
 
   static std::size_t FindBranch(const Scenario& s, std::size_t from) {
