@@ -61,6 +61,27 @@ inline bool AllInstructions(const std::vector<ListedInstruction>& listed) {
                       [](const ListedInstruction& i) { return i.text.starts_with(".byte"); });
 }
 
+struct LibraryFunction {
+  std::string library;
+  Function function;
+};
+
+// The exported functions of `libraries` of `minSize` bytes to `maxSize`
+// that list as instructions only.
+inline std::vector<LibraryFunction> FunctionsOf(const std::vector<Library>& libraries,
+                                                std::size_t minSize, std::size_t maxSize) {
+  std::vector<LibraryFunction> functions;
+  for (const Library& library : libraries) {
+    for (Function& function : ReadElf32Functions(library.path, library.text)) {
+      if (function.bytes.size() >= minSize && function.bytes.size() <= maxSize &&
+          AllInstructions(Listed(function.bytes, function.address))) {
+        functions.push_back({library.name, std::move(function)});
+      }
+    }
+  }
+  return functions;
+}
+
 // Outcomes counted per kind; the first few wrong ones kept to be shown.
 class Tally {
 public:
