@@ -1,6 +1,7 @@
 // Random edits of real code, assembled with the original and checked
-// independently (edit_check.h). Slices of Debian's 32-bit libc, libstdc++, libgcc and ld.so are
-// edited at their own addresses and at addresses near 2^32.
+// independently (edit_check.h). Slices of Debian's 32-bit libc, libstdc++,
+// libgcc and ld.so are edited at their own addresses and at addresses near
+// 2^32.
 //
 // EDIT_CAMPAIGN_SEED and EDIT_CAMPAIGN_SCENARIOS change the fixed seed and the
 // number of scenarios (the fuzz stage runs it with random seeds);

@@ -43,7 +43,9 @@ const std::vector<Kind>& Kinds() {
       {"insert line", true, 64, 464, 0, [](Editor& e, Scenario& s) { return e.Insert(s); }},
       {"insert nop", true, 64, 464, 0,
        [](Editor& e, Scenario& s) { return e.InsertText(s, "nop  "); }},
-      {"delete", true, 64, 464, 0, [](Editor& e, Scenario& s) { return e.Delete(s); }},
+      // Deleting the only line leaves no text.
+      {"delete", true, 64, 464, 0,
+       [](Editor& e, Scenario& s) { return s.lines.size() > 1 && e.Delete(s); }},
       {"immediate", true, 64, 464, 0, [](Editor& e, Scenario& s) { return e.ChangeImmediate(s); }},
       {"register", true, 64, 464, 0, [](Editor& e, Scenario& s) { return e.ChangeRegister(s); }},
       {"retarget", true, 64, 464, 1, [](Editor& e, Scenario& s) { return e.Retarget(s); }},
@@ -94,7 +96,11 @@ TEST(EditKindsCampaign, EachKindOfEditIsExactOrTold) {
     std::uint64_t address = 0;
     Scenario s;
     for (int attempt = 0; attempt < 50 && s.lines.empty(); ++attempt) {
-      const std::size_t size = kind.minSize + random() % (kind.maxSize - kind.minSize);
+      // One ordinary edit in four is of a few instructions only, as a
+      // short function is, where the share of lines kept moves most.
+      const bool small = kind.ordinary && random() % 4 == 0;
+      const std::size_t size =
+          small ? 2 + random() % 30 : kind.minSize + random() % (kind.maxSize - kind.minSize);
       const std::size_t offset = random() % (section.bytes.size() - size);
       code.assign(section.bytes.begin() + static_cast<std::ptrdiff_t>(offset),
                   section.bytes.begin() + static_cast<std::ptrdiff_t>(offset + size));
@@ -104,7 +110,7 @@ TEST(EditKindsCampaign, EachKindOfEditIsExactOrTold) {
         code.pop_back();
         original.pop_back();
       }
-      if (original.size() >= 8 && AllInstructions(original) &&
+      if (original.size() >= (small ? 1 : 8) && AllInstructions(original) &&
           Branches(original) >= kind.minBranches) {
         s = Unedited(std::move(original));
       }
