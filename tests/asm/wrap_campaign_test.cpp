@@ -4,8 +4,9 @@
 // after the wrap must still reach its instruction's new place, as before it
 // (edit_check.h), or be warned about or refused.
 //
-// A wrong outcome fails only with WRAP_STRICT=1: the assembler does not
-// follow targets past the wrap yet. BINDING_CAMPAIGN_SEED and
+// The unedited listing must give the original back; a wrong outcome of an
+// edit fails only with WRAP_STRICT=1: the assembler does not follow targets
+// past the wrap yet. BINDING_CAMPAIGN_SEED and
 // BINDING_CAMPAIGN_SCALE change the fixed seed and multiply the scenarios;
 // BINDING_CAMPAIGN_DUMP=1 prints every scenario.
 #include "tests/asm/campaign_tally.h"
@@ -31,6 +32,7 @@ enum class Side { Before, After };
 struct Kind {
   std::string name;
   Side side;
+  bool edited; // else the listing as it is, which must give the original back
   bool insert; // else delete
   bool nop;    // insert a nop, else a line seen elsewhere in the code
 };
@@ -41,10 +43,11 @@ TEST(WrapCampaign, EditsBeforeTheWrapMoveTheBranchesAfterIt) {
     GTEST_SKIP() << "the 32-bit libm is not installed";
   }
   const CodeSection& section = libraries.front().text;
-  const std::vector<Kind> kinds = {{"delete before the wrap", Side::Before, false, false},
-                                   {"insert before the wrap", Side::Before, true, false},
-                                   {"insert nop before it", Side::Before, true, true},
-                                   {"delete after the wrap", Side::After, false, false}};
+  const std::vector<Kind> kinds = {{"unedited", Side::Before, false, false, false},
+                                   {"delete before the wrap", Side::Before, true, false, false},
+                                   {"insert before the wrap", Side::Before, true, true, false},
+                                   {"insert nop before it", Side::Before, true, true, true},
+                                   {"delete after the wrap", Side::After, true, false, false}};
   const std::uint64_t seed = CampaignSeed(20270104);
   const std::uint64_t perKind = CampaignScenarios(500);
   const bool strict = Switched("WRAP_STRICT");
@@ -83,7 +86,9 @@ TEST(WrapCampaign, EditsBeforeTheWrapMoveTheBranchesAfterIt) {
     const std::size_t at = kind.side == Side::Before
                                ? editor.Below(firstAfter)
                                : firstAfter + editor.Below(s.lines.size() - firstAfter);
-    if (kind.insert) {
+    if (!kind.edited) {
+      s.what = " unedited";
+    } else if (kind.insert) {
       editor.InsertAt(s, at, kind.nop ? "nop  " : editor.SomeLine());
     } else {
       editor.DeleteAt(s, at);
@@ -92,10 +97,11 @@ TEST(WrapCampaign, EditsBeforeTheWrapMoveTheBranchesAfterIt) {
                               " at " + std::to_string(address) + ":" + s.what;
     const assembler::AssemblyResult result = AssembleWithOriginal(TextOf(s), code, address);
     const Verdict verdict = JudgeEdits(s, result, address);
-    if (std::getenv("BINDING_CAMPAIGN_DUMP") || (strict && verdict.outcome == Outcome::Wrong)) {
+    if (std::getenv("BINDING_CAMPAIGN_DUMP") ||
+        ((strict || !kind.edited) && verdict.outcome == Outcome::Wrong)) {
       Dump(s, code, address, result);
     }
-    if (strict) {
+    if (strict || !kind.edited) {
       EXPECT_NE(verdict.outcome, Outcome::Wrong)
           << kind.name << ", " << where << ": " << verdict.why;
     }
