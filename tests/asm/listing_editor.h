@@ -7,6 +7,7 @@
 #include "tests/asm/listing_check.h"
 #include "tests/asm/round_trip_check.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -207,11 +208,18 @@ public:
     return true;
   }
 
-  // A non-branch line seen elsewhere in the code.
+  // A non-branch line seen elsewhere in the code (a nop in code of
+  // branches only).
   std::string SomeLine() {
+    const auto plain = [](const ListedInstruction& i) {
+      return !i.relativeBranch && !i.text.starts_with(".byte");
+    };
+    if (std::none_of(FOriginal.begin(), FOriginal.end(), plain)) {
+      return "nop  ";
+    }
     for (;;) {
       const ListedInstruction& instruction = FOriginal[Below(FOriginal.size())];
-      if (!instruction.relativeBranch && !instruction.text.starts_with(".byte")) {
+      if (plain(instruction)) {
         return instruction.text;
       }
     }
