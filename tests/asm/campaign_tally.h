@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +29,8 @@ inline bool Switched(const char* name) {
 }
 
 // BINDING_CAMPAIGN_SEED replaces a campaign's fixed seed;
-// BINDING_CAMPAIGN_SCALE multiplies its number of scenarios.
+// BINDING_CAMPAIGN_SCALE multiplies its number of scenarios;
+// BINDING_CAMPAIGN_REASONS=1 prints the errors of the refused ones, counted.
 inline std::uint64_t CampaignSeed(std::uint64_t fixed) {
   return FromEnvironment("BINDING_CAMPAIGN_SEED", fixed);
 }
@@ -118,6 +120,7 @@ public:
     case Outcome::Refused:
       ++counts.refused;
       counts.refusedOriginal += verdict.originalRefused ? 1 : 0;
+      ++FReasons[kind][Shape(verdict.why)];
       break;
     case Outcome::Wrong:
       ++counts.wrong;
@@ -142,10 +145,43 @@ public:
     for (const std::string& wrong : FWrong) {
       std::printf("  wrong: %s\n", wrong.c_str());
     }
+    if (Switched("BINDING_CAMPAIGN_REASONS")) {
+      for (const auto& [kind, reasons] : FReasons) {
+        for (const auto& [reason, count] : reasons) {
+          std::printf("  refused, %s, %d: %s\n", kind.c_str(), count, reason.c_str());
+        }
+      }
+    }
   }
 
 private:
+  // An error message with its numbers left out, to count errors alike.
+  static std::string Shape(const std::string& message) {
+    std::string shape;
+    for (std::size_t i = 0; i < message.size(); ++i) {
+      if (std::isxdigit(static_cast<unsigned char>(message[i])) &&
+          (i == 0 || !std::isalpha(static_cast<unsigned char>(message[i - 1])))) {
+        std::size_t end = i;
+        while (end < message.size() && (std::isalnum(static_cast<unsigned char>(message[end])))) {
+          ++end;
+        }
+        const std::string word = message.substr(i, end - i);
+        if (std::isdigit(static_cast<unsigned char>(word[0]))) {
+          shape += '#';
+          i = end - 1;
+          continue;
+        }
+      }
+      if (message[i] == '\n') {
+        break; // the line itself follows
+      }
+      shape += message[i];
+    }
+    return shape;
+  }
+
   std::map<std::string, Counts> FCounts;
+  std::map<std::string, std::map<std::string, int>> FReasons;
   std::vector<std::string> FWrong;
 };
 
