@@ -31,55 +31,75 @@ std::optional<AssemblyError> FitError(const OriginalCode& original) {
   return error;
 }
 
+// The stages from statements to the settled layout, for the text's lines:
+// each line parsed once when first needed, read into its layout item, the
+// labels resolved and the branches grown until the layout settles, each
+// encoding checked against Capstone as it is made.
+struct LaidOut {
+  LaidOut(std::span<const std::string_view> lines, std::uint64_t address,
+          const OriginalCode* original)
+      : statements(lines), encoder(verifier), layout(statements, address, original) {
+    ReadLines(layout, encoder);
+    settled = Relax(layout, encoder, verifier);
+  }
+
+  Statements statements;
+  Verifier verifier;
+  LineEncoder encoder;
+  Layout layout;
+  bool settled = false; // else layout.error says why
+};
+
 // A number the user wrote inside an original instruction that no original
 // branch goes into, in a text that reads as the listing of its own bytes
-// (assembled alone, every numeric target starts a line, and this one lies
-// in the code): the text was listed from other bytes, and that is the error
-// to give.
-std::optional<AssemblyError> ListedFromOtherBytes(std::string_view source,
-                                                  const AssemblyOptions& options,
+// (laid out alone, every numeric target starts a line, and this one lies in
+// the code): the text was listed from other bytes, and that is the error to
+// give.
+std::optional<AssemblyError> ListedFromOtherBytes(std::span<const std::string_view> lines,
                                                   const Layout& layout) {
-  const AssemblyError& error = *layout.readError;
   if (!layout.unreachedTarget) {
     return std::nullopt;
   }
-  const AssemblyResult alone = Assemble(source, options.address);
   const std::uint64_t target = *layout.unreachedTarget;
-  if (alone.error || target < options.address || target - options.address >= alone.bytes.size() ||
-      std::any_of(alone.warnings.begin(), alone.warnings.end(), [](const AssemblyWarning& w) {
-        return w.kind == AssemblyWarningKind::TargetInside;
-      })) {
+  const LaidOut alone(lines, layout.start, nullptr);
+  if (!alone.settled || alone.layout.readError || !NumbersStartLines(alone.layout) ||
+      !LineStartingAt(alone.layout, target)) {
     return std::nullopt;
   }
   AssemblyError misfit;
   misfit.reason = AssemblyErrorReason::OriginalListedFromOtherBytes;
-  misfit.detail = std::to_string(error.line) + " " + AddressText(target);
+  misfit.detail = std::to_string(layout.readError->line) + " " + AddressText(target);
   return misfit;
 }
 
 // Nothing in the text reads the original's way only (no kept branch whose
-// target moved), a line of the user's own has a number in the code, and the
-// text assembled alone is the listing of its own bytes (every numeric
-// target starts a line), which are other bytes than the original gives:
-// the text was listed from those, not from the original.
-std::optional<AssemblyError> ReadsAsItsOwnListing(std::string_view source, std::uint64_t address,
-                                                  const NumberReadings& readings,
-                                                  std::span<const std::uint8_t> bytes) {
-  if (readings.keptBranchMoved || readings.firstWritten == kNoLine) {
+// target moved), and read as addresses of the new code the numbers all
+// start lines and name other lines than the original binds them to: the
+// text is the listing of those bytes (a patched function listed again), not
+// of the original. One such line alone may be chance (a retargeted branch
+// whose number happens to start another line now): that is said in a
+// warning at the line, and the original's reading taken.
+std::optional<AssemblyError> ReadsAsItsOwnListing(Layout& layout) {
+  if (KeptBranchMoved(layout)) {
     return std::nullopt;
   }
-  const AssemblyResult alone = Assemble(source, address);
-  if (alone.error ||
-      std::equal(alone.bytes.begin(), alone.bytes.end(), bytes.begin(), bytes.end()) ||
-      std::any_of(alone.warnings.begin(), alone.warnings.end(), [](const AssemblyWarning& w) {
-        return w.kind == AssemblyWarningKind::TargetInside;
-      })) {
+  const std::vector<OtherReading> others = ReadOtherwise(layout);
+  if (others.size() == 1) {
+    AssemblyWarning warning;
+    warning.line = static_cast<int>(others[0].line) + 1;
+    warning.kind = AssemblyWarningKind::TargetReadTwoWays;
+    warning.target = others[0].number;
+    warning.targetLine =
+        static_cast<int>(layout.branches[layout.items[others[0].line].at].targetLine) + 1;
+    warning.otherLine = static_cast<int>(others[0].other) + 1;
+    layout.warnings.push_back(std::move(warning));
+  }
+  if (others.size() < 2) {
     return std::nullopt;
   }
   AssemblyError misfit;
   misfit.reason = AssemblyErrorReason::OriginalReadsOtherwise;
-  misfit.detail =
-      std::to_string(readings.firstWritten + 1) + " " + AddressText(readings.firstWrittenTarget);
+  misfit.detail = std::to_string(others[0].line + 1) + " " + AddressText(others[0].number);
   return misfit;
 }
 
@@ -104,40 +124,32 @@ AssemblyResult Assemble(std::string_view source, const AssemblyOptions& options)
       }
     }
   }
-  // Lines to statements, each parsed once when first needed; then to layout
-  // items, the labels resolved and the branches grown until the layout
-  // settles, each encoding checked against Capstone as it is made.
-  Statements statements(lines);
-  Verifier verifier;
-  LineEncoder encoder(verifier);
-  Layout layout(statements, options.address, original ? &*original : nullptr);
-  ReadLines(layout, encoder);
-  if (!Relax(layout, encoder, verifier)) {
+  LaidOut run(lines, options.address, original ? &*original : nullptr);
+  Layout& layout = run.layout;
+  if (!run.settled) {
     return Failed(*layout.error);
   }
   if (layout.readError) {
     if (original && !options.originalBelongs) {
-      if (const std::optional<AssemblyError> misfit =
-              ListedFromOtherBytes(source, options, layout)) {
+      if (const std::optional<AssemblyError> misfit = ListedFromOtherBytes(lines, layout)) {
         return Failed(*misfit);
       }
     }
     return Failed(*layout.readError);
   }
-  // The branches written checked once more, then the bytes.
-  if (!CheckBranches(layout, verifier)) {
+  // The branches written checked once more; unless the text is known to be
+  // listed from the original, its numbers may say that it was listed from
+  // other bytes.
+  if (!CheckBranches(layout, run.verifier)) {
     return Failed(*layout.error);
   }
-  AssemblyResult result;
-  WriteBytes(layout, result.bytes);
-  // Unless the text is known to be listed from the original, its numbers
-  // may say that it was listed from other bytes.
   if (original && !options.originalBelongs) {
-    if (const std::optional<AssemblyError> misfit =
-            ReadsAsItsOwnListing(source, options.address, ReadNumbers(layout), result.bytes)) {
+    if (const std::optional<AssemblyError> misfit = ReadsAsItsOwnListing(layout)) {
       return Failed(*misfit);
     }
   }
+  AssemblyResult result;
+  WriteBytes(layout, result.bytes);
   result.warnings = Warnings(layout, options.placed);
   result.rewrites = TargetRewrites(layout, source);
   return result;

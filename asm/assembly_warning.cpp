@@ -65,12 +65,14 @@ constexpr WarningText kWarningTexts[] = {
     {TargetInsideChanged,
      "branch target {target} is inside the instruction at line {targetLine}, whose bytes changed",
      "跳转目标 {target} 位于第 {targetLine} 行的指令内部，而该指令的字节已改变"},
-    {CopyAssembledAnew,
-     "the same text as line {otherLine}, which keeps original bytes; this line is assembled anew, "
-     "and which of the lines with this text keeps which original bytes was a guess (their bytes "
-     "differ)",
-     "与第 {otherLine} 行文字相同；本行重新汇编，而文字相同的各行各保留哪条原指令的字节是推测的（"
-     "它们的字节不同）"},
+    {TargetReadTwoWays,
+     "branch target {target} is read as the original's instruction there, now line "
+     "{targetLine}; in the new code {target} starts line {otherLine} (if the text was listed "
+     "from other bytes, give those or none; or use a label)",
+     "跳转目标 {target} 按原字节集中该处的指令读取，它现在是第 {targetLine} 行；而在新代码中 "
+     "{target} "
+     "是第 {otherLine} "
+     "行的开头（若这段汇编是从别的字节集反汇编来的，请给出那个字节集或不给；或使用标号）"},
     {SameTextOtherBytes,
      "the original has this text at {target} with other bytes, and that line is gone; this line's "
      "bytes are not those",

@@ -24,10 +24,11 @@ enum class AssemblyWarningKind : std::uint8_t {
   TargetMoved,
   // A target inside a kept instruction (targetLine) whose bytes changed.
   TargetInsideChanged,
-  // A new line (line) next to a kept line (otherLine) says what it says, but
-  // is assembled anew to other bytes than the original ones the kept line
-  // keeps: the match could have kept either.
-  CopyAssembledAnew,
+  // A number written in a line of the user's own, read as the original's
+  // address: that instruction is now line targetLine, while in the new code
+  // the number starts line otherLine, and nothing else in the text tells
+  // which it means.
+  TargetReadTwoWays,
   // A line (line) has other bytes than an original instruction with its
   // text whose line is gone (target: that one's address): the line may be
   // that instruction, moved or copied.

@@ -39,6 +39,11 @@ std::optional<AssemblyWarning> BranchWarning(const Layout& layout, const Branch&
   warning.targetLine = static_cast<int>(branch.targetLine) + 1;
   switch (branch.bound) {
   case TargetKind::Absolute:
+    // With an original, a number outside it names code elsewhere, wherever
+    // the new code now reaches: nothing was chosen.
+    if (layout.original != nullptr && layout.original->InstructionCount() > 0) {
+      break;
+    }
     if (const std::optional<std::size_t> line = LineInside(layout, layout.TargetOf(branch))) {
       warning.target = layout.TargetOf(branch);
       warning.targetLine = static_cast<int>(*line) + 1;
@@ -114,20 +119,12 @@ std::optional<AssemblyWarning> OutsideWarning(const Layout& layout, const Branch
   return warning;
 }
 
-// A new line that says what kept lines say, whose bytes are not theirs; a
-// line with the text of an original instruction that lost its line, with
-// other bytes.
+// A line with the text of an original instruction that lost its line, with
+// other bytes. (A new line next to a kept one of its text warns nothing by
+// itself: either way the two lines hold the same bytes in one order or the
+// other, and a branch to them is told apart, TargetHasCopy.)
 void AddCopyWarnings(const Layout& layout, std::size_t i, std::vector<AssemblyWarning>& warnings) {
   const OriginalCode& original = *layout.original;
-  const std::uint32_t copy = original.CopyOf(i);
-  if (copy != OriginalCode::kNone && original.KeptBy(i) == OriginalCode::kNone &&
-      !SameBytes(layout, i, original.BytesOf(original.KeptBy(copy)))) {
-    AssemblyWarning warning;
-    warning.line = static_cast<int>(i) + 1;
-    warning.kind = AssemblyWarningKind::CopyAssembledAnew;
-    warning.otherLine = static_cast<int>(copy) + 1;
-    warnings.push_back(std::move(warning));
-  }
   const std::uint32_t other = original.LostWithTextOf(i);
   // A branch's bytes depend on where it stands: only other lines tell.
   if (other != OriginalCode::kNone && layout.items[i].kind != LineKind::Branch &&

@@ -2,35 +2,66 @@
 
 #include "asm/internal/relative_branch.h"
 
+#include <algorithm>
+
 namespace bytesetasm::assembler {
 
 namespace {
 
-// The number lies in the new code, its end included.
-bool InNewCode(const Layout& layout, std::uint64_t number) {
+// The number lies in the layout's code, its end included.
+bool InCode(const Layout& layout, std::uint64_t number) {
   const std::uint64_t offset = Wrapped(number - layout.start);
   return offset <= layout.addresses[layout.count] - layout.start;
 }
 
 } // namespace
 
-NumberReadings ReadNumbers(const Layout& layout) {
-  NumberReadings readings;
+bool KeptBranchMoved(const Layout& layout) {
+  return std::any_of(layout.branches.begin(), layout.branches.end(), [&](const Branch& branch) {
+    return branch.numeric && branch.original != kNoLine && branch.targetLine != kNoLine &&
+           layout.TargetOf(branch) != Wrapped(branch.written);
+  });
+}
+
+std::vector<OtherReading> ReadOtherwise(const Layout& layout) {
+  std::vector<OtherReading> others;
+  if (!NumbersStartLines(layout)) {
+    return others;
+  }
   for (const Branch& branch : layout.branches) {
-    if (!branch.numeric) {
+    if (!branch.numeric || branch.targetLine == kNoLine) {
       continue;
     }
-    const bool bound = branch.targetLine != kNoLine;
-    if (branch.original == kNoLine) {
-      if (readings.firstWritten == kNoLine && (bound || InNewCode(layout, branch.written))) {
-        readings.firstWritten = branch.line;
-        readings.firstWrittenTarget = branch.written;
-      }
-    } else if (bound && layout.TargetOf(branch) != Wrapped(branch.written)) {
-      readings.keptBranchMoved = true;
+    const std::optional<std::size_t> other = LineStartingAt(layout, Wrapped(branch.written));
+    if (other && (*other != branch.targetLine || branch.target != 0)) {
+      others.push_back({branch.line, static_cast<std::uint32_t>(*other), branch.written});
     }
   }
-  return readings;
+  return others;
+}
+
+std::optional<std::size_t> LineStartingAt(const Layout& layout, std::uint64_t address) {
+  const auto begin = layout.addresses.begin();
+  const auto end = begin + static_cast<std::ptrdiff_t>(layout.count);
+  // Past 2^32 the addresses laid out go on, while numbers wrap.
+  for (const std::uint64_t at : {address, address + (std::uint64_t{1} << 32)}) {
+    for (auto line = std::lower_bound(begin, end, at); line != end && *line == at; ++line) {
+      const auto index = static_cast<std::size_t>(line - begin);
+      if (layout.items[index].size != 0) {
+        return index;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+bool NumbersStartLines(const Layout& layout) {
+  const std::uint64_t end = Wrapped(layout.addresses[layout.count]);
+  return std::none_of(layout.branches.begin(), layout.branches.end(), [&](const Branch& branch) {
+    const std::uint64_t number = Wrapped(branch.written);
+    return branch.numeric && InCode(layout, number) && number != end &&
+           !LineStartingAt(layout, number);
+  });
 }
 
 } // namespace bytesetasm::assembler

@@ -413,25 +413,42 @@ void OriginalCode::FindOtherBytes(std::span<const std::string_view> lines, std::
 }
 
 // A line rewritten alone in its place was that line only when the lines
-// around it are the original's, two on each side, its old text stands
-// nowhere else in the text and the new line is no copy of the line next to
-// it. Next to other edits a kept line may be a new one that happens to read
-// like it, an old text that stands elsewhere may be the old line moved (a
-// swap, which the match may bind to another line of that text), and a copy
+// around it are the original's, two on each side, its old text stands at no
+// new line and at no line kept out of step with its neighbours, and the new
+// line is no copy of the line next to it. Next to other edits a kept line
+// may be a new one that happens to read like it, the old text elsewhere may
+// be the old line moved (a swap, which the match may bind to another line of
+// that text), and a copy
 // next to its like reads as a line duplicated where the old one was
 // deleted: which line took its place is a guess again.
 void OriginalCode::DoubtReplacements(std::span<const std::string_view> lines, std::size_t same,
                                      const std::vector<std::string_view>& original) {
-  std::unordered_map<std::string_view, std::uint32_t, NameHash> texts; // text -> a line
+  std::unordered_map<std::string_view, std::vector<std::uint32_t>, NameHash> replaced;
+  for (std::size_t i = same; i < FInstructions.size(); ++i) {
+    if (FFate[i] == LineFate::ReplacedOne) {
+      replaced[original[i - same]];
+    }
+  }
+  if (replaced.empty()) {
+    return;
+  }
+  // The lines with an old text: a new one, or one kept out of step with its
+  // neighbours, may be the old line moved.
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    texts.emplace(CodeOf(lines[i]), static_cast<std::uint32_t>(i));
+    const auto found = replaced.find(CodeOf(lines[i]));
+    if (found != replaced.end() &&
+        (FKept[i] == kNone || !KeptAround(lines, static_cast<std::uint32_t>(i), FKept[i]))) {
+      found->second.push_back(static_cast<std::uint32_t>(i));
+    }
   }
   for (std::size_t i = same; i < FInstructions.size(); ++i) {
     if (FFate[i] != LineFate::ReplacedOne) {
       continue;
     }
-    const auto found = texts.find(original[i - same]);
-    if ((found != texts.end() && found->second != FLineOf[i]) || CopyOf(FLineOf[i]) != kNone ||
+    const std::vector<std::uint32_t>& elsewhere = replaced[original[i - same]];
+    const bool movedMaybe = std::any_of(elsewhere.begin(), elsewhere.end(),
+                                        [&](std::uint32_t line) { return line != FLineOf[i]; });
+    if (movedMaybe || CopyOf(FLineOf[i]) != kNone ||
         !KeptAround(lines, FLineOf[i], static_cast<std::uint32_t>(i))) {
       FFate[i] = LineFate::Replaced;
     }

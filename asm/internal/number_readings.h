@@ -3,27 +3,38 @@
 // address and binds to that instruction's line wherever it now stands. A
 // listing edited from the original shows it: a kept branch keeps the
 // original's number, which no longer matches the new addresses once lines
-// before its target changed. Without that sign, a text whose lines of the
-// user's own name places in the code may be the listing of other bytes
-// (assembler.cpp asks the text assembled alone).
+// before its target changed. The listing of other bytes (a patched function
+// listed again) shows the opposite: read as addresses of the new code, where
+// kept lines have the original's lengths, its numbers all start lines, and
+// name other lines than the original binds them to.
 #pragma once
 
 #include "asm/internal/layout.h"
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace bytesetasm::assembler {
 
-struct NumberReadings {
-  // A kept branch whose target moved: the text is the original's listing.
-  bool keptBranchMoved = false;
-  // The first line of the user's own whose number lies in the original's
-  // code or in the new code, and that number; kNoLine when there is none.
-  std::uint32_t firstWritten = kNoLine;
-  std::uint64_t firstWrittenTarget = 0;
+// A kept branch whose target moved: the text is the original's listing.
+bool KeptBranchMoved(const Layout& layout);
+
+struct OtherReading {
+  std::uint32_t line = 0;   // the branch's
+  std::uint32_t other = 0;  // the line its number starts in the new code
+  std::uint64_t number = 0; // its target as written
 };
 
-// `layout` is settled and has an original.
-NumberReadings ReadNumbers(const Layout& layout);
+// Where every number in the new code starts a line of it, the branches
+// whose number starts another line than the one the original binds it to.
+std::vector<OtherReading> ReadOtherwise(const Layout& layout);
+
+// The line of bytes that starts at `address` in a settled layout, if one does.
+std::optional<std::size_t> LineStartingAt(const Layout& layout, std::uint64_t address);
+
+// Every numeric branch target of a settled layout that lies in its code
+// starts one of its lines: the text reads as the listing of its own bytes.
+bool NumbersStartLines(const Layout& layout);
 
 } // namespace bytesetasm::assembler

@@ -245,14 +245,23 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
        "",
        {}},
       {"the listing of the same code patched: it reads as its own listing, not the original's",
-       jumpOverTwo,
-       "jmp  5\nnop  \ninc  eax\ninc  eax\nret  \nret  \n",
+       {0xeb, 0x04, 0x74, 0x02, 0x40, 0x40, 0xc3, 0xc3}, // jmp 6; je 6; inc eax x2; ret x2
+       "jmp  7\nje  7\nnop  \ninc  eax\ninc  eax\nret  \nret  \n",
        false,
        {},
        "the original bytes do not belong to this text: its numbers fit its own lines, as a "
-       "listing of other bytes, and line 1 with its target 0x5 would bind to the original's "
+       "listing of other bytes, and line 1 with its target 0x7 would bind to the original's "
        "instructions elsewhere (another literal, or listed at another --address?)",
        {}},
+      {"one number that reads both ways may be chance: the original's reading, said",
+       jumpOverTwo,
+       "jmp  5\nnop  \ninc  eax\ninc  eax\nret  \nret  \n",
+       false,
+       {0xeb, 0x04, 0x90, 0x40, 0x40, 0xc3, 0xc3},
+       "",
+       {"warning: line 1: branch target 0x5 is read as the original's instruction there, now "
+        "line 6; in the new code 0x5 starts line 5 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
       {"a number written where the text alone is no listing: the original's address",
        {0xeb, 0x03, 0x89, 0xc0, 0x40, 0xc3, 0xc3}, // jmp 5; mov eax, eax; inc eax; ret; ret
        "jmp  6\nnop  \nmov  eax, eax\ninc  eax\nret  \nret  \njmp  4\n",

@@ -129,20 +129,20 @@ TEST(FormCommandsAssembly, UpperAreaThatIsNoOriginalIsNotUsed) {
             "却不是原字节集中保留下来的指令，已不按原字节集汇编");
 }
 
-// The form's command state: a literal listed by 字节集转汇编 (jmp 4; inc eax;
-// inc eax; ret; ret), the listing then edited: a nop inserted under the jump
-// and its number changed to 5. Taken as the original, 5 is the original's
-// second ret, now at 6; not known to be the original, the text reads as the
-// listing of its own bytes, where 5 is the first ret, so it is assembled
-// without the upper area and the box says why.
-constexpr std::string_view kListedLiteral = "{ 235, 2, 64, 64, 195, 195 }\r\n";
+// The form's command state: a literal listed by 字节集转汇编 (jmp 6; je 6;
+// inc eax; inc eax; ret; ret), the listing then edited: a nop inserted under
+// the branches and their numbers changed to 7. Taken as the original, 7 is
+// the original's second ret, now at 8; not known to be the original, the
+// text reads as the listing of its own bytes, where 7 is the first ret, so
+// it is assembled without the upper area and the box says why.
+constexpr std::string_view kListedLiteral = "{ 235, 4, 116, 2, 64, 64, 195, 195 }\r\n";
 constexpr std::string_view kEditedListing =
-    "jmp  5\r\nnop\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n";
-constexpr std::string_view kOriginalsWay = "{ 235, 4, 144, 64, 64, 195, 195 }\r\n";
+    "jmp  7\r\nje  7\r\nnop\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n";
+constexpr std::string_view kOriginalsWay = "{ 235, 6, 116, 4, 144, 64, 64, 195, 195 }\r\n";
 constexpr std::string_view kNotBelongingBox =
     "上方的字节集不是这段汇编的原字节集：汇编中的跳转目标与它自己的各行相符，像是别的字节集的反汇编"
     "；"
-    "按原字节集，第 1 行的目标 0x5 会落到别处的指令上，已不按原字节集汇编";
+    "按原字节集，第 1 行的目标 0x7 会落到别处的指令上，已不按原字节集汇编";
 
 // Whether 汇编转字节集 took the upper area as the original of kEditedListing.
 void ExpectOriginalTaken(const TFormUpdate& update, bool taken) {
@@ -150,7 +150,7 @@ void ExpectOriginalTaken(const TFormUpdate& update, bool taken) {
     EXPECT_EQ(update.upperText, kOriginalsWay);
     EXPECT_FALSE(update.box);
   } else {
-    EXPECT_EQ(update.upperText, "{ 235, 3, 144, 64, 64, 195, 195 }\r\n");
+    EXPECT_EQ(update.upperText, "{ 235, 5, 116, 3, 144, 64, 64, 195, 195 }\r\n");
     ASSERT_TRUE(update.box);
     EXPECT_EQ(update.box->text, kNotBelongingBox);
   }
@@ -166,7 +166,7 @@ TEST(FormCommandState, UnknownUpperAreaIsChecked) {
 TEST(FormCommandState, UpperAreaListedFromIsTheOriginal) {
   TFormCommandState state;
   const TFormUpdate listing = state.ByteSetToAssembly(kListedLiteral, {});
-  ASSERT_EQ(listing.lowerText, "jmp  4\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n");
+  ASSERT_EQ(listing.lowerText, "jmp  6\r\nje  6\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n");
   // An assembly error changes neither area, and the literal stays the
   // original of the corrected listing.
   EXPECT_TRUE(state.AssemblyToByteSet(kListedLiteral, "mvo\r\n", {}).box);

@@ -139,39 +139,42 @@ private slots:
   }
 
   // The window listed the lower area from the upper one: the literal is the
-  // original however the listing is edited. A nop inserted under the jump
-  // and its number changed to 5: the original's second ret, now at 6 (and
-  // the number rewritten to it), with no box. Once the user types into the
-  // upper area, its bytes are checked, and this text, read alone as the
+  // original however the listing is edited. A nop inserted under the
+  // branches and their numbers changed to 7: the original's second ret, now
+  // at 8 (and the numbers rewritten to it), with no box. Once the user types
+  // into the upper area, its bytes are checked, and this text, read as the
   // listing of its own bytes, does not belong to them: not used, and said.
   void listedUpperAreaIsTheOriginalUntilTyped() {
     RecordedBoxes boxes;
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.cxMemo1->Lines().SetText(QStringLiteral("{ 235, 2, 64, 64, 195, 195 }\r\n"));
+    form.cxMemo1->Lines().SetText(QStringLiteral("{ 235, 4, 116, 2, 64, 64, 195, 195 }\r\n"));
     form.scButton1->click();
     QCOMPARE(form.cxMemo2->Lines().Text(),
-             QStringLiteral("jmp  4\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n"));
+             QStringLiteral("jmp  6\r\nje  6\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n"));
     form.cxMemo2->Lines().SetText(
-        QStringLiteral("jmp  5\r\nnop\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n"));
+        QStringLiteral("jmp  7\r\nje  7\r\nnop\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n"));
 
     QTest::mouseClick(form.scButton2, Qt::LeftButton);
-    QCOMPARE(form.cxMemo1->Lines().Text(), QStringLiteral("{ 235, 4, 144, 64, 64, 195, 195 }\r\n"));
-    QCOMPARE(form.cxMemo2->Lines().Text(),
-             QStringLiteral("jmp  6\r\nnop\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n"));
+    QCOMPARE(form.cxMemo1->Lines().Text(),
+             QStringLiteral("{ 235, 6, 116, 4, 144, 64, 64, 195, 195 }\r\n"));
+    QCOMPARE(
+        form.cxMemo2->Lines().Text(),
+        QStringLiteral("jmp  8\r\nje  8\r\nnop\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n"));
     QCOMPARE(boxes.Boxes().size(), 0u);
 
     form.cxMemo1->setFocus();
     QTest::keyClick(form.cxMemo1, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(form.cxMemo1, Qt::Key_Right);
     QTest::keyClick(form.cxMemo1, Qt::Key_Right);
-    // An inc eax in front: the text's jmp 6 is now the original's first ret.
+    // An inc eax in front: the text's 8 is now the original's first ret.
     QTest::keyClicks(form.cxMemo1, QStringLiteral("64, "));
     QCOMPARE(form.cxMemo1->Lines().Text(),
-             QStringLiteral("{ 64, 235, 4, 144, 64, 64, 195, 195 }\r\n"));
+             QStringLiteral("{ 64, 235, 6, 116, 4, 144, 64, 64, 195, 195 }\r\n"));
     QTest::mouseClick(form.scButton2, Qt::LeftButton);
-    QCOMPARE(form.cxMemo1->Lines().Text(), QStringLiteral("{ 235, 4, 144, 64, 64, 195, 195 }\r\n"));
+    QCOMPARE(form.cxMemo1->Lines().Text(),
+             QStringLiteral("{ 235, 6, 116, 4, 144, 64, 64, 195, 195 }\r\n"));
     QCOMPARE(boxes.Boxes().size(), 1u);
     QCOMPARE(boxes.Boxes()[0].icon, QMessageBox::Warning);
     QVERIFY(boxes.Boxes()[0].text.startsWith(QStringLiteral("上方的字节集不是这段汇编的原字节集")));

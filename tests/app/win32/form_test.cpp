@@ -616,23 +616,24 @@ TEST(Win32Form, SecondAssemblyClickAfterAnEdit) {
 }
 
 // The window listed the lower area from the upper one: the literal is the
-// original however the listing is edited (the jump's new number 5 is the
-// original's second ret, now at 6, with no box), until another literal is
+// original however the listing is edited (the branches' new number 7 is the
+// original's second ret, now at 8, with no box), until another literal is
 // put in the upper area; then its bytes are checked and, this text reading
 // as the listing of its own bytes, not used.
 TEST(Win32Form, ListedUpperAreaIsTheOriginalUntilChanged) {
   RecordedBoxes boxes;
   TForm1 form;
-  SetTextAreaText(form.cxMemo1, "{ 235, 2, 64, 64, 195, 195 }\r\n");
+  SetTextAreaText(form.cxMemo1, "{ 235, 4, 116, 2, 64, 64, 195, 195 }\r\n");
   Click(form.scButton1);
-  SetTextAreaText(form.cxMemo2, "jmp  5\r\nnop\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n");
+  SetTextAreaText(form.cxMemo2,
+                  "jmp  7\r\nje  7\r\nnop\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n");
   Click(form.scButton2);
-  EXPECT_EQ(TextAreaText(form.cxMemo1), "{ 235, 4, 144, 64, 64, 195, 195 }\r\n");
+  EXPECT_EQ(TextAreaText(form.cxMemo1), "{ 235, 6, 116, 4, 144, 64, 64, 195, 195 }\r\n");
   EXPECT_TRUE(boxes.Boxes().empty());
 
-  SetTextAreaText(form.cxMemo1, "{ 64, 235, 4, 144, 64, 64, 195, 195 }\r\n");
+  SetTextAreaText(form.cxMemo1, "{ 64, 235, 6, 116, 4, 144, 64, 64, 195, 195 }\r\n");
   Click(form.scButton2);
-  EXPECT_EQ(TextAreaText(form.cxMemo1), "{ 235, 4, 144, 64, 64, 195, 195 }\r\n");
+  EXPECT_EQ(TextAreaText(form.cxMemo1), "{ 235, 6, 116, 4, 144, 64, 64, 195, 195 }\r\n");
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].icon, static_cast<UINT>(MB_ICONWARNING));
 }
