@@ -1,8 +1,10 @@
 #include "asm/internal/capstone_quirks.h"
 
 #include "asm/internal/encoding_choices.h"
+#include "asm/internal/lower_case.h"
 #include "asm/internal/mnemonics.h"
-#include "asm/internal/names.h"
+#include "asm/internal/registers.h"
+#include "asm/internal/size_words.h"
 #include "asm/internal/zydis_decoding.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "asm/internal/encoding_choices.h"
 #include "asm/internal/encoding_search.h"
 #include "asm/internal/hand_encodings.h"
-#include "asm/internal/names.h"
+#include "asm/internal/registers.h"
 #include "asm/internal/relative_branch.h"
 
 #include <algorithm>

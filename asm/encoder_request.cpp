@@ -1,7 +1,7 @@
 #include "asm/internal/encoder_request.h"
 
-#include "asm/internal/names.h"
 #include "asm/internal/operand_width.h"
+#include "asm/internal/registers.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,8 +2,10 @@
 // operand, a far pointer or an immediate, and the AVX-512 decorations after
 // it.
 #include "asm/internal/intel_number.h"
-#include "asm/internal/names.h"
+#include "asm/internal/lower_case.h"
 #include "asm/internal/parser_state.h"
+#include "asm/internal/registers.h"
+#include "asm/internal/size_words.h"
 
 #include <string>
 
