@@ -1,6 +1,6 @@
 #include "asm/internal/mnemonics.h"
 
-#include "asm/internal/capstone_quirks.h"
+#include "asm/internal/parser_quirks.h"
 #include "asm/internal/string_hash.h"
 
 #include <deque>
@@ -21,11 +21,7 @@ public:
       }
     }
     AddConditionNames();
-    for (const CapstoneQuirk& quirk : CapstoneQuirks()) {
-      if (quirk.names != nullptr) {
-        quirk.names(*this);
-      }
-    }
+    AddCapstoneNames(*this);
     AddOtherToolNames();
     AddWaitForms();
   }
@@ -160,7 +156,7 @@ private:
 
   // Names other tools print: GNU objdump's and the manual's suffixes for the
   // memory width of conversions (vcvtpd2dqx), NASM's names. The names
-  // Capstone prints are the quirks' (capstone_quirks.h).
+  // Capstone prints are the quirks' (parser_quirks.h).
   void AddOtherToolNames() {
     for (std::string_view name : {"vcvtpd2dq", "vcvtpd2ps", "vcvttpd2dq", "vcvtqq2ps", "vcvtuqq2ps",
                                   "vcvtpd2udq", "vcvttpd2udq"}) {

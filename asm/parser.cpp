@@ -2,15 +2,14 @@
 // read step by step (parser.h gives the order).
 #include "asm/internal/parser.h"
 
-#include "asm/internal/capstone_quirks.h"
-#include "asm/internal/encoder_request.h"
-#include "asm/internal/hand_encodings.h"
 #include "asm/internal/lower_case.h"
 #include "asm/internal/operand_width.h"
+#include "asm/internal/parser_quirks.h"
 #include "asm/internal/parser_state.h"
 #include "asm/internal/prefix_words.h"
 #include "asm/internal/registers.h"
 #include "asm/internal/relative_branch.h"
+#include "asm/internal/sign_extend.h"
 #include "asm/internal/size_words.h"
 #include "asm/internal/source_lines.h"
 

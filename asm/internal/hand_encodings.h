@@ -3,7 +3,7 @@
 // the search offers: the ModRM patch (sal), the full-width immediate where the library always takes
 // the 8-bit one, and the nop 0F 1F where it takes a hint form. The hand encodings that answer
 // Capstone's quirks (x87 alias opcodes, xchg in the 87 form, aad and aam without their base, the
-// reserved nops) are capstone_quirks.h's.
+// reserved nops) are encoder_quirks.cpp's.
 #pragma once
 
 #include "asm/internal/byte_string.h"
