@@ -4,10 +4,10 @@
 // in which order, is search_order.h's.
 #pragma once
 
+#include "asm/internal/byte_string.h"
 #include "asm/internal/candidate_sink.h"
 #include "asm/internal/encoder.h"
 #include "asm/internal/encoder_request.h"
-#include "asm/internal/hand_encodings.h"
 #include "asm/internal/instruction.h"
 
 #include <cstdint>
