@@ -106,125 +106,159 @@ void AddCheatEngineSize(DebuggerText& out) {
   }
 }
 
+// The translation of one text, read from `at` on into `out`.
+class Translation {
+public:
+  Translation(std::string_view module, std::string_view text, DebuggerText& out)
+      : FModule(module), FLowerModule(LowerCaseUtf8(module)), FText(text), FOut(out), FWriter{out} {
+  }
+
+  // The prefixes and the mnemonic: words, never numbers.
+  void PrefixesAndMnemonic() {
+    bool mnemonicRead = false;
+    while (!mnemonicRead && FAt < FText.size()) {
+      if (!IsWordCharacter(FText[FAt])) {
+        FWriter.Copy(FText, FAt, 1);
+        ++FAt;
+        continue;
+      }
+      const std::size_t end = WordEnd(FAt);
+      const std::string lower = LowerCaseUtf8(FText.substr(FAt, end - FAt));
+      mnemonicRead = !IsPrefixWord(lower);
+      if (lower == "retn") {
+        FWriter.Put(FText[FAt] == 'R' ? "RET" : "ret", FAt);
+      } else {
+        FWriter.Copy(FText, FAt, end - FAt);
+      }
+      FAt = end;
+    }
+  }
+
+  void Operands() {
+    while (FAt < FText.size()) {
+      if (ModuleOffset() || AngleName()) {
+        continue;
+      }
+      if (!IsWordCharacter(FText[FAt])) {
+        FWriter.Copy(FText, FAt, 1);
+        ++FAt;
+        continue;
+      }
+      OperandWord();
+    }
+  }
+
+private:
+  std::size_t WordEnd(std::size_t from) const {
+    while (from < FText.size() && IsWordCharacter(FText[from])) {
+      ++from;
+    }
+    return from;
+  }
+
+  // Cheat Engine's offset in the listing's own module: the number.
+  bool ModuleOffset() {
+    if (FModule.empty()) {
+      return false;
+    }
+    const bool quoted = FText[FAt] == '"';
+    const std::size_t nameAt = FAt + (quoted ? 1 : 0);
+    const std::size_t plusAt = nameAt + FModule.size() + (quoted ? 1 : 0);
+    if (LowerCaseUtf8(FText.substr(nameAt, FModule.size())) != FLowerModule ||
+        (quoted && FText.substr(nameAt + FModule.size(), 1) != "\"") ||
+        FText.substr(plusAt, 1) != "+" || (FAt != 0 && IsWordCharacter(FText[FAt - 1]))) {
+      return false;
+    }
+    const std::size_t end = WordEnd(plusAt + 1);
+    const std::string_view offset = FText.substr(plusAt + 1, end - plusAt - 1);
+    if (!IsHex(offset)) {
+      return false;
+    }
+    FWriter.Put("0x", FAt);
+    FWriter.Copy(FText, plusAt + 1, offset.size());
+    FAt = end;
+    return true;
+  }
+
+  // <test.main>, <&MessageBoxA>: a name.
+  bool AngleName() {
+    if (FText[FAt] != '<') {
+      return false;
+    }
+    std::size_t end = FText.find('>', FAt);
+    end = end == std::string_view::npos ? FText.size() : end + 1;
+    FOut.names.push_back({FOut.text.size(), end - FAt});
+    FWriter.Copy(FText, FAt, end - FAt);
+    FAt = end;
+    // OllyDbg cuts a text at its column's end with '>', which takes the
+    // place of the last bracket: "DS:[<&USER32.MessageBoxA>>".
+    if (FAt + 1 == FText.size() && FText[FAt] == '>' &&
+        std::count(FText.begin(), FText.end(), '[') > std::count(FText.begin(), FText.end(), ']')) {
+      FWriter.Put("]", FAt);
+      ++FAt;
+    }
+    return true;
+  }
+
+  // A word of the operands: a segment, an address or offset in a module, a
+  // name, a number or a word as it is.
+  void OperandWord() {
+    std::size_t end = WordEnd(FAt);
+    const std::string_view word = FText.substr(FAt, end - FAt);
+    const std::string lower = LowerCaseUtf8(word);
+    const std::size_t dot = word.rfind('.');
+    if ((lower == "ss" || lower == "ds") && FText.substr(end, 2) == ":[" &&
+        IsOwnSegment(FText, end + 1, lower)) {
+      FAt = end + 1; // the segment and its colon
+      return;
+    }
+    if (dot != std::string_view::npos && dot > 0 && IsHex(word.substr(dot + 1))) {
+      // test.00401000: the address in a module.
+      FWriter.Put("0x", FAt);
+      FWriter.Copy(FText, FAt + dot + 1, word.size() - dot - 1);
+    } else if (dot != std::string_view::npos ||
+               word.find_first_of("@$?&!") != std::string_view::npos) {
+      // kernel32.Sleep, or kernel32.dll+1234 in another module.
+      if (end < FText.size() && FText[end] == '+') {
+        end = WordEnd(end + 1);
+      }
+      FOut.names.push_back({FOut.text.size(), end - FAt});
+      FWriter.Copy(FText, FAt, end - FAt);
+    } else if (IsHex(word)) {
+      if (word.size() > 1 && word.find_first_not_of("0123456789") == std::string_view::npos &&
+          word.find_first_not_of('0') != std::string_view::npos) {
+        FOut.decimalLooking.emplace_back(word);
+      }
+      FWriter.Put("0x", FAt);
+      FWriter.Copy(FText, FAt, word.size());
+    } else {
+      FWriter.Copy(FText, FAt, word.size());
+    }
+    FAt = end;
+  }
+
+  const std::string_view FModule;
+  const std::string FLowerModule;
+  const std::string_view FText;
+  DebuggerText& FOut;
+  Writer FWriter;
+  std::size_t FAt = 0;
+};
+
 } // namespace
 
 DebuggerText TranslateDebuggerText(DebuggerFormat format, std::string_view module,
                                    std::string_view text) {
   DebuggerText out;
-  Writer writer{out};
   if (format == DebuggerFormat::Objdump) {
-    writer.Copy(text, 0, text.size());
+    Writer{out}.Copy(text, 0, text.size());
     out.from.push_back(text.size());
     return out;
   }
   out.text.reserve(text.size() + 8);
-  std::size_t at = 0;
-  // The prefixes and the mnemonic: words, never numbers.
-  bool mnemonicRead = false;
-  while (!mnemonicRead && at < text.size()) {
-    if (!IsWordCharacter(text[at])) {
-      writer.Copy(text, at, 1);
-      ++at;
-      continue;
-    }
-    std::size_t end = at;
-    while (end < text.size() && IsWordCharacter(text[end])) {
-      ++end;
-    }
-    const std::string lower = LowerCaseUtf8(text.substr(at, end - at));
-    mnemonicRead = !IsPrefixWord(lower);
-    if (lower == "retn") {
-      writer.Put(text[at] == 'R' ? "RET" : "ret", at);
-    } else {
-      writer.Copy(text, at, end - at);
-    }
-    at = end;
-  }
-  const std::string lowerModule = LowerCaseUtf8(module);
-  while (at < text.size()) {
-    const char c = text[at];
-    // Cheat Engine's offset in the listing's own module: the number.
-    if (!module.empty()) {
-      const bool quoted = c == '"';
-      const std::size_t nameAt = at + (quoted ? 1 : 0);
-      const std::size_t plusAt = nameAt + module.size() + (quoted ? 1 : 0);
-      if (LowerCaseUtf8(text.substr(nameAt, module.size())) == lowerModule &&
-          (!quoted || text.substr(nameAt + module.size(), 1) == "\"") &&
-          text.substr(plusAt, 1) == "+" && (at == 0 || !IsWordCharacter(text[at - 1]))) {
-        std::size_t end = plusAt + 1;
-        while (end < text.size() && IsWordCharacter(text[end])) {
-          ++end;
-        }
-        const std::string_view offset = text.substr(plusAt + 1, end - plusAt - 1);
-        if (IsHex(offset)) {
-          writer.Put("0x", at);
-          writer.Copy(text, plusAt + 1, offset.size());
-          at = end;
-          continue;
-        }
-      }
-    }
-    if (c == '<') {
-      // <test.main>, <&MessageBoxA>.
-      std::size_t end = text.find('>', at);
-      end = end == std::string_view::npos ? text.size() : end + 1;
-      out.names.push_back({out.text.size(), end - at});
-      writer.Copy(text, at, end - at);
-      at = end;
-      // OllyDbg cuts a text at its column's end with '>', which takes the
-      // place of the last bracket: "DS:[<&USER32.MessageBoxA>>".
-      if (at + 1 == text.size() && text[at] == '>' &&
-          std::count(text.begin(), text.end(), '[') > std::count(text.begin(), text.end(), ']')) {
-        writer.Put("]", at);
-        ++at;
-      }
-      continue;
-    }
-    if (!IsWordCharacter(c)) {
-      writer.Copy(text, at, 1);
-      ++at;
-      continue;
-    }
-    std::size_t end = at;
-    while (end < text.size() && IsWordCharacter(text[end])) {
-      ++end;
-    }
-    const std::string_view word = text.substr(at, end - at);
-    const std::string lower = LowerCaseUtf8(word);
-    const std::size_t dot = word.rfind('.');
-    if ((lower == "ss" || lower == "ds") && text.substr(end, 2) == ":[" &&
-        IsOwnSegment(text, end + 1, lower)) {
-      at = end + 1; // the segment and its colon
-      continue;
-    }
-    if (dot != std::string_view::npos && dot > 0 && IsHex(word.substr(dot + 1))) {
-      // test.00401000: the address in a module.
-      writer.Put("0x", at);
-      writer.Copy(text, at + dot + 1, word.size() - dot - 1);
-    } else if (dot != std::string_view::npos ||
-               word.find_first_of("@$?&!") != std::string_view::npos) {
-      // kernel32.Sleep, or kernel32.dll+1234 in another module.
-      if (end < text.size() && text[end] == '+') {
-        std::size_t offsetEnd = end + 1;
-        while (offsetEnd < text.size() && IsWordCharacter(text[offsetEnd])) {
-          ++offsetEnd;
-        }
-        end = offsetEnd;
-      }
-      out.names.push_back({out.text.size(), end - at});
-      writer.Copy(text, at, end - at);
-    } else if (IsHex(word)) {
-      if (word.size() > 1 && word.find_first_not_of("0123456789") == std::string_view::npos &&
-          word.find_first_not_of('0') != std::string_view::npos) {
-        out.decimalLooking.emplace_back(word);
-      }
-      writer.Put("0x", at);
-      writer.Copy(text, at, word.size());
-    } else {
-      writer.Copy(text, at, word.size());
-    }
-    at = end;
-  }
+  Translation translation(module, text, out);
+  translation.PrefixesAndMnemonic();
+  translation.Operands();
   out.from.push_back(text.size());
   if (format == DebuggerFormat::CheatEngine) {
     AddCheatEngineSize(out);

@@ -1,7 +1,8 @@
 #include "asm/internal/encoder_request.h"
 
-#include "asm/internal/names.h"
 #include "asm/internal/operand_width.h"
+#include "asm/internal/registers.h"
+#include "asm/internal/sign_extend.h"
 
 #include <algorithm>
 #include <cstring>
@@ -328,16 +329,6 @@ private:
 };
 
 } // namespace
-
-std::int64_t SignExtend(std::uint64_t value, unsigned bits) {
-  if (bits >= 64) {
-    return static_cast<std::int64_t>(value);
-  }
-  const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
-  const std::uint64_t sign = std::uint64_t{1} << (bits - 1);
-  const std::uint64_t low = value & mask;
-  return static_cast<std::int64_t>((low ^ sign) - sign);
-}
 
 bool BuildEncoderRequest(const Instruction& in, EncoderRequest& out) {
   return RequestBuilder(in, out).Build();

@@ -1,6 +1,6 @@
 #include "asm/internal/equivalence.h"
 
-#include "asm/internal/capstone_quirks.h"
+#include "asm/internal/comparison_quirks.h"
 #include "asm/internal/operand_width.h"
 
 #include <algorithm>

@@ -1,15 +1,103 @@
 #include "asm/internal/mnemonics.h"
 
-#include "asm/internal/capstone_quirks.h"
+#include "asm/internal/parser_quirks.h"
 #include "asm/internal/string_hash.h"
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
 namespace bytesetasm::assembler {
 
 namespace {
+
+// The flags of the encoder's mnemonics that have any.
+struct MnemonicFlagsRow {
+  ZydisMnemonic mnemonic;
+  std::uint8_t flags;
+};
+constexpr MnemonicFlagsRow kMnemonicFlags[] = {
+    {ZYDIS_MNEMONIC_FXCH, kX87Arith | kImpliedSt1},
+    {ZYDIS_MNEMONIC_FCOM, kX87Arith | kImpliedSt1},
+    {ZYDIS_MNEMONIC_FCOMP, kX87Arith | kImpliedSt1},
+    {ZYDIS_MNEMONIC_FUCOM, kX87Arith | kImpliedSt1},
+    {ZYDIS_MNEMONIC_FUCOMP, kX87Arith | kImpliedSt1},
+    {ZYDIS_MNEMONIC_FADDP, kPopsStack | kImpliedSt1},
+    {ZYDIS_MNEMONIC_FMULP, kPopsStack | kImpliedSt1},
+    {ZYDIS_MNEMONIC_FSUBP, kPopsStack | kImpliedSt1},
+    {ZYDIS_MNEMONIC_FSUBRP, kPopsStack | kImpliedSt1},
+    {ZYDIS_MNEMONIC_FDIVP, kPopsStack | kImpliedSt1},
+    {ZYDIS_MNEMONIC_FDIVRP, kPopsStack | kImpliedSt1},
+    {ZYDIS_MNEMONIC_JMP, kBranch},
+    {ZYDIS_MNEMONIC_CALL, kBranch},
+    {ZYDIS_MNEMONIC_XBEGIN, kBranch},
+    {ZYDIS_MNEMONIC_JB, kBranch},
+    {ZYDIS_MNEMONIC_JBE, kBranch},
+    {ZYDIS_MNEMONIC_JL, kBranch},
+    {ZYDIS_MNEMONIC_JLE, kBranch},
+    {ZYDIS_MNEMONIC_JNB, kBranch},
+    {ZYDIS_MNEMONIC_JNBE, kBranch},
+    {ZYDIS_MNEMONIC_JNL, kBranch},
+    {ZYDIS_MNEMONIC_JNLE, kBranch},
+    {ZYDIS_MNEMONIC_JNO, kBranch},
+    {ZYDIS_MNEMONIC_JNP, kBranch},
+    {ZYDIS_MNEMONIC_JNS, kBranch},
+    {ZYDIS_MNEMONIC_JNZ, kBranch},
+    {ZYDIS_MNEMONIC_JO, kBranch},
+    {ZYDIS_MNEMONIC_JP, kBranch},
+    {ZYDIS_MNEMONIC_JS, kBranch},
+    {ZYDIS_MNEMONIC_JZ, kBranch},
+    {ZYDIS_MNEMONIC_LOOP, kBranch | kShortOnly},
+    {ZYDIS_MNEMONIC_LOOPE, kBranch | kShortOnly},
+    {ZYDIS_MNEMONIC_LOOPNE, kBranch | kShortOnly},
+    {ZYDIS_MNEMONIC_JECXZ, kBranch | kShortOnly},
+    {ZYDIS_MNEMONIC_JCXZ, kBranch | kShortOnly},
+    {ZYDIS_MNEMONIC_MOVSB, kStringOp},
+    {ZYDIS_MNEMONIC_MOVSW, kStringOp},
+    {ZYDIS_MNEMONIC_MOVSD, kStringOp},
+    {ZYDIS_MNEMONIC_CMPSB, kStringOp},
+    {ZYDIS_MNEMONIC_CMPSW, kStringOp},
+    {ZYDIS_MNEMONIC_CMPSD, kStringOp},
+    {ZYDIS_MNEMONIC_STOSB, kStringOp},
+    {ZYDIS_MNEMONIC_STOSW, kStringOp},
+    {ZYDIS_MNEMONIC_STOSD, kStringOp},
+    {ZYDIS_MNEMONIC_LODSB, kStringOp},
+    {ZYDIS_MNEMONIC_LODSW, kStringOp},
+    {ZYDIS_MNEMONIC_LODSD, kStringOp},
+    {ZYDIS_MNEMONIC_SCASB, kStringOp},
+    {ZYDIS_MNEMONIC_SCASW, kStringOp},
+    {ZYDIS_MNEMONIC_SCASD, kStringOp},
+    {ZYDIS_MNEMONIC_INSB, kStringOp},
+    {ZYDIS_MNEMONIC_INSW, kStringOp},
+    {ZYDIS_MNEMONIC_INSD, kStringOp},
+    {ZYDIS_MNEMONIC_OUTSB, kStringOp},
+    {ZYDIS_MNEMONIC_OUTSW, kStringOp},
+    {ZYDIS_MNEMONIC_OUTSD, kStringOp},
+    {ZYDIS_MNEMONIC_FADD, kX87Arith},
+    {ZYDIS_MNEMONIC_FMUL, kX87Arith},
+    {ZYDIS_MNEMONIC_FSUB, kX87Arith},
+    {ZYDIS_MNEMONIC_FSUBR, kX87Arith},
+    {ZYDIS_MNEMONIC_FDIV, kX87Arith},
+    {ZYDIS_MNEMONIC_FDIVR, kX87Arith},
+    {ZYDIS_MNEMONIC_FCOMI, kX87Arith},
+    {ZYDIS_MNEMONIC_FCOMIP, kX87Arith},
+    {ZYDIS_MNEMONIC_FUCOMI, kX87Arith},
+    {ZYDIS_MNEMONIC_FUCOMIP, kX87Arith},
+    {ZYDIS_MNEMONIC_FCMOVB, kX87Arith},
+    {ZYDIS_MNEMONIC_FCMOVBE, kX87Arith},
+    {ZYDIS_MNEMONIC_FCMOVE, kX87Arith},
+    {ZYDIS_MNEMONIC_FCMOVNB, kX87Arith},
+    {ZYDIS_MNEMONIC_FCMOVNBE, kX87Arith},
+    {ZYDIS_MNEMONIC_FCMOVNE, kX87Arith},
+    {ZYDIS_MNEMONIC_FCMOVNU, kX87Arith},
+    {ZYDIS_MNEMONIC_FCMOVU, kX87Arith},
+    {ZYDIS_MNEMONIC_FSTP, kPopsStack},
+    {ZYDIS_MNEMONIC_FST, kPopsStack},
+    {ZYDIS_MNEMONIC_FSTPNCE, kPopsStack},
+    {ZYDIS_MNEMONIC_XCHG, kCommutes},
+};
 
 class MnemonicTable final : public MnemonicNames {
 public:
@@ -21,11 +109,7 @@ public:
       }
     }
     AddConditionNames();
-    for (const CapstoneQuirk& quirk : CapstoneQuirks()) {
-      if (quirk.names != nullptr) {
-        quirk.names(*this);
-      }
-    }
+    AddCapstoneNames(*this);
     AddOtherToolNames();
     AddWaitForms();
   }
@@ -48,97 +132,9 @@ public:
 
 private:
   static std::uint8_t FlagsOf(ZydisMnemonic m) {
-    switch (m) {
-    case ZYDIS_MNEMONIC_FXCH:
-    case ZYDIS_MNEMONIC_FCOM:
-    case ZYDIS_MNEMONIC_FCOMP:
-    case ZYDIS_MNEMONIC_FUCOM:
-    case ZYDIS_MNEMONIC_FUCOMP:
-      return kX87Arith | kImpliedSt1;
-    case ZYDIS_MNEMONIC_FADDP:
-    case ZYDIS_MNEMONIC_FMULP:
-    case ZYDIS_MNEMONIC_FSUBP:
-    case ZYDIS_MNEMONIC_FSUBRP:
-    case ZYDIS_MNEMONIC_FDIVP:
-    case ZYDIS_MNEMONIC_FDIVRP:
-      return kPopsStack | kImpliedSt1;
-    case ZYDIS_MNEMONIC_JMP:
-    case ZYDIS_MNEMONIC_CALL:
-    case ZYDIS_MNEMONIC_XBEGIN:
-      return kBranch;
-    case ZYDIS_MNEMONIC_JB:
-    case ZYDIS_MNEMONIC_JBE:
-    case ZYDIS_MNEMONIC_JL:
-    case ZYDIS_MNEMONIC_JLE:
-    case ZYDIS_MNEMONIC_JNB:
-    case ZYDIS_MNEMONIC_JNBE:
-    case ZYDIS_MNEMONIC_JNL:
-    case ZYDIS_MNEMONIC_JNLE:
-    case ZYDIS_MNEMONIC_JNO:
-    case ZYDIS_MNEMONIC_JNP:
-    case ZYDIS_MNEMONIC_JNS:
-    case ZYDIS_MNEMONIC_JNZ:
-    case ZYDIS_MNEMONIC_JO:
-    case ZYDIS_MNEMONIC_JP:
-    case ZYDIS_MNEMONIC_JS:
-    case ZYDIS_MNEMONIC_JZ:
-      return kBranch;
-    case ZYDIS_MNEMONIC_LOOP:
-    case ZYDIS_MNEMONIC_LOOPE:
-    case ZYDIS_MNEMONIC_LOOPNE:
-    case ZYDIS_MNEMONIC_JECXZ:
-    case ZYDIS_MNEMONIC_JCXZ:
-      return kBranch | kShortOnly;
-    case ZYDIS_MNEMONIC_MOVSB:
-    case ZYDIS_MNEMONIC_MOVSW:
-    case ZYDIS_MNEMONIC_MOVSD:
-    case ZYDIS_MNEMONIC_CMPSB:
-    case ZYDIS_MNEMONIC_CMPSW:
-    case ZYDIS_MNEMONIC_CMPSD:
-    case ZYDIS_MNEMONIC_STOSB:
-    case ZYDIS_MNEMONIC_STOSW:
-    case ZYDIS_MNEMONIC_STOSD:
-    case ZYDIS_MNEMONIC_LODSB:
-    case ZYDIS_MNEMONIC_LODSW:
-    case ZYDIS_MNEMONIC_LODSD:
-    case ZYDIS_MNEMONIC_SCASB:
-    case ZYDIS_MNEMONIC_SCASW:
-    case ZYDIS_MNEMONIC_SCASD:
-    case ZYDIS_MNEMONIC_INSB:
-    case ZYDIS_MNEMONIC_INSW:
-    case ZYDIS_MNEMONIC_INSD:
-    case ZYDIS_MNEMONIC_OUTSB:
-    case ZYDIS_MNEMONIC_OUTSW:
-    case ZYDIS_MNEMONIC_OUTSD:
-      return kStringOp;
-    case ZYDIS_MNEMONIC_FADD:
-    case ZYDIS_MNEMONIC_FMUL:
-    case ZYDIS_MNEMONIC_FSUB:
-    case ZYDIS_MNEMONIC_FSUBR:
-    case ZYDIS_MNEMONIC_FDIV:
-    case ZYDIS_MNEMONIC_FDIVR:
-    case ZYDIS_MNEMONIC_FCOMI:
-    case ZYDIS_MNEMONIC_FCOMIP:
-    case ZYDIS_MNEMONIC_FUCOMI:
-    case ZYDIS_MNEMONIC_FUCOMIP:
-    case ZYDIS_MNEMONIC_FCMOVB:
-    case ZYDIS_MNEMONIC_FCMOVBE:
-    case ZYDIS_MNEMONIC_FCMOVE:
-    case ZYDIS_MNEMONIC_FCMOVNB:
-    case ZYDIS_MNEMONIC_FCMOVNBE:
-    case ZYDIS_MNEMONIC_FCMOVNE:
-    case ZYDIS_MNEMONIC_FCMOVNU:
-    case ZYDIS_MNEMONIC_FCMOVU:
-      return kX87Arith;
-    case ZYDIS_MNEMONIC_FSTP:
-    case ZYDIS_MNEMONIC_FST:
-    case ZYDIS_MNEMONIC_FSTPNCE:
-      return kPopsStack;
-    case ZYDIS_MNEMONIC_XCHG:
-      return kCommutes;
-    default:
-      return 0;
-    }
+    const auto row = std::find_if(std::begin(kMnemonicFlags), std::end(kMnemonicFlags),
+                                  [m](const MnemonicFlagsRow& r) { return r.mnemonic == m; });
+    return row == std::end(kMnemonicFlags) ? 0 : row->flags;
   }
 
   // Capstone prints je/jne/jae/ja/jge/jg where the encoder says jz/jnz/jnb/
@@ -160,7 +156,7 @@ private:
 
   // Names other tools print: GNU objdump's and the manual's suffixes for the
   // memory width of conversions (vcvtpd2dqx), NASM's names. The names
-  // Capstone prints are the quirks' (capstone_quirks.h).
+  // Capstone prints are the quirks' (parser_quirks.h).
   void AddOtherToolNames() {
     for (std::string_view name : {"vcvtpd2dq", "vcvtpd2ps", "vcvttpd2dq", "vcvtqq2ps", "vcvtuqq2ps",
                                   "vcvtpd2udq", "vcvttpd2udq"}) {

@@ -1,6 +1,6 @@
 #include "asm/internal/operand_width.h"
 
-#include "asm/internal/names.h"
+#include "asm/internal/registers.h"
 
 namespace bytesetasm::assembler {
 

@@ -6,6 +6,7 @@
 #include "asm/internal/memory_size.h"
 #include "asm/internal/parser.h"
 #include "asm/internal/source_lines.h"
+#include "asm/internal/verifier_quirks.h"
 #include "core/listing.h"
 
 #include <algorithm>

@@ -31,7 +31,4 @@ struct EncoderRequest {
 // False when the instruction has more operands than the library takes.
 bool BuildEncoderRequest(const Instruction& in, EncoderRequest& out);
 
-// The low `bits` of `value` read as a signed number.
-std::int64_t SignExtend(std::uint64_t value, unsigned bits);
-
 } // namespace bytesetasm::assembler

@@ -4,7 +4,7 @@
 // displacement.
 #pragma once
 
-#include "asm/internal/hand_encodings.h"
+#include "asm/internal/byte_string.h"
 
 #include <cstdint>
 #include <span>

@@ -1,20 +1,18 @@
 // One instruction's search for an encoding that Capstone prints back: the
 // library's request built from the instruction, the bytes written by hand in
-// front, and how a candidate is encoded and offered. The order of the search
-// and of the fixes offered for each candidate are the tables of encoder.cpp;
-// the strategies that answer Capstone 4's quirks are capstone_quirks.h's.
+// front, and how a candidate is encoded and offered. What the search tries,
+// in which order, is search_order.h's.
 #pragma once
 
+#include "asm/internal/byte_string.h"
 #include "asm/internal/candidate_sink.h"
 #include "asm/internal/encoder.h"
 #include "asm/internal/encoder_request.h"
-#include "asm/internal/hand_encodings.h"
 #include "asm/internal/instruction.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string_view>
 
 namespace bytesetasm::assembler {
 
@@ -27,7 +25,7 @@ struct EncodingSearch {
   // pseudo-prefixes) and offers them through the fixes. False when the
   // library has no encoding or the sink took none.
   bool Encode(const ZydisEncoderRequest& r);
-  // `candidate` offered through the fixes from the fix `firstFix` on.
+  // `candidate` offered through the fixes (kFixes) from the fix `firstFix` on.
   bool Offer(const ByteString& candidate, std::size_t firstFix = 0);
   // The bytes `encode` writes by hand for the instruction, offered as they
   // are (with the bytes in front); false when it writes none or the sink
@@ -77,20 +75,6 @@ inline std::optional<EncodeResult> TakenIf(bool taken) {
 inline FixOutcome TakenOrGoOn(bool taken) {
   return taken ? FixOutcome::Taken : FixOutcome::GoOn;
 }
-
-// The search's rows and the fixes of each candidate, in the order they are
-// tried (encoder.h); the names are those of encoder.h's list.
-struct SearchStrategy {
-  std::string_view name;
-  bool eachRequest; // run by the request rows, once for each request they make
-  EncodeStrategy run;
-};
-struct CandidateFixRow {
-  std::string_view name;
-  CandidateFix apply;
-};
-std::span<const SearchStrategy> SearchStrategies();
-std::span<const CandidateFixRow> CandidateFixes();
 
 // The library takes the mask as the operand after the destination.
 void AddMaskK0(ZydisEncoderRequest& r);

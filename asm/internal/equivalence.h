@@ -2,7 +2,7 @@
 // texts differ: letter case, spacing, number bases, condition-code aliases,
 // size words left out, other tools' size words (NASM's qword on the VEX
 // vcmpss, which reads a dword), and what Capstone 4 prints otherwise, as the
-// rows of capstone_quirks.h accept it, stage by stage.
+// rows of comparison_quirks.h accept it, stage by stage.
 #pragma once
 
 #include "asm/internal/instruction.h"

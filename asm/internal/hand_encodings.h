@@ -3,31 +3,21 @@
 // the search offers: the ModRM patch (sal), the full-width immediate where the library always takes
 // the 8-bit one, and the nop 0F 1F where it takes a hint form. The hand encodings that answer
 // Capstone's quirks (x87 alias opcodes, xchg in the 87 form, aad and aam without their base, the
-// reserved nops) are capstone_quirks.h's.
+// reserved nops) are encoder_quirks.cpp's.
 #pragma once
 
+#include "asm/internal/byte_string.h"
 #include "asm/internal/instruction.h"
+#include "asm/internal/registers.h"
 
-#include <array>
 #include <cstdint>
 #include <span>
 
 namespace bytesetasm::assembler {
 
-struct ByteString {
-  std::array<std::uint8_t, ZYDIS_MAX_INSTRUCTION_LENGTH> bytes{};
-  std::size_t size = 0;
-  std::span<const std::uint8_t> View() const { return {bytes.data(), size}; }
-  void Append(std::uint8_t b) { bytes[size++] = b; }
-};
-
 // The ModRM byte of two registers (mod 3): `reg` in ModRM.reg, `rm` in ModRM.rm.
 inline std::uint8_t RegisterModRm(ZydisRegister reg, ZydisRegister rm) {
   return static_cast<std::uint8_t>(0xC0 | (ZydisRegisterGetId(reg) << 3) | ZydisRegisterGetId(rm));
-}
-
-inline bool IsRegisterOf(const Operand& op, ZydisRegisterClass regClass) {
-  return op.kind == OperandKind::Register && ZydisRegisterGetClass(op.reg) == regClass;
 }
 
 // The legacy prefixes at the start of an encoding.

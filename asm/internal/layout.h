@@ -11,7 +11,7 @@
 
 #include "asm/assembly_error.h"
 #include "asm/assembly_warning.h"
-#include "asm/internal/hand_encodings.h"
+#include "asm/internal/byte_string.h"
 #include "asm/internal/line_failure.h"
 #include "asm/internal/original_code.h"
 #include "asm/internal/statements.h"

@@ -14,7 +14,7 @@
 // more than one cache line per lookup.
 #pragma once
 
-#include "asm/internal/hand_encodings.h"
+#include "asm/internal/byte_string.h"
 #include "asm/internal/string_hash.h"
 
 #include <algorithm>

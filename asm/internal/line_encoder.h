@@ -5,7 +5,7 @@
 // an error.
 #pragma once
 
-#include "asm/internal/hand_encodings.h"
+#include "asm/internal/byte_string.h"
 #include "asm/internal/instruction.h"
 #include "asm/internal/line_failure.h"
 #include "asm/internal/statements.h"

@@ -43,7 +43,7 @@ struct MnemonicInfo {
   bool wait = false;
 };
 
-// Where a quirk's names (capstone_quirks.h) go into the table of names.
+// Where a quirk's names (parser_quirks.h) go into the table of names.
 class MnemonicNames {
 public:
   virtual void Add(std::string_view name, const MnemonicInfo& info) = 0;

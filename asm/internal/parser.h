@@ -8,7 +8,7 @@
 // Where the dialects read a spelling differently (a bare label, a leading
 // zero, objdump's hex address), the reading taken is noted in the
 // statement's readings, which the assembly turns into warnings. Words Capstone 4 adds that say
-// nothing are read as the rows of capstone_quirks.h say. The steps are Parser's (parser_state.h).
+// nothing are read as the rows of parser_quirks.h say. The steps are Parser's (parser_state.h).
 #pragma once
 
 #include "asm/internal/instruction.h"

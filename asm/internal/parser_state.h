@@ -1,7 +1,9 @@
 // The parser's state over one line's tokens and its steps, shared by the
-// files that implement them: parser.cpp (statements and instructions),
-// parser_operands.cpp (operands, memory, decorations) and parser_tokens.cpp
-// (the tokens and numbers every step reads). Each step reads from the current
+// files that implement them: parser.cpp (statements), parser_instruction.cpp
+// (an instruction's words and operand list), parser_normalise.cpp and
+// parser_immediates.cpp (the dialects' forms made one), parser_operands.cpp
+// (operands and decorations), parser_memory.cpp (memory operands) and
+// parser_tokens.cpp (the tokens and numbers every step reads). Each step reads from the current
 // token on and leaves the position after what it read; one that fails sets
 // the line's failure and returns false.
 #pragma once
@@ -49,7 +51,7 @@ private:
   bool UsualLabelNames(const assembler::Statement& out);
   bool DataList(std::vector<std::uint8_t>& data);
 
-  // Instructions, in the order Instruction runs them (parser.cpp).
+  // Instructions, in the order Instruction runs them (parser_instruction.cpp).
   bool Instruction(assembler::Instruction& out);
   bool PrefixWord(assembler::Instruction& out);
   bool Mnemonic(assembler::Instruction& out);
@@ -62,15 +64,19 @@ private:
   bool SaeAhead() const;
   bool InstructionRounding(assembler::Instruction& out);
   bool NextOperand(assembler::Instruction& out);
+
+  // The dialects' forms made one (parser_normalise.cpp).
   bool Normalise(assembler::Instruction& out);
   bool FarOnlyOnBranches(const assembler::Instruction& out);
   bool SizedString(assembler::Instruction& out);
+  bool MemoryWhereNeeded(const assembler::Instruction& out);
+  void NoteBareLabels(const assembler::Instruction& out);
+
+  // Immediates' size words and widths (parser_immediates.cpp).
   bool ImmediateSizeWords(assembler::Instruction& out);
   bool ImmediateSizeWord(assembler::Instruction& out, Operand& op);
   bool SizeWordFail(const Operand& op, AssemblyErrorReason reason);
-  bool MemoryWhereNeeded(const assembler::Instruction& out);
   bool ImmediateFits(const assembler::Instruction& out);
-  void NoteBareLabels(const assembler::Instruction& out);
 
   // Operands, in the order OperandAt tries them (parser_operands.cpp).
   bool OperandAt(Operand& op);
@@ -90,7 +96,7 @@ private:
   bool AddressOf(Operand& op);
   bool Immediate(Operand& op);
 
-  // Memory operands (parser_operands.cpp).
+  // Memory operands (parser_memory.cpp).
   bool Memory(Operand& op);
   const Token* DisplacementSizeWord();
   bool DisplacementSize(Operand& op, const Token& word);

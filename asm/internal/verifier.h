@@ -10,7 +10,7 @@
 // and operands after them, a blank after every comma, no capitals, labels,
 // objdump symbols, waiting x87 names or instructions Capstone prints as
 // another) is held to more: its words and punctuation must be the decoded
-// ones, the blanks between them and the words a row of capstone_quirks.h
+// ones, the blanks between them and the words a row of verifier_quirks.h
 // lets it leave out aside, and a number may differ only where the line
 // spells it in a way Capstone never does (decimal 10 and above, 1Fh,
 // capitals, leading zeros). Otherwise the
