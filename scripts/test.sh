@@ -50,6 +50,12 @@ summary=$(grep -m1 ' scenarios: ' <<<"$campaign") ||
   { printf '%s\n' "$campaign"; echo "edit campaign seed $seed: no summary (skipped?)"; exit 1; }
 echo "edit campaign seed $seed: $summary"
 
+echo "-- the binding campaigns (each kind of edit, across 2^32, other originals, none), ten times"
+binding=$(BINDING_CAMPAIGN_SEED=$seed BINDING_CAMPAIGN_SCALE=${BINDING_CAMPAIGN_SCALE:-10} \
+  build/bin/asm_binding_campaign_tests --gtest_brief=1 2>&1) ||
+  { printf '%s\n' "$binding" | grep -v '^ *[0-9]* from\|^original\|^result'; echo "binding campaigns seed $seed failed"; exit 1; }
+grep -E '^ordinary single edits' <<<"$binding" || true
+
 echo "== Windows programs (MinGW-w64 cross build, tests under Wine)"
 bash scripts/windows.sh
 

@@ -8,6 +8,8 @@
 // code.
 #pragma once
 
+#include "asm/assembler.h"
+
 #include <string_view>
 #include <vector>
 
@@ -26,17 +28,15 @@ inline std::string_view CodeOf(std::string_view line) {
   return line;
 }
 
+// The text cut where SourceLineAt (assembler.h) cuts it, the one rule the
+// window also finds an error's line by.
 inline std::vector<std::string_view> SourceLines(std::string_view text) {
   std::vector<std::string_view> lines;
   lines.reserve(text.size() / 16);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = start;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') {
-      ++end;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+  for (std::size_t start = 0; start < text.size();) {
+    const SourceLine line = SourceLineAt(text, start);
+    lines.push_back(line.text);
+    start = line.next;
   }
   return lines;
 }
