@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # bytesetasm --help and --version (-h, -V) print and exit before the window
-# toolkit starts: no display is needed, and no window opens.
+# toolkit starts: no display is needed, and no window opens. Without them and
+# without a display, one line says what is missing.
 #   APP=path VERSION=x.y.z bash program_options_test.sh
 set -u
 app=${APP:?} version=${VERSION:?}
@@ -19,5 +20,11 @@ bare --help | head -1 | grep -qx 'Usage: bytesetasm \[options\]' || fail "--help
 [ "$(bare -style fusion --version)" = "bytesetasm $version" ] || fail "--version after -style"
 # A closed standard output is an error, not a silent success.
 bare --version >/dev/full && fail "--version into a full disk succeeded"
-echo "$((6 - failures)) passed, $failures failed"
+# With no display at all, one line says so and how to get one.
+message=$(bare 2>&1)
+status=$?
+[ "$status" = 1 ] || fail "no display: status $status"
+[ "$message" = "bytesetasm: no display (DISPLAY is not set); without a desktop use a virtual one: xvfb-run -a bytesetasm" ] ||
+  fail "no display: '$message'"
+echo "$((8 - failures)) passed, $failures failed"
 [ "$failures" = 0 ]
