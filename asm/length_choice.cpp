@@ -5,6 +5,7 @@
 #include "asm/internal/source_lines.h"
 
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -116,6 +117,7 @@ private:
 
   void Search() {
     FStates = {State{}};
+    FChoices.reserve(FLayout.count * 4);
     for (std::size_t i = 0; i < FLayout.count; ++i) {
       const LineItem& item = FLayout.items[i];
       const Branch* branch = item.kind == LineKind::Branch ? &FLayout.branches[item.at] : nullptr;
@@ -155,16 +157,17 @@ private:
   // A line of one length; `shortOnly`, a short branch to a written address
   // that must reach.
   void Pass(std::uint64_t size, const Branch* shortOnly) {
-    bool worse = false;
+    std::uint32_t best = UINT32_MAX;
+    std::uint32_t most = 0;
     for (State& state : FStates) {
-      const std::uint32_t before = state.inside;
       if (shortOnly != nullptr && !Reaches(*shortOnly, state, size)) {
         state.inside += kOutOfReach;
       }
       Step(state, size);
-      worse = worse || state.inside != before;
+      best = std::min(best, state.inside);
+      most = std::max(most, state.inside);
     }
-    if (worse) {
+    if (most > best + kSlack) {
       Prune();
     }
   }
@@ -232,12 +235,18 @@ private:
   // order of their offsets.
   void Merge(std::uint32_t line) {
     const auto byOffset = [](const State& a, const State& b) { return a.offset < b.offset; };
-    for (const std::size_t run : FRuns) {
-      std::inplace_merge(FNext.begin(), FNext.begin() + static_cast<std::ptrdiff_t>(run),
-                         FNext.end(), byOffset);
+    FRuns.push_back(FNext.size());
+    FMerged.assign(FNext.begin(), FNext.begin() + static_cast<std::ptrdiff_t>(FRuns[0]));
+    for (std::size_t k = 1; k < FRuns.size(); ++k) {
+      FSpare.clear();
+      std::merge(FMerged.begin(), FMerged.end(),
+                 FNext.begin() + static_cast<std::ptrdiff_t>(FRuns[k - 1]),
+                 FNext.begin() + static_cast<std::ptrdiff_t>(FRuns[k]), std::back_inserter(FSpare),
+                 byOffset);
+      FMerged.swap(FSpare);
     }
     FStates.clear();
-    for (const State& state : FNext) {
+    for (const State& state : FMerged) {
       if (!FStates.empty() && FStates.back().offset == state.offset) {
         if (Better(state, FStates.back())) {
           FStates.back() = state;
@@ -306,7 +315,9 @@ private:
   std::vector<const Lengths*> FOptions; // by line: null for a line of one length
   std::vector<State> FStates;
   std::vector<State> FNext;
-  std::vector<std::size_t> FRuns; // where each length's run but the first starts in FNext
+  std::vector<std::size_t> FRuns; // where each length's run ends in FNext, but the last
+  std::vector<State> FMerged;
+  std::vector<State> FSpare;
   std::vector<Choice> FChoices;
   State FBest;
 };

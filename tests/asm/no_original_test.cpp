@@ -187,7 +187,7 @@ void Report(const std::string& what, const Tally& tally) {
   // Where the targets leave several lengths that put them all on line
   // starts, the one chosen can be another than the original's: such a
   // branch reaches another line unwarned. That stays rare (in these slices
-  // 0.7 to 3.2 % of the branches, without the choice 30 %).
+  // 0.7 to 2.2 % of the branches, without the choice about 30 %).
   EXPECT_LE(tally.elsewhere * 25, tally.branches);
   EXPECT_EQ(tally.errors, 0u);
 }
