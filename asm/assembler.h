@@ -20,9 +20,11 @@
 //     bytes, bytes met before for the same code (line_bytes_cache.h), bytes
 //     encoded now, or a branch or label user whose bytes wait for addresses;
 //     numeric branch targets are bound to the original's instructions. Then
-//     relaxation (relaxation.h): labels resolved, addresses computed and
-//     branches grown from their shortest (or original) form until nothing
-//     changes (layout.h holds what these stages share).
+//     relaxation (relaxation.h): labels resolved, without the original the
+//     lengths of lines that list alike at several lengths chosen for the
+//     numeric targets (length_choice.h, encoding_lengths.h), addresses
+//     computed and branches grown from their shortest (or original) form
+//     until nothing changes (layout.h holds what these stages share).
 //  5. Encoding (line_encoder.h): a statement at its address is encoded by
 //     encoder.h (Zydis, then the forms Capstone prints alike and hand
 //     encodings); emission (emission.h) does this for the branches and

@@ -1,11 +1,14 @@
 #include "asm/internal/layout_items.h"
 
+#include "asm/internal/encoding_lengths.h"
 #include "asm/internal/layout_warnings.h"
 #include "asm/internal/line_bytes_cache.h"
 #include "asm/internal/relative_branch.h"
 #include "asm/internal/source_lines.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 namespace bytesetasm::assembler {
 
@@ -158,7 +161,7 @@ private:
   void ReadLine(std::size_t i, std::uint64_t at) {
     const std::string_view code = CodeOf(FLayout.statements.Line(i));
     if (const std::span<const std::uint8_t> known = FCache.Find(code); !known.empty()) {
-      AddPool(i, known);
+      AddPool(i, known, true); // only instructions are kept there
       return;
     }
     const ParsedLine& line = FLayout.statements.Parse(i);
@@ -214,7 +217,7 @@ private:
       ReadFailed(i, failure);
       return;
     }
-    AddPool(i, encoded.View());
+    AddPool(i, encoded.View(), true);
     // A line met again takes these bytes without being parsed: not one that
     // defines labels or warns, which must be read each time.
     if (line.Labels().empty() && !warned && line.statement.readings.empty()) {
@@ -222,9 +225,13 @@ private:
     }
   }
 
-  void AddPool(std::size_t i, std::span<const std::uint8_t> bytes) {
+  void AddPool(std::size_t i, std::span<const std::uint8_t> bytes, bool instruction = false) {
+    // Without the original, the layout may choose another length for the
+    // line (length_choice.h).
+    FMayMove = FMayMove || (instruction && FLayout.original == nullptr &&
+                            EncodingLengths::MayHaveOthers(CodeOf(FLayout.statements.Line(i))));
     FLayout.items[i] = {LineKind::Pool, static_cast<std::uint32_t>(bytes.size()),
-                        static_cast<std::uint32_t>(FLayout.pool.size())};
+                        static_cast<std::uint32_t>(FLayout.pool.size()), instruction};
     FLayout.pool.insert(FLayout.pool.end(), bytes.begin(), bytes.end());
   }
 
@@ -245,28 +252,88 @@ private:
     }
     const bool fixed = branch.label.empty() && branch.targetLine == kNoLine;
     const std::uint64_t encodeTarget = fixed ? static_cast<std::uint64_t>(branch.target) : at;
+    if (fixed && FLayout.original == nullptr && MayGrow(in) && SizedBefore(line, at, branch)) {
+      AddBranch(i, branch);
+      FLayout.statements.Keep(i);
+      FMayMove = true;
+      return;
+    }
     LineFailure failure;
+    // Without the original, a short-only branch out of reach from where the
+    // shortest lines put it may reach where the lengths chosen put it
+    // (length_choice.h): sized here, placed and checked by relaxation.
+    bool unplaced = false;
     if (!FEncoder.EncodeBranch(line, WidthOf(branch.form), at, encodeTarget, !fixed, branch.bytes,
                                failure)) {
-      if (branch.form == Form::Near || !MayGrow(in) ||
-          !FEncoder.EncodeBranch(line, WidthOf(Form::Near), at, encodeTarget, !fixed, branch.bytes,
-                                 failure)) {
+      if (fixed && FLayout.original == nullptr && branch.form == Form::Short && !MayGrow(in) &&
+          failure.reason == AssemblyErrorReason::TargetOutOfReach &&
+          FEncoder.EncodeBranch(line, WidthOf(Form::Short), at, at, true, branch.bytes, failure)) {
+        unplaced = true;
+      } else if (branch.form == Form::Near || !MayGrow(in) ||
+                 !FEncoder.EncodeBranch(line, WidthOf(Form::Near), at, encodeTarget, !fixed,
+                                        branch.bytes, failure)) {
         ReadFailed(i, failure);
         return;
+      } else {
+        branch.form = Form::Near;
       }
-      branch.form = Form::Near;
     }
     branch.size = static_cast<std::uint8_t>(branch.bytes.size);
-    branch.haveBytes = fixed;
+    branch.haveBytes = fixed && !unplaced;
     branch.bytesAddress = at;
     branch.bytesTarget = Wrapped(encodeTarget);
+    // Without the original, the layout chooses its form where both print
+    // the line (length_choice.h).
+    if (fixed && FLayout.original == nullptr && MayGrow(in)) {
+      FormSizes(line, at, branch);
+    }
+    const bool chosen = branch.shortSize != 0;
     AddBranch(i, branch);
     // A branch to a fixed address behind lines that all have their final
     // size has its final bytes now; others are encoded again.
-    if (!fixed || FMayMove) {
+    if (!fixed || FMayMove || chosen || unplaced) {
       FLayout.statements.Keep(i);
     }
-    FMayMove = FMayMove || !fixed;
+    FMayMove = FMayMove || !fixed || unplaced || chosen;
+  }
+
+  // The sizes of the short and near forms, the same for every line that
+  // writes the same words before the target; none for a branch with one
+  // form (call).
+  void FormSizes(const ParsedLine& line, std::uint64_t at, Branch& branch) {
+    const std::string_view words = line.text.substr(0, branch.numberOffset);
+    auto known = FFormSizes.find(words);
+    if (known == FFormSizes.end()) {
+      std::pair<std::uint8_t, std::uint8_t> sizes;
+      ByteString shortForm;
+      ByteString nearForm;
+      LineFailure failure;
+      if (FEncoder.EncodeBranch(line, WidthOf(Form::Short), at, at, true, shortForm, failure) &&
+          FEncoder.EncodeBranch(line, WidthOf(Form::Near), at, at, true, nearForm, failure)) {
+        sizes = {static_cast<std::uint8_t>(shortForm.size),
+                 static_cast<std::uint8_t>(nearForm.size)};
+      }
+      known = FFormSizes.emplace(words, sizes).first;
+    }
+    branch.shortSize = known->second.first;
+    branch.nearSize = known->second.second;
+  }
+
+  // A branch whose form the layout chooses, with the words before its
+  // target met before: sized without encoding, since its bytes are made
+  // where the lengths chosen put it (length_choice.h).
+  bool SizedBefore(const ParsedLine& line, std::uint64_t at, Branch& branch) const {
+    const auto known = FFormSizes.find(line.text.substr(0, branch.numberOffset));
+    if (known == FFormSizes.end() || known->second.first == 0) {
+      return false;
+    }
+    branch.shortSize = known->second.first;
+    branch.nearSize = known->second.second;
+    const bool reaches =
+        FitsShort(static_cast<std::uint64_t>(branch.target), at + branch.shortSize);
+    branch.form = reaches ? Form::Short : Form::Near;
+    branch.size = reaches ? branch.shortSize : branch.nearSize;
+    return true;
   }
 
   static std::uint8_t WidthOf(Form form) { return form == Form::Near ? 32 : 8; }
@@ -288,6 +355,9 @@ private:
   Layout& FLayout;
   LineEncoder& FEncoder;
   LineBytesCache FCache;
+  std::unordered_map<std::string_view, std::pair<std::uint8_t, std::uint8_t>, NameHash,
+                     std::equal_to<>>
+      FFormSizes;        // by the words before a branch's target
   bool FMayMove = false; // a line read may still change its size
 };
 

@@ -5,6 +5,11 @@
 
 namespace bytesetasm::assembler {
 
+bool FitsShort(std::uint64_t target, std::uint64_t next) {
+  const auto displacement = static_cast<std::int32_t>(static_cast<std::uint32_t>(target - next));
+  return displacement >= -128 && displacement <= 127;
+}
+
 bool IsRelativeBranch(const Instruction& in) {
   return (in.info->flags & kBranch) != 0 && in.operandCount == 1 &&
          in.operands[0].kind == OperandKind::Immediate;

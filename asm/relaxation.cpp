@@ -1,23 +1,34 @@
 #include "asm/internal/relaxation.h"
 
 #include "asm/internal/emission.h"
+#include "asm/internal/length_choice.h"
 #include "asm/internal/relative_branch.h"
+
+#include <algorithm>
 
 namespace bytesetasm::assembler {
 
 namespace {
-
-bool FitsShort(std::uint64_t target, std::uint64_t next) {
-  const auto displacement = static_cast<std::int32_t>(static_cast<std::uint32_t>(target - next));
-  return displacement >= -128 && displacement <= 127;
-}
 
 class Relaxation {
 public:
   Relaxation(Layout& layout, LineEncoder& encoder, Verifier& verifier)
       : FLayout(layout), FEncoder(encoder), FVerifier(verifier) {}
 
-  bool Run() { return ResolveLabels() && Settle(); }
+  // Without labels the lengths are chosen first and settled once; lines
+  // that name labels get their lengths from the first settling.
+  bool Run() {
+    if (!ResolveLabels()) {
+      return false;
+    }
+    const bool labels = !FLayout.labelUsers.empty() ||
+                        std::any_of(FLayout.branches.begin(), FLayout.branches.end(),
+                                    [](const Branch& branch) { return !branch.label.empty(); });
+    if (labels && !Settle()) {
+      return false;
+    }
+    return (!ChooseLengths(FLayout) && labels) || Settle();
+  }
 
 private:
   // ---- labels: every name used must be defined, on a line laid out

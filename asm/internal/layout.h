@@ -38,6 +38,9 @@ struct LineItem {
   // Pool: offset into the pool; Original: the original instruction; Branch,
   // LabelUser: index into their lists.
   std::uint32_t at = 0;
+  // Pool: the bytes are an instruction encoded for the line (not data),
+  // which may have other lengths (encoding_lengths.h).
+  bool instruction = false;
 };
 
 // How a branch is encoded: the original bytes with a new displacement, or
@@ -60,6 +63,11 @@ struct Branch {
   std::uint8_t displacementSize = 0;  // in the original bytes; 0 when not found
   Form form = Form::Short;
   std::uint8_t size = 0;
+  // Sizes of the short and near forms of a branch to a written address that
+  // may take either (no original, neither "short" nor "near" written, not
+  // loop or jecxz); 0 for the others.
+  std::uint8_t shortSize = 0;
+  std::uint8_t nearSize = 0;
   // The bytes last made, valid while the address and target are these.
   ByteString bytes;
   bool haveBytes = false;

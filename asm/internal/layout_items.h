@@ -7,7 +7,11 @@
 // addresses are encoded here, once; relative branches start at their
 // shortest form (or the written one) and are encoded here only when their
 // target is a fixed address; instructions naming labels wait for the labels'
-// addresses. The statements of the lines that may be encoded again are kept
+// addresses. Without the original, a branch to a number that may take
+// either form is sized for both (met again, without encoding) and a short-
+// only one out of reach where the shortest lines put it waits for the
+// lengths chosen (length_choice.h). The statements of the lines that may be
+// encoded again are kept
 // (statements.h): not those of branches to a fixed address behind lines
 // whose sizes are all final, whose bytes are final too. A numeric branch
 // target is bound to the original instruction there (original_code.h). Past

@@ -19,6 +19,10 @@ inline std::uint64_t Wrapped(std::uint64_t address) {
   return address & 0xFFFFFFFFu;
 }
 
+// A branch whose next instruction is at `next` reaches `target` with an
+// 8-bit displacement, counted in 32 bits as the processor counts it.
+bool FitsShort(std::uint64_t target, std::uint64_t next);
+
 // A parsed instruction that branches to a target written as an operand.
 bool IsRelativeBranch(const Instruction& in);
 

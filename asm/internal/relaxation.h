@@ -1,6 +1,8 @@
 // Relaxation: the labels resolved, then the addresses computed and every
 // relative branch that does not reach grown, pass after pass, until nothing
-// changes.
+// changes. Without the original, the lengths chosen for the numeric targets
+// (length_choice.h) come first; in a text with labels, after the first
+// settling, and the layout settles again.
 //
 // Branches start at their original length (kept lines) or their shortest
 // form and only ever grow to the near form (monotone relaxation), so the

@@ -1,0 +1,46 @@
+// The encodings of other lengths that the listing prints as the same line:
+// the padding and nop forms compilers and assemblers write (lea esi, [esi]
+// is 2, 3, 4, 6 or 7 bytes; nop is 90, 66 90, 66 66 90; the nops with a
+// memory operand take a SIB byte, a zero displacement of 8 or 32 bits and
+// operand-size prefixes), and rep ret, listed as ret. Without the original
+// the layout chooses among them where branch targets say how long the lines
+// were (length_choice.h); other instructions are taken at the length the
+// encoder writes, as compilers write them.
+#pragma once
+
+#include "asm/internal/hand_encodings.h"
+#include "asm/internal/listing_decoder.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace bytesetasm::assembler {
+
+// What the bytes that make an encoding longer do.
+enum class Filler : std::uint8_t {
+  None,    // nothing the listing shows, but they are rare in compiled code (disp32)
+  Padding, // a nop, lea of a register to itself: written to align the next line
+  Prefix,  // a prefix that changes nothing (rep ret), written before a branch target
+};
+
+class EncodingLengths {
+public:
+  // The line's code may have other lengths (by its mnemonic): worth decoding.
+  static bool MayHaveOthers(std::string_view code);
+
+  // `bytes`, one instruction, and its encodings of other lengths that
+  // Capstone lists alike, one for each length, shortest first; only `bytes`
+  // when there are none; and what the bytes that make them longer do.
+  Filler Of(std::span<const std::uint8_t> bytes, std::vector<ByteString>& out);
+
+private:
+  void Offer(const ByteString& candidate, std::vector<ByteString>& out);
+
+  ListingDecoder FDecoder;
+  TCsInsn FListed;
+  TCsInsn FOther;
+};
+
+} // namespace bytesetasm::assembler

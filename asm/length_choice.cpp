@@ -1,0 +1,454 @@
+#include "asm/internal/length_choice.h"
+
+#include "asm/internal/encoding_lengths.h"
+#include "asm/internal/relative_branch.h"
+#include "asm/internal/source_lines.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace bytesetasm::assembler {
+
+namespace {
+
+// Addresses with more targets inside lines than the best by this many are
+// dropped; so are the worst beyond kMostStates.
+constexpr std::uint32_t kSlack = 2;
+constexpr std::size_t kMostStates = 64;
+// A short-only branch out of reach counts as this many targets inside.
+constexpr std::uint32_t kOutOfReach = 1000;
+constexpr std::uint32_t kNoChoice = UINT32_MAX;
+
+struct State {
+  std::uint64_t offset = 0;         // from the start of the code
+  std::uint32_t inside = 0;         // targets passed inside lines
+  std::uint32_t longer = 0;         // lines longer than their shortest form, padding aside
+  std::uint32_t aligned = 0;        // rows of padding that end aligned: 2 at 16, 1 at 8 by a target
+  std::uint32_t named = 0;          // targets right after a row of padding or a rep ret
+  std::uint32_t nextTarget = 0;     // the first target after `offset`
+  std::uint32_t choice = kNoChoice; // the last length taken, in the choices
+  // While a line's lengths are taken: the state it came from, and which.
+  std::uint32_t previous = kNoChoice;
+  std::uint8_t option = 0;
+};
+
+// The fewest targets inside lines first: where the targets decide; then the
+// fewest lines longer than their shortest form where that is rare; then the
+// padding that fits a target or an alignment best; then the shortest code.
+bool Better(const State& a, const State& b) {
+  const std::uint32_t fitA = a.aligned + 2 * a.named;
+  const std::uint32_t fitB = b.aligned + 2 * b.named;
+  return std::make_tuple(a.inside, a.longer, ~fitA, a.offset, a.previous, a.option) <
+         std::make_tuple(b.inside, b.longer, ~fitB, b.offset, b.previous, b.option);
+}
+
+// The two ends of what the targets allow: as few targets inside lines, the
+// shortest or the longest code, whatever the lengths (a near branch where a
+// short one reaches is rare, but a listing does not rule it out). Where
+// either puts another line at a target than Better's choice, the listing
+// did not decide that target's line.
+bool Shorter(const State& a, const State& b) {
+  return std::make_tuple(a.inside, a.offset, a.previous, a.option) <
+         std::make_tuple(b.inside, b.offset, b.previous, b.option);
+}
+
+bool Longer(const State& a, const State& b) {
+  return std::make_tuple(a.inside, ~a.offset, a.previous, a.option) <
+         std::make_tuple(b.inside, ~b.offset, b.previous, b.option);
+}
+
+using Order = bool (*)(const State&, const State&);
+
+// The encodings of a line's lengths, shortest first.
+struct Lengths {
+  std::vector<ByteString> encodings;
+  Filler filler = Filler::None;
+};
+
+// A length taken at a line, after the choice `previous`.
+struct Choice {
+  std::uint32_t previous;
+  std::uint32_t line;
+  std::uint8_t option;
+};
+
+class LengthChooser {
+public:
+  explicit LengthChooser(Layout& layout) : FLayout(layout) {}
+
+  bool Run() {
+    if (FLayout.original != nullptr || FLayout.readError) {
+      return false;
+    }
+    CollectTargets();
+    if (FTargets.empty()) {
+      return false;
+    }
+    FOptions.resize(FLayout.count);
+    for (std::size_t i = 0; i < FLayout.count; ++i) {
+      FOptions[i] = LengthsOf(i);
+    }
+    const Taken shortest = TakenBy(Search(Shorter));
+    const Taken longest = TakenBy(Search(Longer));
+    const Taken chosen = TakenBy(Search(Better));
+    WarnUndecided(chosen.sizes, {&shortest.sizes, &longest.sizes});
+    return Apply(chosen);
+  }
+
+private:
+  // The targets of branches to written addresses, as offsets from the
+  // start (those before it wrap far past the end).
+  void CollectTargets() {
+    for (const Branch& branch : FLayout.branches) {
+      if (branch.numeric && branch.targetLine == kNoLine) {
+        FTargets.push_back(OffsetOf(FLayout.TargetOf(branch)));
+      }
+    }
+    std::sort(FTargets.begin(), FTargets.end());
+    FTargets.erase(std::unique(FTargets.begin(), FTargets.end()), FTargets.end());
+  }
+
+  std::uint64_t OffsetOf(std::uint64_t address) const { return Wrapped(address - FLayout.start); }
+
+  // The encodings of other lengths of an instruction line, shortest first;
+  // empty for a line of one length.
+  const Lengths* LengthsOf(std::size_t i) {
+    const LineItem& item = FLayout.items[i];
+    if (item.kind != LineKind::Pool || !item.instruction) {
+      return nullptr;
+    }
+    const std::string_view code = CodeOf(FLayout.statements.Line(i));
+    if (!EncodingLengths::MayHaveOthers(code)) {
+      return nullptr;
+    }
+    auto known = FLengths.find(code);
+    if (known == FLengths.end()) {
+      Lengths lengths;
+      lengths.filler = FEncodings.Of(FLayout.BytesOfLine(i), lengths.encodings);
+      known = FLengths.emplace(code, std::move(lengths)).first;
+    }
+    return known->second.encodings.size() > 1 ? &known->second : nullptr;
+  }
+
+  // ---- the search over the lines in order
+
+  // The best state by `order` at the end of the lines.
+  State Search(Order order) {
+    FOrder = order;
+    FStates = {State{}};
+    FChoices.clear();
+    FChoices.reserve(FLayout.count * 4);
+    for (std::size_t i = 0; i < FLayout.count; ++i) {
+      const LineItem& item = FLayout.items[i];
+      const Branch* branch = item.kind == LineKind::Branch ? &FLayout.branches[item.at] : nullptr;
+      if (branch != nullptr && branch->shortSize != 0) {
+        ChooseBranch(i, *branch);
+      } else if (FOptions[i] != nullptr) {
+        ChooseEncoding(i, *FOptions[i]);
+      } else {
+        Pass(item.size, branch != nullptr && branch->numeric && branch->form == Form::Short &&
+                                branch->targetLine == kNoLine
+                            ? branch
+                            : nullptr);
+      }
+    }
+    return *std::min_element(FStates.begin(), FStates.end(), FOrder);
+  }
+
+  // The lengths `best` took: each line's size, and the option taken at the
+  // lines with a choice (kNoOption elsewhere).
+  struct Taken {
+    std::vector<std::uint64_t> sizes;
+    std::vector<std::uint8_t> options;
+  };
+  static constexpr std::uint8_t kNoOption = UINT8_MAX;
+
+  Taken TakenBy(const State& best) const {
+    Taken taken{std::vector<std::uint64_t>(FLayout.count),
+                std::vector<std::uint8_t>(FLayout.count, kNoOption)};
+    for (std::size_t i = 0; i < FLayout.count; ++i) {
+      taken.sizes[i] = FLayout.items[i].size;
+    }
+    for (std::uint32_t at = best.choice; at != kNoChoice; at = FChoices[at].previous) {
+      const Choice& choice = FChoices[at];
+      const LineItem& item = FLayout.items[choice.line];
+      taken.options[choice.line] = choice.option;
+      if (item.kind == LineKind::Branch) {
+        const Branch& branch = FLayout.branches[item.at];
+        taken.sizes[choice.line] = choice.option == 0 ? branch.shortSize : branch.nearSize;
+      } else {
+        taken.sizes[choice.line] = FOptions[choice.line]->encodings[choice.option].size;
+      }
+    }
+    return taken;
+  }
+
+  // The line of bytes starting at `offset` with these sizes, or kNoLine.
+  static std::uint32_t LineAt(const std::vector<std::uint64_t>& starts,
+                              const std::vector<std::uint64_t>& sizes, std::uint64_t offset) {
+    for (auto at = std::lower_bound(starts.begin(), starts.end(), offset);
+         at != starts.end() && *at == offset; ++at) {
+      const auto line = static_cast<std::size_t>(at - starts.begin());
+      if (sizes[line] != 0) {
+        return static_cast<std::uint32_t>(line);
+      }
+    }
+    return kNoLine;
+  }
+
+  static std::vector<std::uint64_t> StartsOf(const std::vector<std::uint64_t>& sizes) {
+    std::vector<std::uint64_t> starts(sizes.size());
+    std::uint64_t at = 0;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      starts[i] = at;
+      at += sizes[i];
+    }
+    return starts;
+  }
+
+  // The line before `line` (blank lines aside) is padding in one of its
+  // compiler forms (lea of a register to itself, a nop with a memory
+  // operand) or a rep ret: written to put `line` where a branch goes, so a
+  // target at `line` decides the padding's length. A plain nop is as often
+  // an instruction of its own, 90, as padding, 66 90.
+  bool AfterAlignment(std::uint32_t line) const {
+    std::uint32_t before = line;
+    while (before > 0 && FLayout.items[before - 1].size == 0) {
+      --before;
+    }
+    if (before == 0 || FOptions[before - 1] == nullptr) {
+      return false;
+    }
+    const Filler filler = FOptions[before - 1]->filler;
+    return filler == Filler::Prefix ||
+           (filler == Filler::Padding && CodeOf(FLayout.statements.Line(before - 1)) != "nop");
+  }
+
+  // A branch whose target starts one line with the lengths chosen and
+  // another line with the other lengths the targets allow: which line it
+  // names, the listing does not say.
+  void WarnUndecided(const std::vector<std::uint64_t>& chosen,
+                     std::initializer_list<const std::vector<std::uint64_t>*> others) {
+    const std::vector<std::uint64_t> chosenStarts = StartsOf(chosen);
+    std::vector<std::vector<std::uint64_t>> otherStarts;
+    for (const std::vector<std::uint64_t>* other : others) {
+      otherStarts.push_back(StartsOf(*other));
+    }
+    for (const Branch& branch : FLayout.branches) {
+      if (!branch.numeric || branch.targetLine != kNoLine) {
+        continue;
+      }
+      const std::uint64_t target = OffsetOf(FLayout.TargetOf(branch));
+      const std::uint32_t line = LineAt(chosenStarts, chosen, target);
+      std::uint32_t otherLine = kNoLine;
+      for (std::size_t k = 0; k < otherStarts.size() && (otherLine == kNoLine || otherLine == line);
+           ++k) {
+        otherLine = LineAt(otherStarts[k], *others.begin()[k], target);
+      }
+      if (line != kNoLine && otherLine != kNoLine && line != otherLine && !AfterAlignment(line)) {
+        AssemblyWarning warning;
+        warning.line = static_cast<int>(branch.line) + 1;
+        warning.kind = AssemblyWarningKind::TargetLengthsUndecided;
+        warning.target = FLayout.TargetOf(branch);
+        warning.targetLine = static_cast<int>(line) + 1;
+        warning.otherLine = static_cast<int>(otherLine) + 1;
+        FLayout.warnings.push_back(std::move(warning));
+      }
+    }
+  }
+
+  // The targets strictly inside the line of `size` bytes at `state`, which
+  // moves past it; true when a target is where the next line starts.
+  bool Step(State& state, std::uint64_t size) const {
+    const std::uint64_t end = state.offset + size;
+    std::uint32_t k = state.nextTarget;
+    while (k < FTargets.size() && FTargets[k] < end) {
+      state.inside += FTargets[k] > state.offset ? 1 : 0;
+      ++k;
+    }
+    const bool atEnd = k < FTargets.size() && FTargets[k] == end;
+    state.nextTarget = k + (atEnd ? 1 : 0);
+    state.offset = end;
+    return atEnd;
+  }
+
+  bool Reaches(const Branch& branch, const State& state, std::uint64_t size) const {
+    return FitsShort(FLayout.TargetOf(branch), FLayout.start + state.offset + size);
+  }
+
+  // A line of one length; `shortOnly`, a short branch to a written address
+  // that must reach.
+  void Pass(std::uint64_t size, const Branch* shortOnly) {
+    std::uint32_t best = UINT32_MAX;
+    std::uint32_t most = 0;
+    for (State& state : FStates) {
+      if (shortOnly != nullptr && !Reaches(*shortOnly, state, size)) {
+        state.inside += kOutOfReach;
+      }
+      Step(state, size);
+      best = std::min(best, state.inside);
+      most = std::max(most, state.inside);
+    }
+    if (most > best + kSlack) {
+      Prune();
+    }
+  }
+
+  // The states, in the order of their offsets, each taking every length:
+  // one run in that order for each length, merged.
+  void ChooseBranch(std::size_t i, const Branch& branch) {
+    FNext.clear();
+    FRuns.clear();
+    for (const State& state : FStates) {
+      if (Reaches(branch, state, branch.shortSize)) {
+        Take(state, 0, branch.shortSize, false, false, false);
+      }
+    }
+    FRuns.push_back(FNext.size());
+    for (const State& state : FStates) {
+      Take(state, 1, branch.nearSize, Reaches(branch, state, branch.shortSize), false, false);
+    }
+    Merge(static_cast<std::uint32_t>(i));
+  }
+
+  void ChooseEncoding(std::size_t i, const Lengths& lengths) {
+    // Padding lines in a row align the line after the last (there is one).
+    const bool filler = lengths.filler != Filler::None;
+    const bool padding = lengths.filler == Filler::Padding;
+    const bool runEnd =
+        filler && i + 1 < FLayout.count &&
+        (!padding || FOptions[i + 1] == nullptr || FOptions[i + 1]->filler != Filler::Padding);
+    FNext.clear();
+    FRuns.clear();
+    for (std::size_t k = 0; k < lengths.encodings.size(); ++k) {
+      if (k != 0) {
+        FRuns.push_back(FNext.size());
+      }
+      for (const State& state : FStates) {
+        Take(state, static_cast<std::uint8_t>(k), lengths.encodings[k].size, k != 0 && !filler,
+             runEnd, runEnd && padding);
+      }
+    }
+    Merge(static_cast<std::uint32_t>(i));
+  }
+
+  // `longer`: the line is longer than its shortest form where that is
+  // rare. `runEnd`: the line ends a row of padding (or is a rep ret), whose
+  // end is the line
+  // a target right after it names (a loop's head, a jump over the padding),
+  // not a line further on shorter padding would put there; `aligns`: that
+  // padding may align the next line where no target names it.
+  void Take(const State& from, std::uint8_t option, std::uint64_t size, bool longer, bool runEnd,
+            bool aligns) {
+    State state = from;
+    const bool named = Step(state, size);
+    if (runEnd) {
+      const std::uint64_t at = FLayout.start + state.offset;
+      state.named += named ? 1 : 0;
+      state.aligned += at % 16 == 0 && (named || aligns) ? 2 : at % 8 == 0 && named ? 1 : 0;
+    }
+    state.longer += longer ? 1 : 0;
+    state.previous = from.choice;
+    state.option = option;
+    FNext.push_back(state);
+  }
+
+  // One state for each address, the best of those that reach it, in the
+  // order of their offsets.
+  void Merge(std::uint32_t line) {
+    const auto byOffset = [](const State& a, const State& b) { return a.offset < b.offset; };
+    FRuns.push_back(FNext.size());
+    FMerged.assign(FNext.begin(), FNext.begin() + static_cast<std::ptrdiff_t>(FRuns[0]));
+    for (std::size_t k = 1; k < FRuns.size(); ++k) {
+      FSpare.clear();
+      std::merge(FMerged.begin(), FMerged.end(),
+                 FNext.begin() + static_cast<std::ptrdiff_t>(FRuns[k - 1]),
+                 FNext.begin() + static_cast<std::ptrdiff_t>(FRuns[k]), std::back_inserter(FSpare),
+                 byOffset);
+      FMerged.swap(FSpare);
+    }
+    FStates.clear();
+    for (const State& state : FMerged) {
+      if (!FStates.empty() && FStates.back().offset == state.offset) {
+        if (FOrder(state, FStates.back())) {
+          FStates.back() = state;
+        }
+      } else {
+        FStates.push_back(state);
+      }
+    }
+    Prune();
+    // Only the lengths of the states kept are remembered.
+    for (State& state : FStates) {
+      state.choice = static_cast<std::uint32_t>(FChoices.size());
+      FChoices.push_back({state.previous, line, state.option});
+    }
+  }
+
+  void Prune() {
+    std::uint32_t best = UINT32_MAX;
+    for (const State& state : FStates) {
+      best = std::min(best, state.inside);
+    }
+    std::erase_if(FStates, [&](const State& state) { return state.inside > best + kSlack; });
+    if (FStates.size() > kMostStates) {
+      std::nth_element(FStates.begin(), FStates.begin() + kMostStates, FStates.end(), FOrder);
+      FStates.resize(kMostStates);
+      std::sort(FStates.begin(), FStates.end(),
+                [](const State& a, const State& b) { return a.offset < b.offset; });
+    }
+  }
+
+  // ---- the lengths of the best state written into the layout
+
+  bool Apply(const Taken& taken) {
+    bool changed = false;
+    for (std::size_t line = 0; line < FLayout.count; ++line) {
+      LineItem& item = FLayout.items[line];
+      const std::uint8_t option = taken.options[line];
+      if (option == kNoOption || taken.sizes[line] == item.size) {
+        continue;
+      }
+      changed = true;
+      if (item.kind == LineKind::Branch) {
+        Branch& branch = FLayout.branches[item.at];
+        branch.form = option == 0 ? Form::Short : Form::Near;
+        branch.haveBytes = false;
+        FLayout.SetSize(branch, taken.sizes[line]);
+        continue;
+      }
+      const ByteString& bytes = FOptions[line]->encodings[option];
+      item.at = static_cast<std::uint32_t>(FLayout.pool.size());
+      FLayout.pool.insert(FLayout.pool.end(), bytes.bytes.begin(),
+                          bytes.bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size));
+      FLayout.SetSize(line, bytes.size);
+    }
+    return changed;
+  }
+
+  Layout& FLayout;
+  std::vector<std::uint64_t> FTargets; // sorted, once each
+  EncodingLengths FEncodings;
+  std::unordered_map<std::string_view, Lengths, NameHash, std::equal_to<>>
+      FLengths;                         // by the line's code
+  std::vector<const Lengths*> FOptions; // by line: null for a line of one length
+  std::vector<State> FStates;
+  std::vector<State> FNext;
+  std::vector<std::size_t> FRuns; // where each length's run ends in FNext, but the last
+  std::vector<State> FMerged;
+  std::vector<State> FSpare;
+  std::vector<Choice> FChoices;
+  Order FOrder = Better;
+};
+
+} // namespace
+
+bool ChooseLengths(Layout& layout) {
+  return LengthChooser(layout).Run();
+}
+
+} // namespace bytesetasm::assembler

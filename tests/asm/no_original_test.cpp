@@ -1,0 +1,264 @@
+// A listing assembled without the bytes it was listed from: its numeric
+// branch targets say where its instructions start, so the lines whose text
+// several lengths print (padding, nop forms, prefixes the listing does not
+// show, short and near branches) take the lengths that put every target on
+// the line it named, and a line where the text cannot decide is warned.
+// Also the kept branches of a listing assembled with its original: their
+// length and their displacement read both ways.
+#include "core/byte_set_format.h"
+#include "tests/asm/listing_check.h"
+#include "tests/asm/round_trip_check.h"
+#include "tests/support/elf32_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace bytesetasm::testing {
+namespace {
+
+// Where nothing decides, the shortest forms are written.
+TEST(NoOriginal, ShortestWhereNoTargetDecides) {
+  const std::vector<AssemblyRow> rows = {
+      {"lea  esi, [esi]\nnop  \njmp  0x100\nret  ", 0x100, {0x8d, 0x36, 0x90, 0xeb, 0xfb, 0xc3}},
+      {"jmp  0x40\nret  ", 0, {0xeb, 0x3e, 0xc3}},
+  };
+  ExpectRows(rows, ListsBack::No);
+}
+
+// ---- real code: slices of the 32-bit libraries, listed and assembled back
+
+struct Tally {
+  std::size_t slices = 0;
+  std::size_t branches = 0;  // to an instruction of the slice
+  std::size_t elsewhere = 0; // reaching another instruction, unwarned
+  std::size_t warned = 0;
+  std::size_t errors = 0;
+};
+
+// The slice listed[from, to) assembled at its address without the original;
+// each branch to an instruction of the slice, or into one, must reach that
+// instruction's new address at the same offset, unless its line is warned.
+// `strict`: each such branch is a failure; else they are counted.
+void CheckSlice(const std::vector<ListedInstruction>& listed, std::size_t from, std::size_t to,
+                Tally& tally, bool strict) {
+  std::string text;
+  for (std::size_t i = from; i < to; ++i) {
+    text += listed[i].text + "\n";
+  }
+  const std::uint64_t address = listed[from].address;
+  const std::uint64_t end = listed[to - 1].address + listed[to - 1].bytes.size();
+  assembler::AssemblyOptions options;
+  options.address = address;
+  options.placed = true;
+  const assembler::AssemblyResult result = assembler::Assemble(text, options);
+  ++tally.slices;
+  if (result.error) {
+    ++tally.errors;
+    ADD_FAILURE() << "slice at 0x" << std::hex << address << ": "
+                  << assembler::EnglishMessage(*result.error) << "\n"
+                  << listed[from + static_cast<std::size_t>(result.error->line) - 1].text;
+    return;
+  }
+  const std::vector<ListedInstruction> back = Listed(result.bytes, address);
+  ASSERT_EQ(back.size(), to - from) << "the code lists as other lines";
+  std::set<int> warned;
+  for (const assembler::AssemblyWarning& warning : result.warnings) {
+    warned.insert(warning.line);
+  }
+  std::map<std::uint64_t, std::size_t> lineAt; // original address -> line in the slice
+  for (std::size_t k = 0; k < back.size(); ++k) {
+    lineAt[listed[from + k].address] = k;
+  }
+  for (std::size_t k = 0; k < back.size(); ++k) {
+    const ListedInstruction& was = listed[from + k];
+    ASSERT_EQ(back[k].text, was.text) << "line " << k + 1;
+    if (!was.relativeBranch || was.target < address || was.target >= end) {
+      continue;
+    }
+    ++tally.branches;
+    const auto at = std::prev(lineAt.upper_bound(was.target));
+    const std::uint64_t expected = back[at->second].address + (was.target - at->first);
+    const bool isWarned = warned.contains(static_cast<int>(k) + 1);
+    tally.warned += isWarned ? 1 : 0;
+    if (back[k].target != expected && !isWarned) {
+      if (tally.elsewhere++ < 10 && strict) {
+        ADD_FAILURE() << "line " << k + 1 << " of the slice at 0x" << std::hex << address << ": "
+                      << was.text << " reaches 0x" << back[k].target << ", not 0x" << expected;
+      }
+    }
+  }
+}
+
+struct CodeRow {
+  std::string what;
+  std::vector<std::uint8_t> bytes;
+  std::uint64_t address;
+  bool exact;     // the same bytes come back; else other lengths that reach alike
+  int warnedLine; // 0: no warning
+};
+
+// Listed, then assembled back without the original.
+TEST(NoOriginal, ListingOfCompiledCodeKeepsItsTargets) {
+  const std::vector<CodeRow> rows = {
+      {"7-byte padding over which a jmp goes",
+       {235, 7, 141, 180, 38, 0, 0, 0, 0, 64, 64, 64, 64, 64, 195},
+       0,
+       true,
+       0},
+      {"rep ret, listed as ret, before a jmp's target",
+       {235, 2, 243, 195, 85, 137, 229, 195},
+       0,
+       true,
+       0},
+      {"a near jmp that would reach short, over a line to a loop",
+       {0xe9, 3, 0, 0, 0, 0x83, 0xc0, 1, 0xb8, 0x78, 0x56, 0x34, 0x12, 0x75, 0xf9, 0xc3},
+       0x1000,
+       true,
+       0},
+      {"a near je that would reach short, over a line to a loop",
+       {0x0f, 0x84, 3, 0, 0, 0, 0x83, 0xc0, 1, 0xb8, 0x78, 0x56, 0x34, 0x12, 0x75, 0xf9, 0xc3},
+       0,
+       true,
+       0},
+      {"a jmp into an instruction: no length puts it on a line",
+       {235, 1, 184, 195, 0, 0, 0},
+       0,
+       true,
+       1},
+      {"nop forms of 6 and 8 bytes in front of a loop at 16",
+       {0x31, 0xc0, 0x66, 0x0f, 0x1f, 0x44, 0,    0,    0x0f, 0x1f, 0x84, 0,   0,
+        0,    0,    0,    0x83, 0xc0, 1,    0x83, 0xf8, 0x64, 0x75, 0xf8, 0xc3},
+       0x8048000,
+       false,
+       0},
+      {"a long displacement, or a near jmp, where a target needs one",
+       {0xeb, 0x06, 0x8b, 0x80, 4, 0, 0, 0, 0xb8, 0x78, 0x56, 0x34, 0x12, 0x75, 0xf9, 0xc3},
+       0x1000,
+       false,
+       0},
+  };
+  for (const CodeRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string listing = ListingOf(row.bytes, row.address);
+    assembler::AssemblyOptions options;
+    options.address = row.address;
+    options.placed = true;
+    const assembler::AssemblyResult result = assembler::Assemble(listing, options);
+    ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
+    if (row.exact) {
+      EXPECT_EQ(FormatByteSet(result.bytes), FormatByteSet(row.bytes));
+    }
+    Tally tally;
+    const std::vector<ListedInstruction> listed = Listed(row.bytes, row.address);
+    CheckSlice(listed, 0, listed.size(), tally, true);
+    EXPECT_EQ(tally.elsewhere, 0u);
+    if (row.warnedLine == 0) {
+      EXPECT_TRUE(result.warnings.empty());
+    } else {
+      ASSERT_EQ(result.warnings.size(), 1u);
+      EXPECT_EQ(result.warnings[0].line, row.warnedLine);
+    }
+  }
+}
+
+std::optional<std::vector<ListedInstruction>> ListedMebibyte(const std::string& library) {
+  const std::string path = FindLib32(library);
+  std::optional<CodeSection> text = path.empty() ? std::nullopt : ReadElf32Section(path, ".text");
+  if (!text) {
+    return std::nullopt;
+  }
+  text->bytes.resize(std::min<std::size_t>(text->bytes.size(), 1u << 20));
+  return Listed(text->bytes, text->address);
+}
+
+void Report(const std::string& what, const Tally& tally) {
+  std::printf("%s: %zu slices, %zu branches in them, %zu reach another instruction unwarned, %zu "
+              "warned, %zu errors\n",
+              what.c_str(), tally.slices, tally.branches, tally.elsewhere, tally.warned,
+              tally.errors);
+  // Where the targets leave several lengths that put them all on line
+  // starts, the one chosen can be another than the original's: such a
+  // branch reaches another line unwarned. That stays rare (in these slices
+  // 0.7 to 2.2 % of the branches, without the choice about 30 %).
+  EXPECT_LE(tally.elsewhere * 25, tally.branches);
+  EXPECT_EQ(tally.errors, 0u);
+}
+
+TEST(NoOriginal, SlicesOfRealCodeKeepTheirBranchTargets) {
+  for (const std::string library : {"libc.so.6", "libstdc++.so.6", "libgcc_s.so.1"}) {
+    SCOPED_TRACE(library);
+    const auto listed = ListedMebibyte(library);
+    if (!listed) {
+      GTEST_SKIP() << library << " (32-bit) is not installed";
+    }
+    // Slices of 200 to 2,000 lines from all over the code, the short ones
+    // cutting through routines.
+    Tally tally;
+    const std::size_t count = listed->size();
+    for (std::size_t k = 0; k < 60; ++k) {
+      const std::size_t size = 200 + (k * 397) % 1800;
+      const std::size_t from = (k * 7919 * 61) % (count - size);
+      CheckSlice(*listed, from, from + size, tally, false);
+    }
+    Report(library, tally);
+  }
+}
+
+TEST(NoOriginal, MebibyteOfLibcKeepsItsBranchTargets) {
+  const auto listed = ListedMebibyte("libc.so.6");
+  if (!listed) {
+    GTEST_SKIP() << "libc.so.6 (32-bit) is not installed";
+  }
+  Tally tally;
+  CheckSlice(*listed, 0, listed->size(), tally, false);
+  Report("1 MiB of libc", tally);
+}
+
+// ---- with the original: a kept branch's length and displacement
+
+TEST(KeptBranch, KeepsItsLengthAndReadsItsDisplacementSigned) {
+  struct EditRow {
+    std::string what;
+    std::vector<std::uint8_t> original;
+    std::string text;
+    std::vector<std::uint8_t> expected;
+  };
+  const std::vector<EditRow> rows = {
+      // A near jmp whose target stays in short range keeps its length.
+      {"a near jmp over an inserted line",
+       {0xe9, 0x01, 0, 0, 0, 0x40, 0xc3},
+       "jmp  6\ninc  eax\ninc  eax\nret  \n",
+       {0xe9, 0x02, 0, 0, 0, 0x40, 0x40, 0xc3}},
+      {"a near je back over a deleted line",
+       {0x40, 0x40, 0x0f, 0x84, 0xf8, 0xff, 0xff, 0xff},
+       "inc  eax\nje  0\n",
+       {0x40, 0x0f, 0x84, 0xf9, 0xff, 0xff, 0xff}},
+      // Backward kept branches: their displacement is negative.
+      {"a short jmp back with a line inserted after its target",
+       {0x40, 0x48, 0xeb, 0xfc},
+       "inc  eax\nnop  \ndec  eax\njmp  0\n",
+       {0x40, 0x90, 0x48, 0xeb, 0xfb}},
+      {"a near jmp back at 2^32 - 16 with a line inserted",
+       {0x40, 0x48, 0xe9, 0xf9, 0xff, 0xff, 0xff},
+       "inc  eax\nnop  \ndec  eax\njmp  0xfffffff0\n",
+       {0x40, 0x90, 0x48, 0xe9, 0xf8, 0xff, 0xff, 0xff}},
+  };
+  for (const EditRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::uint64_t address = row.what.find("2^32") != std::string::npos ? 0xfffffff0 : 0;
+    const assembler::AssemblyResult result = AssembleWithOriginal(row.text, row.original, address);
+    ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
+    EXPECT_EQ(FormatByteSet(result.bytes), FormatByteSet(row.expected));
+  }
+}
+
+} // namespace
+} // namespace bytesetasm::testing
