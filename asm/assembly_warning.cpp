@@ -73,13 +73,6 @@ constexpr WarningText kWarningTexts[] = {
      "{target} "
      "是第 {otherLine} "
      "行的开头（若这段汇编是从别的字节集反汇编来的，请给出那个字节集或不给；或使用标号）"},
-    {TargetLengthsUndecided,
-     "branch target {target} is line {targetLine} with the lengths chosen for the padding, nops "
-     "and branches; other lengths the listing allows make it line {otherLine} (give the "
-     "original bytes, or use a label)",
-     "跳转目标 {target} 按所选的填充、nop 和跳转长度是第 {targetLine} "
-     "行；清单也允许的其他长度会使它成为第 "
-     "{otherLine} 行（请给出原字节集，或使用标号）"},
     {SameTextOtherBytes,
      "the original has this text at {target} with other bytes, and that line is gone; this line's "
      "bytes are not those",

@@ -29,11 +29,6 @@ enum class AssemblyWarningKind : std::uint8_t {
   // the number starts line otherLine, and nothing else in the text tells
   // which it means.
   TargetReadTwoWays,
-  // Without the original: a numeric target starts line targetLine with the
-  // lengths chosen for the lines that several encodings print (padding, nop
-  // forms, short or near branches), and line otherLine with other lengths
-  // the listing's targets allow as well.
-  TargetLengthsUndecided,
   // A line (line) has other bytes than an original instruction with its
   // text whose line is gone (target: that one's address): the line may be
   // that instruction, moved or copied.

@@ -5,7 +5,6 @@
 #include "asm/internal/source_lines.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <iterator>
 #include <tuple>
 #include <unordered_map>
@@ -46,23 +45,6 @@ bool Better(const State& a, const State& b) {
          std::make_tuple(b.inside, b.longer, ~fitB, b.offset, b.previous, b.option);
 }
 
-// The two ends of what the targets allow: as few targets inside lines, the
-// shortest or the longest code, whatever the lengths (a near branch where a
-// short one reaches is rare, but a listing does not rule it out). Where
-// either puts another line at a target than Better's choice, the listing
-// did not decide that target's line.
-bool Shorter(const State& a, const State& b) {
-  return std::make_tuple(a.inside, a.offset, a.previous, a.option) <
-         std::make_tuple(b.inside, b.offset, b.previous, b.option);
-}
-
-bool Longer(const State& a, const State& b) {
-  return std::make_tuple(a.inside, ~a.offset, a.previous, a.option) <
-         std::make_tuple(b.inside, ~b.offset, b.previous, b.option);
-}
-
-using Order = bool (*)(const State&, const State&);
-
 // The encodings of a line's lengths, shortest first.
 struct Lengths {
   std::vector<ByteString> encodings;
@@ -92,11 +74,8 @@ public:
     for (std::size_t i = 0; i < FLayout.count; ++i) {
       FOptions[i] = LengthsOf(i);
     }
-    const Taken shortest = TakenBy(Search(Shorter));
-    const Taken longest = TakenBy(Search(Longer));
-    const Taken chosen = TakenBy(Search(Better));
-    WarnUndecided(chosen.sizes, {&shortest.sizes, &longest.sizes});
-    return Apply(chosen);
+    Search();
+    return Apply();
   }
 
 private:
@@ -136,11 +115,8 @@ private:
 
   // ---- the search over the lines in order
 
-  // The best state by `order` at the end of the lines.
-  State Search(Order order) {
-    FOrder = order;
+  void Search() {
     FStates = {State{}};
-    FChoices.clear();
     FChoices.reserve(FLayout.count * 4);
     for (std::size_t i = 0; i < FLayout.count; ++i) {
       const LineItem& item = FLayout.items[i];
@@ -156,109 +132,7 @@ private:
                             : nullptr);
       }
     }
-    return *std::min_element(FStates.begin(), FStates.end(), FOrder);
-  }
-
-  // The lengths `best` took: each line's size, and the option taken at the
-  // lines with a choice (kNoOption elsewhere).
-  struct Taken {
-    std::vector<std::uint64_t> sizes;
-    std::vector<std::uint8_t> options;
-  };
-  static constexpr std::uint8_t kNoOption = UINT8_MAX;
-
-  Taken TakenBy(const State& best) const {
-    Taken taken{std::vector<std::uint64_t>(FLayout.count),
-                std::vector<std::uint8_t>(FLayout.count, kNoOption)};
-    for (std::size_t i = 0; i < FLayout.count; ++i) {
-      taken.sizes[i] = FLayout.items[i].size;
-    }
-    for (std::uint32_t at = best.choice; at != kNoChoice; at = FChoices[at].previous) {
-      const Choice& choice = FChoices[at];
-      const LineItem& item = FLayout.items[choice.line];
-      taken.options[choice.line] = choice.option;
-      if (item.kind == LineKind::Branch) {
-        const Branch& branch = FLayout.branches[item.at];
-        taken.sizes[choice.line] = choice.option == 0 ? branch.shortSize : branch.nearSize;
-      } else {
-        taken.sizes[choice.line] = FOptions[choice.line]->encodings[choice.option].size;
-      }
-    }
-    return taken;
-  }
-
-  // The line of bytes starting at `offset` with these sizes, or kNoLine.
-  static std::uint32_t LineAt(const std::vector<std::uint64_t>& starts,
-                              const std::vector<std::uint64_t>& sizes, std::uint64_t offset) {
-    for (auto at = std::lower_bound(starts.begin(), starts.end(), offset);
-         at != starts.end() && *at == offset; ++at) {
-      const auto line = static_cast<std::size_t>(at - starts.begin());
-      if (sizes[line] != 0) {
-        return static_cast<std::uint32_t>(line);
-      }
-    }
-    return kNoLine;
-  }
-
-  static std::vector<std::uint64_t> StartsOf(const std::vector<std::uint64_t>& sizes) {
-    std::vector<std::uint64_t> starts(sizes.size());
-    std::uint64_t at = 0;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-      starts[i] = at;
-      at += sizes[i];
-    }
-    return starts;
-  }
-
-  // The line before `line` (blank lines aside) is padding in one of its
-  // compiler forms (lea of a register to itself, a nop with a memory
-  // operand) or a rep ret: written to put `line` where a branch goes, so a
-  // target at `line` decides the padding's length. A plain nop is as often
-  // an instruction of its own, 90, as padding, 66 90.
-  bool AfterAlignment(std::uint32_t line) const {
-    std::uint32_t before = line;
-    while (before > 0 && FLayout.items[before - 1].size == 0) {
-      --before;
-    }
-    if (before == 0 || FOptions[before - 1] == nullptr) {
-      return false;
-    }
-    const Filler filler = FOptions[before - 1]->filler;
-    return filler == Filler::Prefix ||
-           (filler == Filler::Padding && CodeOf(FLayout.statements.Line(before - 1)) != "nop");
-  }
-
-  // A branch whose target starts one line with the lengths chosen and
-  // another line with the other lengths the targets allow: which line it
-  // names, the listing does not say.
-  void WarnUndecided(const std::vector<std::uint64_t>& chosen,
-                     std::initializer_list<const std::vector<std::uint64_t>*> others) {
-    const std::vector<std::uint64_t> chosenStarts = StartsOf(chosen);
-    std::vector<std::vector<std::uint64_t>> otherStarts;
-    for (const std::vector<std::uint64_t>* other : others) {
-      otherStarts.push_back(StartsOf(*other));
-    }
-    for (const Branch& branch : FLayout.branches) {
-      if (!branch.numeric || branch.targetLine != kNoLine) {
-        continue;
-      }
-      const std::uint64_t target = OffsetOf(FLayout.TargetOf(branch));
-      const std::uint32_t line = LineAt(chosenStarts, chosen, target);
-      std::uint32_t otherLine = kNoLine;
-      for (std::size_t k = 0; k < otherStarts.size() && (otherLine == kNoLine || otherLine == line);
-           ++k) {
-        otherLine = LineAt(otherStarts[k], *others.begin()[k], target);
-      }
-      if (line != kNoLine && otherLine != kNoLine && line != otherLine && !AfterAlignment(line)) {
-        AssemblyWarning warning;
-        warning.line = static_cast<int>(branch.line) + 1;
-        warning.kind = AssemblyWarningKind::TargetLengthsUndecided;
-        warning.target = FLayout.TargetOf(branch);
-        warning.targetLine = static_cast<int>(line) + 1;
-        warning.otherLine = static_cast<int>(otherLine) + 1;
-        FLayout.warnings.push_back(std::move(warning));
-      }
-    }
+    FBest = *std::min_element(FStates.begin(), FStates.end(), Better);
   }
 
   // The targets strictly inside the line of `size` bytes at `state`, which
@@ -374,7 +248,7 @@ private:
     FStates.clear();
     for (const State& state : FMerged) {
       if (!FStates.empty() && FStates.back().offset == state.offset) {
-        if (FOrder(state, FStates.back())) {
+        if (Better(state, FStates.back())) {
           FStates.back() = state;
         }
       } else {
@@ -396,7 +270,7 @@ private:
     }
     std::erase_if(FStates, [&](const State& state) { return state.inside > best + kSlack; });
     if (FStates.size() > kMostStates) {
-      std::nth_element(FStates.begin(), FStates.begin() + kMostStates, FStates.end(), FOrder);
+      std::nth_element(FStates.begin(), FStates.begin() + kMostStates, FStates.end(), Better);
       FStates.resize(kMostStates);
       std::sort(FStates.begin(), FStates.end(),
                 [](const State& a, const State& b) { return a.offset < b.offset; });
@@ -405,27 +279,30 @@ private:
 
   // ---- the lengths of the best state written into the layout
 
-  bool Apply(const Taken& taken) {
+  bool Apply() {
     bool changed = false;
-    for (std::size_t line = 0; line < FLayout.count; ++line) {
-      LineItem& item = FLayout.items[line];
-      const std::uint8_t option = taken.options[line];
-      if (option == kNoOption || taken.sizes[line] == item.size) {
-        continue;
-      }
-      changed = true;
+    for (std::uint32_t at = FBest.choice; at != kNoChoice; at = FChoices[at].previous) {
+      const Choice& choice = FChoices[at];
+      LineItem& item = FLayout.items[choice.line];
       if (item.kind == LineKind::Branch) {
         Branch& branch = FLayout.branches[item.at];
-        branch.form = option == 0 ? Form::Short : Form::Near;
-        branch.haveBytes = false;
-        FLayout.SetSize(branch, taken.sizes[line]);
+        const Form form = choice.option == 0 ? Form::Short : Form::Near;
+        if (branch.form != form) {
+          branch.form = form;
+          branch.haveBytes = false;
+          FLayout.SetSize(branch, form == Form::Short ? branch.shortSize : branch.nearSize);
+          changed = true;
+        }
         continue;
       }
-      const ByteString& bytes = FOptions[line]->encodings[option];
-      item.at = static_cast<std::uint32_t>(FLayout.pool.size());
-      FLayout.pool.insert(FLayout.pool.end(), bytes.bytes.begin(),
-                          bytes.bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size));
-      FLayout.SetSize(line, bytes.size);
+      const ByteString& bytes = FOptions[choice.line]->encodings[choice.option];
+      if (bytes.size != item.size) {
+        item.at = static_cast<std::uint32_t>(FLayout.pool.size());
+        FLayout.pool.insert(FLayout.pool.end(), bytes.bytes.begin(),
+                            bytes.bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size));
+        FLayout.SetSize(choice.line, bytes.size);
+        changed = true;
+      }
     }
     return changed;
   }
@@ -442,7 +319,7 @@ private:
   std::vector<State> FMerged;
   std::vector<State> FSpare;
   std::vector<Choice> FChoices;
-  Order FOrder = Better;
+  State FBest;
 };
 
 } // namespace

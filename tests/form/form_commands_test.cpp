@@ -122,16 +122,13 @@ TEST(FormCommandsAssembly, UpperAreaThatIsNoOriginalIsNotUsed) {
   const TFormUpdate update = ToByteSet("{ 117, 1, 64, 184, 1, 0, 0, 0, 195 }\r\n",
                                        "jne  4\r\nnop\r\ninc  eax\r\nmov  eax, 1\r\nret\r\n");
   // Alone, the nop may be 90 or 66 90: either puts the jne's target on a
-  // line, and the box says which was taken.
+  // line, and the two bytes of padding right before it are taken.
   EXPECT_EQ(update.upperText, "{ 117, 2, 102, 144, 64, 184, 1, 0, 0, 0, 195 }\r\n");
   ASSERT_TRUE(update.box);
   EXPECT_EQ(update.box->kind, TFormBoxKind::Warning);
-  EXPECT_EQ(
-      update.box->text,
-      "上方的字节集不是这段汇编的原字节集：第 1 行跳转到 0x4，该处是这段汇编中一行的开头，"
-      "却不是原字节集中保留下来的指令，已不按原字节集汇编\n"
-      "警告：第 1 行：跳转目标 0x4 按所选的填充、nop 和跳转长度是第 3 行；清单也允许的其他长度会使"
-      "它成为第 4 行（请给出原字节集，或使用标号）");
+  EXPECT_EQ(update.box->text,
+            "上方的字节集不是这段汇编的原字节集：第 1 行跳转到 0x4，该处是这段汇编中一行的开头，"
+            "却不是原字节集中保留下来的指令，已不按原字节集汇编");
 }
 
 // The form's command state: a literal listed by 字节集转汇编 (jmp 6; je 6;
