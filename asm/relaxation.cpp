@@ -80,6 +80,12 @@ private:
   // ---- settling: grow what does not reach until nothing changes
 
   bool Settle() {
+    // A branch's form only ever advances (original or short, then near:
+    // two steps), and a label user changes size at most once each way
+    // before it would flip for good; so each pass that changes something
+    // moves one of them one step, and more passes than two per item, and a
+    // few for the first layout and the last check, mean a layout that
+    // flips (LayoutUnstable).
     const std::size_t most = 2 * (FLayout.branches.size() + FLayout.labelUsers.size()) + 4;
     for (std::size_t pass = 0; pass <= most; ++pass) {
       FLayout.ComputeAddresses();
@@ -149,6 +155,8 @@ private:
       case 1:
         return FitsShort(target, next);
       case 2:
+        // A 16-bit displacement (66-prefixed branch) wraps IP at 64 KiB:
+        // it reaches any target the low 16 bits can name, only those.
         return target <= 0xFFFF;
       case 4:
         return true;

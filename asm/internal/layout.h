@@ -88,9 +88,11 @@ struct Layout {
   Statements& statements;
   const std::uint64_t start;
   const OriginalCode* const original;
-  std::vector<LineItem> items;            // by line
-  std::vector<std::uint64_t> addresses;   // of each line, and the end
-  std::size_t count;                      // lines laid out: those before a line that fails to read
+  std::vector<LineItem> items;          // by line
+  std::vector<std::uint64_t> addresses; // of each line, and the end
+  // Lines laid out: all of them, or those before the first line that fails
+  // to read (the lines after it still define labels, but take no place).
+  std::size_t count;
   std::optional<AssemblyError> readError; // of that line
   // The number of a branch in that line that lies inside an original
   // instruction no original branch goes into, when that is the error.
