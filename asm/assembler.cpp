@@ -73,17 +73,30 @@ std::optional<AssemblyError> ListedFromOtherBytes(std::span<const std::string_vi
 }
 
 // Nothing in the text reads the original's way only (no kept branch whose
-// target moved), and read as addresses of the new code the numbers all
-// start lines and name other lines than the original binds them to: the
-// text is the listing of those bytes (a patched function listed again), not
-// of the original. One such line alone may be chance (a retargeted branch
-// whose number happens to start another line now): that is said in a
-// warning at the line, and the original's reading taken.
-std::optional<AssemblyError> ReadsAsItsOwnListing(Layout& layout) {
+// target moved), and read as addresses of the new code, or of the text laid
+// out alone, the numbers all start lines and name other lines than the
+// original binds them to: the text is the listing of those bytes (a patched
+// function listed again, another function), not of the original. One such line alone may be chance
+// (a retargeted branch whose number happens to start another line now): that is said in a warning
+// at the line, and the original's reading taken.
+std::optional<AssemblyError> ReadsAsItsOwnListing(std::span<const std::string_view> lines,
+                                                  Layout& layout) {
   if (KeptBranchMoved(layout)) {
     return std::nullopt;
   }
-  const std::vector<OtherReading> others = ReadOtherwise(layout);
+  std::vector<OtherReading> others = ReadOtherwise(layout);
+  // Kept lines of other lengths than the text was listed with may keep the
+  // numbers from starting lines: laid out alone, the text may still read as
+  // its own listing. There one line alone says too little to be told.
+  if (others.empty() && WrittenNumberInCode(layout)) {
+    const LaidOut alone(lines, layout.start, nullptr);
+    if (alone.settled && !alone.layout.readError) {
+      others = ReadOnlyAlone(layout, alone.layout);
+      if (others.size() < 2) {
+        others.clear();
+      }
+    }
+  }
   if (others.size() == 1) {
     AssemblyWarning warning;
     warning.line = static_cast<int>(others[0].line) + 1;
@@ -144,7 +157,7 @@ AssemblyResult Assemble(std::string_view source, const AssemblyOptions& options)
     return Failed(*layout.error);
   }
   if (original && !options.originalBelongs) {
-    if (const std::optional<AssemblyError> misfit = ReadsAsItsOwnListing(layout)) {
+    if (const std::optional<AssemblyError> misfit = ReadsAsItsOwnListing(lines, layout)) {
       return Failed(*misfit);
     }
   }

@@ -40,6 +40,42 @@ std::vector<OtherReading> ReadOtherwise(const Layout& layout) {
   return others;
 }
 
+namespace {
+
+// A branch of the user's own line whose number, outside the original (an
+// original instruction's address is always read as that), lies in the new
+// code, its end aside.
+bool WrittenInCode(const Layout& layout, const Branch& branch) {
+  const std::uint64_t number = Wrapped(branch.written);
+  return branch.numeric && branch.original == kNoLine && branch.targetLine == kNoLine &&
+         InCode(layout, number) && number != Wrapped(layout.addresses[layout.count]);
+}
+
+} // namespace
+
+bool WrittenNumberInCode(const Layout& layout) {
+  return std::any_of(layout.branches.begin(), layout.branches.end(),
+                     [&](const Branch& branch) { return WrittenInCode(layout, branch); });
+}
+
+std::vector<OtherReading> ReadOnlyAlone(const Layout& withOriginal, const Layout& alone) {
+  std::vector<OtherReading> others;
+  if (!NumbersStartLines(alone)) {
+    return others;
+  }
+  for (const Branch& branch : withOriginal.branches) {
+    if (!WrittenInCode(withOriginal, branch)) {
+      continue;
+    }
+    const std::uint64_t number = Wrapped(branch.written);
+    const std::optional<std::size_t> own = LineStartingAt(alone, number);
+    if (own && LineStartingAt(withOriginal, number) != own) {
+      others.push_back({branch.line, static_cast<std::uint32_t>(*own), branch.written});
+    }
+  }
+  return others;
+}
+
 std::optional<std::size_t> LineStartingAt(const Layout& layout, std::uint64_t address) {
   const auto begin = layout.addresses.begin();
   const auto end = begin + static_cast<std::ptrdiff_t>(layout.count);

@@ -30,6 +30,19 @@ struct OtherReading {
 // whose number starts another line than the one the original binds it to.
 std::vector<OtherReading> ReadOtherwise(const Layout& layout);
 
+// Where kept lines of other lengths than the text was listed with shift
+// the numbers, the text laid out `alone`, without the original, may still
+// read as the listing of its own bytes: the branches of the user's own
+// lines whose number, outside the original, lies in the code and starts a
+// line of `alone`, every number of which starts a line, but not the same
+// line of `withOriginal`. (An original instruction's address always reads
+// as that instruction.)
+std::vector<OtherReading> ReadOnlyAlone(const Layout& withOriginal, const Layout& alone);
+
+// A branch of the user's own lines has a number outside the original that
+// lies in the new code: only the text laid out alone may tell what it names.
+bool WrittenNumberInCode(const Layout& layout);
+
 // The line of bytes that starts at `address` in a settled layout, if one does.
 std::optional<std::size_t> LineStartingAt(const Layout& layout, std::uint64_t address);
 
