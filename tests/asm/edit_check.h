@@ -223,6 +223,15 @@ inline Verdict JudgeEdits(const Scenario& s, const assembler::AssemblyResult& re
                  ? Verdict{Outcome::Exact, {}}
                  : Wrong(k, line.text, "a target outside moved to " + listed[k].text);
     };
+    // A number just past 2^32 may lie inside the instruction that runs
+    // across it, whose 32-bit start is the highest.
+    if (start == startOf.begin() && !startOf.empty()) {
+      const ListedInstruction& last =
+          s.original[static_cast<std::size_t>(startOf.rbegin()->second)];
+      if (last.address + last.bytes.size() > 0x100000000ull + *target) {
+        start = startOf.end();
+      }
+    }
     if (start == startOf.begin()) {
       if (const Verdict v = stays(); v.outcome == Outcome::Wrong) {
         return v;
@@ -231,7 +240,7 @@ inline Verdict JudgeEdits(const Scenario& s, const assembler::AssemblyResult& re
     }
     --start;
     const ListedInstruction& goal = s.original[static_cast<std::size_t>(start->second)];
-    const std::uint64_t inside = *target - (goal.address & 0xFFFFFFFFu);
+    const std::uint64_t inside = (*target - goal.address) & 0xFFFFFFFFu;
     if (inside >= goal.bytes.size()) {
       if (const Verdict v = stays(); v.outcome == Outcome::Wrong) {
         return v;
