@@ -84,6 +84,14 @@ inline std::vector<LibraryFunction> FunctionsOf(const std::vector<Library>& libr
   return functions;
 }
 
+// The exported functions of 12 to 1,500 bytes of Debian's 32-bit libraries
+// the campaigns over whole functions take; empty where none is installed.
+inline std::vector<LibraryFunction> CampaignFunctions() {
+  return FunctionsOf(
+      Libraries({"libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1", "ld-linux.so.2"}), 12,
+      1500);
+}
+
 // Outcomes counted per kind; the first few wrong ones kept to be shown.
 class Tally {
 public:

@@ -28,9 +28,7 @@ namespace bytesetasm::testing {
 namespace {
 
 TEST(ForeignOriginalCampaign, AnotherFunctionsBytesGiveTheTextsOwnBytesOrAreTold) {
-  const std::vector<Library> libraries =
-      Libraries({"libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1", "ld-linux.so.2"});
-  const std::vector<LibraryFunction> functions = FunctionsOf(libraries, 12, 1500);
+  const std::vector<LibraryFunction> functions = CampaignFunctions();
   if (functions.size() < 2) {
     GTEST_SKIP() << "no 32-bit system library with exported functions is installed";
   }

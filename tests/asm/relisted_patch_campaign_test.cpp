@@ -91,9 +91,7 @@ std::optional<std::vector<std::uint8_t>> Patched(const std::vector<ListedInstruc
 }
 
 TEST(RelistedPatchCampaign, APatchListedAgainGivesThePatchOrIsTold) {
-  const std::vector<Library> libraries =
-      Libraries({"libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1", "ld-linux.so.2"});
-  const std::vector<LibraryFunction> functions = FunctionsOf(libraries, 12, 1500);
+  const std::vector<LibraryFunction> functions = CampaignFunctions();
   if (functions.empty()) {
     GTEST_SKIP() << "no 32-bit system library with exported functions is installed";
   }

@@ -3,6 +3,7 @@
 #include "textarea/wrap_index.h"
 
 #include "fixed_font.h"
+#include "row_starts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,6 @@
 
 namespace bytesetasm::textarea {
 namespace {
-
-std::vector<std::size_t> RowStarts(const WrapIndex& rows) {
-  std::vector<std::size_t> starts;
-  for (std::size_t row = 0; row < rows.RowCount(); ++row) {
-    starts.push_back(rows.RowStart(row));
-  }
-  return starts;
-}
 
 TEST(WrapIndex, RowsStartWhereTheEditControlBreaks) {
   const struct {

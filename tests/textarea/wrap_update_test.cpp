@@ -6,6 +6,7 @@
 #include "textarea/editor.h"
 
 #include "fixed_font.h"
+#include "row_starts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,6 @@
 
 namespace bytesetasm::textarea {
 namespace {
-
-std::vector<std::size_t> RowStarts(const WrapIndex& rows) {
-  std::vector<std::size_t> starts;
-  for (std::size_t row = 0; row < rows.RowCount(); ++row) {
-    starts.push_back(rows.RowStart(row));
-  }
-  return starts;
-}
 
 constexpr std::array<std::u16string_view, 14> kPieces = {
     u"ab",   u"c",  u"iii", u"defg", u" ",          u"  ", u"\t",
