@@ -1,8 +1,8 @@
 #include "asm/internal/layout_items.h"
 
 #include "asm/internal/encoding_lengths.h"
-#include "asm/internal/layout_warnings.h"
 #include "asm/internal/line_bytes_cache.h"
+#include "asm/internal/reading_warnings.h"
 #include "asm/internal/relative_branch.h"
 #include "asm/internal/source_lines.h"
 
