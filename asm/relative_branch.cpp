@@ -2,6 +2,7 @@
 
 #include "asm/internal/listed_number.h"
 #include "asm/internal/mnemonics.h"
+#include "disasm/capstone.h"
 
 namespace bytesetasm::assembler {
 

@@ -7,9 +7,14 @@
 #pragma once
 
 #include "asm/internal/instruction.h"
-#include "disasm/capstone.h"
 
 #include <cstdint>
+
+namespace bytesetasm {
+// Declared only: the stages that ask about parsed lines need none of
+// Capstone's types (disasm/capstone.h).
+struct TCsInsn;
+} // namespace bytesetasm
 
 namespace bytesetasm::assembler {
 
