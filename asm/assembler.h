@@ -10,8 +10,9 @@
 //  2. Original (original_code.h), only when the bytes the text was listed
 //     from are given: they are listed again and matched line by line
 //     (line_diff.h). A line found there is kept: it takes its original
-//     instruction's bytes and is not parsed. An original that does not
-//     belong to the text is an error.
+//     instruction's bytes and is not parsed. Whether the original belongs
+//     to the text is told by its numbers (number_readings.h, after the
+//     layout): an original that does not belong is an error.
 //  3. Statements (statements.h, tokenizer.h, parser.h): a line is parsed at
 //     most once, when first needed; relative branches (relative_branch.h)
 //     and instructions naming labels keep their statement for the later
@@ -36,9 +37,19 @@
 //     relative branch is decoded once more and must reach the target chosen
 //     (branch_check.h).
 //  7. Bytes: the items' bytes written in line order (emission.h), the
-//     warnings about choices made (layout_warnings.h) and, with an
-//     original, the branch targets to rewrite in the text
-//     (target_rewrites.h).
+//     warnings about choices made (reading_warnings.h while reading,
+//     layout_warnings.h after) and, with an original, the branch targets to
+//     rewrite in the text (target_rewrites.h).
+//
+// Work goes back to an earlier stage in three places only, each for a
+// reason the later stage alone knows: emission encodes a branch or label
+// user at its final address, and an encoding of another length than its
+// item had sends the layout round relaxation once more (the length is known
+// only there); the reading of the numbers may lay the text out a second
+// time without the original (only the text's own layout says whether it is
+// the listing of other bytes); and a binding failure of a line of the
+// user's own asks the same of the text laid out alone, to say which error
+// it is.
 //
 // This header, the error and warning headers and debugger_assembly.h (a
 // debugger's listing, its bytes the original) are the assembler's
