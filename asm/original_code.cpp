@@ -266,7 +266,8 @@ void OriginalCode::FindOtherBytes(std::span<const std::string_view> lines, std::
 // A line rewritten alone in its place was that line only when the lines
 // around it are the original's, two on each side, its old text stands at no
 // new line and at no line kept out of step with its neighbours, and the new
-// line is no copy of the line next to it. Next to other edits a kept line
+// line has no text the original has (it may be that line, moved or
+// copied). Next to other edits a kept line
 // may be a new one that happens to read like it, the old text elsewhere may
 // be the old line moved (a swap, which the match may bind to another line of
 // that text), and a copy
@@ -292,6 +293,20 @@ void OriginalCode::DoubtReplacements(std::span<const std::string_view> lines, st
       found->second.push_back(static_cast<std::uint32_t>(i));
     }
   }
+  // The new lines' texts that the original has too: such a line may be
+  // that instruction, moved or copied, rather than the old line rewritten.
+  std::unordered_map<std::string_view, bool, NameHash> newTexts; // text -> the original has it
+  for (std::size_t i = same; i < FInstructions.size(); ++i) {
+    if (FFate[i] == LineFate::ReplacedOne) {
+      newTexts.emplace(CodeOf(lines[FLineOf[i]]), false);
+    }
+  }
+  for (std::size_t i = 0; i < FInstructions.size(); ++i) {
+    const auto found = newTexts.find(i < same ? CodeOf(lines[i]) : original[i - same]);
+    if (found != newTexts.end()) {
+      found->second = true;
+    }
+  }
   for (std::size_t i = same; i < FInstructions.size(); ++i) {
     if (FFate[i] != LineFate::ReplacedOne) {
       continue;
@@ -299,7 +314,7 @@ void OriginalCode::DoubtReplacements(std::span<const std::string_view> lines, st
     const std::vector<std::uint32_t>& elsewhere = replaced[original[i - same]];
     const bool movedMaybe = std::any_of(elsewhere.begin(), elsewhere.end(),
                                         [&](std::uint32_t line) { return line != FLineOf[i]; });
-    if (movedMaybe || CopyOf(FLineOf[i]) != kNone ||
+    if (movedMaybe || newTexts[CodeOf(lines[FLineOf[i]])] || CopyOf(FLineOf[i]) != kNone ||
         !KeptAround(lines, FLineOf[i], static_cast<std::uint32_t>(i))) {
       FFate[i] = LineFate::Replaced;
     }

@@ -247,9 +247,15 @@ inline Verdict JudgeEdits(const Scenario& s, const assembler::AssemblyResult& re
       }
       continue;
     }
-    // A line alone in the place of the target's line takes it, untold.
-    if (const std::size_t inPlace = inPlaceOf(start->second);
-        inside == 0 && !now.contains(start->second) && inPlace != SIZE_MAX &&
+    // A line alone in the place of the target's line takes it, untold; so
+    // does the target's own line, rewritten.
+    const auto rewritten = std::find_if(s.lines.begin(), s.lines.end(), [&](const Line& l) {
+      return l.from == start->second && l.edited;
+    });
+    const std::size_t inPlace = rewritten != s.lines.end()
+                                    ? static_cast<std::size_t>(rewritten - s.lines.begin())
+                                    : inPlaceOf(start->second);
+    if (inside == 0 && !now.contains(start->second) && inPlace != SIZE_MAX &&
         (listed[k].target & 0xFFFFFFFFu) == (listed[inPlace].address & 0xFFFFFFFFu)) {
       continue;
     }
