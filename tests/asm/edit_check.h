@@ -248,15 +248,18 @@ inline Verdict JudgeEdits(const Scenario& s, const assembler::AssemblyResult& re
       continue;
     }
     // A line alone in the place of the target's line takes it, untold; so
-    // does the target's own line, rewritten.
+    // does the target's own line, rewritten (the text cannot tell which).
+    const auto reachesLine = [&](std::size_t line) {
+      return line != SIZE_MAX &&
+             (listed[k].target & 0xFFFFFFFFu) == (listed[line].address & 0xFFFFFFFFu);
+    };
     const auto rewritten = std::find_if(s.lines.begin(), s.lines.end(), [&](const Line& l) {
       return l.from == start->second && l.edited;
     });
-    const std::size_t inPlace = rewritten != s.lines.end()
-                                    ? static_cast<std::size_t>(rewritten - s.lines.begin())
-                                    : inPlaceOf(start->second);
-    if (inside == 0 && !now.contains(start->second) && inPlace != SIZE_MAX &&
-        (listed[k].target & 0xFFFFFFFFu) == (listed[inPlace].address & 0xFFFFFFFFu)) {
+    if (inside == 0 && !now.contains(start->second) &&
+        (reachesLine(inPlaceOf(start->second)) ||
+         (rewritten != s.lines.end() &&
+          reachesLine(static_cast<std::size_t>(rewritten - s.lines.begin()))))) {
       continue;
     }
     // Lines of equal text cannot tell which is which (two of them swapped
