@@ -10,6 +10,8 @@
 #include "rtl/exception.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_set>
 #include <vector>
 
 namespace bytesetasm {
@@ -169,6 +171,39 @@ std::string CopyBytesCommand(std::span<const std::uint8_t> bytes, ByteFormat for
   return FormatBytes(bytes, format);
 }
 
+namespace {
+
+std::string_view TrimmedLine(std::string_view line) {
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+// The hashes of a text's lines, without their line ends and trailing blanks.
+std::unordered_set<std::size_t> LineHashes(std::string_view text) {
+  std::unordered_set<std::size_t> hashes;
+  for (std::size_t start = 0; start < text.size();) {
+    const assembler::SourceLine line = assembler::SourceLineAt(text, start);
+    hashes.insert(std::hash<std::string_view>{}(TrimmedLine(line.text)));
+    start = line.next;
+  }
+  return hashes;
+}
+
+bool SharesALine(std::string_view text, const std::unordered_set<std::size_t>& hashes) {
+  for (std::size_t start = 0; start < text.size();) {
+    const assembler::SourceLine line = assembler::SourceLineAt(text, start);
+    if (hashes.contains(std::hash<std::string_view>{}(TrimmedLine(line.text)))) {
+      return true;
+    }
+    start = line.next;
+  }
+  return false;
+}
+
+} // namespace
+
 TFormUpdate TFormCommandState::ByteSetToAssembly(std::string_view upperText,
                                                  const ListingOptions& options) {
   TFormUpdate update = ByteSetToAssemblyCommand(upperText, options);
@@ -176,8 +211,10 @@ TFormUpdate TFormCommandState::ByteSetToAssembly(std::string_view upperText,
   // area empty: the listing of nothing the upper area holds.
   if (update.box) {
     FListedFrom.reset();
+    FListedLines.clear();
   } else {
     FListedFrom = std::string(upperText);
+    FListedLines = LineHashes(update.lowerText ? *update.lowerText : std::string_view());
   }
   return update;
 }
@@ -185,11 +222,17 @@ TFormUpdate TFormCommandState::ByteSetToAssembly(std::string_view upperText,
 TFormUpdate TFormCommandState::AssemblyToByteSet(std::string_view upperText,
                                                  std::string_view lowerText,
                                                  const ListingOptions& options) {
-  TFormUpdate update = AssemblyToByteSetCommand(upperText, lowerText, options,
-                                                FListedFrom && *FListedFrom == upperText);
-  // An error changes neither area, and what was known holds.
+  // An empty listing (no bytes) shares no line with anything, and keeps
+  // nothing to know.
+  const bool known = FListedFrom && *FListedFrom == upperText &&
+                     (FListedLines.empty() || SharesALine(lowerText, FListedLines));
+  TFormUpdate update = AssemblyToByteSetCommand(upperText, lowerText, options, known);
+  // An error changes neither area, and what was known holds. The lower text,
+  // its targets rewritten where they moved, is the listing of the literal
+  // written.
   if (update.upperText) {
     FListedFrom = *update.upperText;
+    FListedLines = LineHashes(update.lowerText ? *update.lowerText : lowerText);
   }
   return update;
 }

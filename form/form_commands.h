@@ -34,6 +34,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace bytesetasm {
@@ -112,7 +113,14 @@ public:
                                 const ListingOptions& options);
 
 private:
+  // The upper text the lower area was listed from, or the literal the last
+  // 汇编转字节集 wrote: while the upper area still holds it, it is the
+  // original of the lower text however that was edited.
   std::optional<std::string> FListedFrom;
+  // The hashes of the lines of that listing: a lower text with none of them
+  // was not edited from it but put there whole (pasted over it), and is
+  // checked as any other.
+  std::unordered_set<std::size_t> FListedLines;
 };
 
 } // namespace bytesetasm

@@ -197,6 +197,20 @@ TEST(FormCommandState, LiteralWrittenIsTheOriginalOfTheNextClick) {
   EXPECT_FALSE(second.box);
 }
 
+// A lower text that keeps no line of the listing was put there whole (pasted
+// over it), not edited from it: the upper area is checked as any other.
+// Here its numbers fit its own lines, so it is assembled without it.
+TEST(FormCommandState, ListingPastedOverIsCheckedAgain) {
+  TFormCommandState state;
+  state.ByteSetToAssembly(kListedLiteral, {});
+  const TFormUpdate update = state.AssemblyToByteSet(
+      kListedLiteral, "jmp  7\r\nje  7\r\nxor  eax, eax\r\nnop\r\nint3\r\nint3\r\n", {});
+  EXPECT_EQ(update.upperText, "{ 235, 5, 116, 3, 49, 192, 144, 204, 204 }\r\n");
+  ASSERT_TRUE(update.box);
+  EXPECT_TRUE(update.box->text.starts_with("上方的字节集不是这段汇编的原字节集"))
+      << update.box->text;
+}
+
 // Once the upper text changed in another way the window does not know, and
 // the check applies again; nor after a listing failed, even when the literal
 // is then put back as it was.
