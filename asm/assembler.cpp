@@ -74,15 +74,14 @@ std::optional<AssemblyError> ListedFromOtherBytes(std::span<const std::string_vi
 
 // Nothing in the text reads the original's way only (no kept branch whose
 // target moved), and read as addresses of the new code, or of the text laid
-// out alone, the numbers all start lines and name other lines than the
-// original binds them to: the text is the listing of those bytes (a patched
-// function listed again, another function), not of the original. One such line alone may be chance
-// (a retargeted branch whose number happens to start another line now): that is said in a warning
-// at the line, and the original's reading taken.
-std::optional<AssemblyError> ReadsAsItsOwnListing(std::span<const std::string_view> lines,
-                                                  Layout& layout) {
+// out alone, the numbers of the user's own lines all start lines and name
+// other lines than the original binds them to: those lines, where the text
+// may be the listing of other bytes (a patched function listed again,
+// another function). Empty where the text reads the original's way.
+std::vector<OtherReading> OwnListingReadings(std::span<const std::string_view> lines,
+                                             const Layout& layout) {
   if (KeptBranchMoved(layout)) {
-    return std::nullopt;
+    return {};
   }
   std::vector<OtherReading> others = ReadOtherwise(layout);
   // Kept lines of other lengths than the text was listed with may keep the
@@ -97,23 +96,24 @@ std::optional<AssemblyError> ReadsAsItsOwnListing(std::span<const std::string_vi
       }
     }
   }
-  if (others.size() == 1) {
-    AssemblyWarning warning;
-    warning.line = static_cast<int>(others[0].line) + 1;
+  return others;
+}
+
+// The warning at a line whose number reads both ways, the original's reading
+// taken.
+AssemblyWarning TwoWaysWarning(const Layout& layout, const OtherReading& other) {
+  const Branch& branch = layout.branches[layout.items[other.line].at];
+  AssemblyWarning warning;
+  warning.line = static_cast<int>(other.line) + 1;
+  warning.target = other.number;
+  warning.otherLine = static_cast<int>(other.other) + 1;
+  if (branch.targetLine != kNoLine) {
     warning.kind = AssemblyWarningKind::TargetReadTwoWays;
-    warning.target = others[0].number;
-    warning.targetLine =
-        static_cast<int>(layout.branches[layout.items[others[0].line].at].targetLine) + 1;
-    warning.otherLine = static_cast<int>(others[0].other) + 1;
-    layout.warnings.push_back(std::move(warning));
+    warning.targetLine = static_cast<int>(branch.targetLine) + 1;
+  } else {
+    warning.kind = AssemblyWarningKind::TargetOutsideReadTwoWays;
   }
-  if (others.size() < 2) {
-    return std::nullopt;
-  }
-  AssemblyError misfit;
-  misfit.reason = AssemblyErrorReason::OriginalReadsOtherwise;
-  misfit.detail = std::to_string(others[0].line + 1) + " " + AddressText(others[0].number);
-  return misfit;
+  return warning;
 }
 
 AssemblyResult Failed(const AssemblyError& error) {
@@ -156,9 +156,19 @@ AssemblyResult Assemble(std::string_view source, const AssemblyOptions& options)
   if (!CheckBranches(layout, run.verifier)) {
     return Failed(*layout.error);
   }
-  if (original && !options.originalBelongs) {
-    if (const std::optional<AssemblyError> misfit = ReadsAsItsOwnListing(lines, layout)) {
-      return Failed(*misfit);
+  // Two lines or more that read as the text's own listing refuse an
+  // original not known to be the text's; one line, or an original known to
+  // be it, takes the original's reading and says so at each.
+  if (original) {
+    const std::vector<OtherReading> others = OwnListingReadings(lines, layout);
+    if (others.size() >= 2 && !options.originalBelongs) {
+      AssemblyError misfit;
+      misfit.reason = AssemblyErrorReason::OriginalReadsOtherwise;
+      misfit.detail = std::to_string(others[0].line + 1) + " " + AddressText(others[0].number);
+      return Failed(misfit);
+    }
+    for (const OtherReading& other : others) {
+      layout.warnings.push_back(TwoWaysWarning(layout, other));
     }
   }
   AssemblyResult result;

@@ -73,6 +73,14 @@ constexpr WarningText kWarningTexts[] = {
      "{target} "
      "是第 {otherLine} "
      "行的开头（若这段汇编是从别的字节集反汇编来的，请给出那个字节集或不给；或使用标号）"},
+    {TargetOutsideReadTwoWays,
+     "branch target {target} lies outside the original and the branch goes to that address; "
+     "read as this text's own listing, {target} starts line {otherLine} (if the text was listed "
+     "from other bytes, give those or none; or use a label)",
+     "跳转目标 {target} 在原字节集之外，跳转直接到这个地址；而按这段汇编自己的反汇编来读，{target} "
+     "是第 "
+     "{otherLine} "
+     "行的开头（若这段汇编是从别的字节集反汇编来的，请给出那个字节集或不给；或使用标号）"},
     {SameTextOtherBytes,
      "the original has this text at {target} with other bytes, and that line is gone; this line's "
      "bytes are not those",

@@ -29,6 +29,10 @@ enum class AssemblyWarningKind : std::uint8_t {
   // the number starts line otherLine, and nothing else in the text tells
   // which it means.
   TargetReadTwoWays,
+  // The same for a number outside the original that lies in the new code:
+  // the branch goes to that address, while read as the text's own listing
+  // the number starts line otherLine.
+  TargetOutsideReadTwoWays,
   // A line (line) has other bytes than an original instruction with its
   // text whose line is gone (target: that one's address): the line may be
   // that instruction, moved or copied.

@@ -269,13 +269,15 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
        {0xeb, 0x05, 0x90, 0x89, 0xc0, 0x40, 0xc3, 0xc3, 0xeb, 0xfb},
        "",
        {}},
-      {"the same, known to be listed from the original: the original's address",
+      {"the same, known to be listed from the original: the original's reading, said",
        jumpOverTwo,
        "jmp  5\nnop  \ninc  eax\ninc  eax\nret  \nret  \n",
        true,
        {0xeb, 0x04, 0x90, 0x40, 0x40, 0xc3, 0xc3},
        "",
-       {}},
+       {"warning: line 1: branch target 0x5 is read as the original's instruction there, now "
+        "line 6; in the new code 0x5 starts line 5 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
       {"two branches retargeted outside, one kept: listed at another address",
        threeBranches,
        "je  0x106\njne  0x106\njmp  6\nret  \n",

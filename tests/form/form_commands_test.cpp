@@ -150,7 +150,13 @@ constexpr std::string_view kNotBelongingBox =
 void ExpectOriginalTaken(const TFormUpdate& update, bool taken) {
   if (taken) {
     EXPECT_EQ(update.upperText, kOriginalsWay);
-    EXPECT_FALSE(update.box);
+    // The numbers the user wrote read both ways: the original's reading is
+    // taken and said at each of the two lines.
+    ASSERT_TRUE(update.box);
+    EXPECT_EQ(update.box->kind, TFormBoxKind::Warning);
+    EXPECT_TRUE(
+        update.box->text.starts_with("警告：第 1 行：跳转目标 0x7 按原字节集中该处的指令读取"))
+        << update.box->text;
   } else {
     EXPECT_EQ(update.upperText, "{ 235, 5, 116, 3, 144, 64, 64, 195, 195 }\r\n");
     ASSERT_TRUE(update.box);

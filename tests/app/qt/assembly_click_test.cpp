@@ -141,7 +141,7 @@ private slots:
   // The window listed the lower area from the upper one: the literal is the
   // original however the listing is edited. A nop inserted under the
   // branches and their numbers changed to 7: the original's second ret, now
-  // at 8 (and the numbers rewritten to it), with no box. Once the user types
+  // at 8 (and the numbers rewritten to it), said in a warning. Once the user types
   // into the upper area, its bytes are checked, and this text, read as the
   // listing of its own bytes, does not belong to them: not used, and said.
   void listedUpperAreaIsTheOriginalUntilTyped() {
@@ -162,7 +162,10 @@ private slots:
     QCOMPARE(
         form.cxMemo2->Lines().Text(),
         QStringLiteral("jmp  8\r\nje  8\r\nnop\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n"));
-    QCOMPARE(boxes.Boxes().size(), 0u);
+    // The two numbers the user wrote read both ways: the original's reading
+    // is taken and said, the literal is not refused.
+    QCOMPARE(boxes.Boxes().size(), 1u);
+    QVERIFY(boxes.Boxes()[0].text.startsWith(QStringLiteral("警告：第 1 行")));
 
     form.cxMemo1->setFocus();
     QTest::keyClick(form.cxMemo1, Qt::Key_Home, Qt::ControlModifier);
@@ -175,9 +178,9 @@ private slots:
     QTest::mouseClick(form.scButton2, Qt::LeftButton);
     QCOMPARE(form.cxMemo1->Lines().Text(),
              QStringLiteral("{ 235, 6, 116, 4, 144, 64, 64, 195, 195 }\r\n"));
-    QCOMPARE(boxes.Boxes().size(), 1u);
-    QCOMPARE(boxes.Boxes()[0].icon, QMessageBox::Warning);
-    QVERIFY(boxes.Boxes()[0].text.startsWith(QStringLiteral("上方的字节集不是这段汇编的原字节集")));
+    QCOMPARE(boxes.Boxes().size(), 2u);
+    QCOMPARE(boxes.Boxes()[1].icon, QMessageBox::Warning);
+    QVERIFY(boxes.Boxes()[1].text.startsWith(QStringLiteral("上方的字节集不是这段汇编的原字节集")));
   }
 
   // The rewritten targets are one undo step of the lower area.

@@ -617,7 +617,7 @@ TEST(Win32Form, SecondAssemblyClickAfterAnEdit) {
 
 // The window listed the lower area from the upper one: the literal is the
 // original however the listing is edited (the branches' new number 7 is the
-// original's second ret, now at 8, with no box), until another literal is
+// original's second ret, now at 8, said in a warning), until another literal is
 // put in the upper area; then its bytes are checked and, this text reading
 // as the listing of its own bytes, not used.
 TEST(Win32Form, ListedUpperAreaIsTheOriginalUntilChanged) {
@@ -629,13 +629,15 @@ TEST(Win32Form, ListedUpperAreaIsTheOriginalUntilChanged) {
                   "jmp  7\r\nje  7\r\nnop\r\ninc  eax\r\ninc  eax\r\nret  \r\nret  \r\n");
   Click(form.scButton2);
   EXPECT_EQ(TextAreaText(form.cxMemo1), "{ 235, 6, 116, 4, 144, 64, 64, 195, 195 }\r\n");
-  EXPECT_TRUE(boxes.Boxes().empty());
+  // The numbers read both ways: the original's reading, said.
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].icon, static_cast<UINT>(MB_ICONWARNING));
 
   SetTextAreaText(form.cxMemo1, "{ 64, 235, 6, 116, 4, 144, 64, 64, 195, 195 }\r\n");
   Click(form.scButton2);
   EXPECT_EQ(TextAreaText(form.cxMemo1), "{ 235, 6, 116, 4, 144, 64, 64, 195, 195 }\r\n");
-  ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].icon, static_cast<UINT>(MB_ICONWARNING));
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_EQ(boxes.Boxes()[1].icon, static_cast<UINT>(MB_ICONWARNING));
 }
 
 // The text a click replaces comes back with the editor's undo (Ctrl+Z).
