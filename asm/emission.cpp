@@ -19,11 +19,8 @@ bool Patch(const Layout& layout, Verifier& verifier, Branch& branch, std::uint64
   ByteString patched;
   std::copy(original.begin(), original.end(), patched.bytes.begin());
   patched.size = original.size();
-  const std::uint64_t displacement = target - (address + original.size());
-  for (std::size_t k = 0; k < branch.displacementSize; ++k) {
-    patched.bytes[original.size() - branch.displacementSize + k] =
-        static_cast<std::uint8_t>(displacement >> (8 * k));
-  }
+  WriteDisplacement(std::span(patched.bytes).first(patched.size), branch.displacementSize, address,
+                    target);
   std::uint64_t listed = 0;
   if (!verifier.ReadsTarget(patched.View(), Wrapped(address), listed) || listed != target) {
     return false;

@@ -62,45 +62,22 @@ private:
     branch.original = kept;
     branch.form = Form::Original;
     branch.size = instruction.size;
-    branch.displacementSize = DisplacementSize(kept);
+    branch.displacementSize =
+        DisplacementSize(original.BytesOf(kept), original.AddressOf(kept), instruction.target);
     const std::span<const std::uint8_t> bytes = original.BytesOf(kept);
     std::copy(bytes.begin(), bytes.end(), branch.bytes.bytes.begin());
     branch.bytes.size = bytes.size();
     branch.haveBytes = true;
     branch.bytesAddress = original.AddressOf(kept);
     branch.bytesTarget = Wrapped(instruction.target);
-    const std::string_view code = CodeOf(FLayout.statements.Line(i));
-    if (!Bind(i, static_cast<std::uint32_t>(code.rfind(' ') + 1), instruction.target, branch)) {
+    // A kept line is the original's listing line: its number is its last
+    // word.
+    const std::optional<WrittenTarget> written = ListedTargetOf(CodeOf(FLayout.statements.Line(i)));
+    if (!Bind(i, written ? written->offset : 0, instruction.target, branch)) {
       return;
     }
     AddBranch(i, branch);
     FMayMove = true; // it may grow
-  }
-
-  // The size of the displacement at the end of a kept branch's bytes: the
-  // one that gives the listed target from the original address.
-  std::uint8_t DisplacementSize(std::uint32_t kept) const {
-    const OriginalCode& original = *FLayout.original;
-    const std::span<const std::uint8_t> bytes = original.BytesOf(kept);
-    const std::uint64_t next = original.AddressOf(kept) + bytes.size();
-    const std::uint64_t target = original.Instruction(kept).target;
-    for (const std::uint8_t size : {4, 2, 1}) {
-      if (size >= bytes.size()) {
-        continue;
-      }
-      std::uint32_t raw = 0;
-      for (std::size_t k = 0; k < size; ++k) {
-        raw |= static_cast<std::uint32_t>(bytes[bytes.size() - size + k]) << (8 * k);
-      }
-      const std::uint64_t reached =
-          size == 4   ? Wrapped(next + raw)
-          : size == 2 ? (next + static_cast<std::int16_t>(raw)) & 0xFFFFu
-                      : Wrapped(next + static_cast<std::uint64_t>(static_cast<std::int8_t>(raw)));
-      if (reached == target) {
-        return size;
-      }
-    }
-    return 0;
   }
 
   // A numeric target: bound to the line of the original instruction there,
@@ -246,8 +223,8 @@ private:
     if (!target.label.name.empty()) {
       branch.label = target.label.name;
       branch.target = target.value;
-    } else if (!Bind(i, NumberOffset(line.text, target), static_cast<std::uint64_t>(target.value),
-                     branch)) {
+    } else if (!Bind(i, TargetNumberOffset(line.text, target),
+                     static_cast<std::uint64_t>(target.value), branch)) {
       return;
     }
     const bool fixed = branch.label.empty() && branch.targetLine == kNoLine;
@@ -337,20 +314,6 @@ private:
   }
 
   static std::uint8_t WidthOf(Form form) { return form == Form::Near ? 32 : 8; }
-
-  // Where a target's number starts: after "short" or "near", if written.
-  static std::uint32_t NumberOffset(std::string_view line, const Operand& target) {
-    std::uint32_t offset = target.offset;
-    if (target.branchWidth != 0) {
-      while (offset < line.size() && line[offset] != ' ' && line[offset] != '\t') {
-        ++offset;
-      }
-      while (offset < line.size() && (line[offset] == ' ' || line[offset] == '\t')) {
-        ++offset;
-      }
-    }
-    return offset;
-  }
 
   Layout& FLayout;
   LineEncoder& FEncoder;

@@ -1,8 +1,8 @@
 #include "asm/internal/original_code.h"
 
 #include "asm/internal/line_diff.h"
-#include "asm/internal/listed_number.h"
 #include "asm/internal/original_listing.h"
+#include "asm/internal/relative_branch.h"
 #include "asm/internal/source_lines.h"
 
 #include <algorithm>
@@ -360,20 +360,6 @@ std::uint32_t OriginalCode::CopyOf(std::size_t line) const {
   return FCopy.empty() ? kNone : FCopy[line];
 }
 
-namespace {
-
-// "jmp  0x1f" without its number, when the last word is one.
-bool SplitTarget(std::string_view code, std::string_view& head, std::uint64_t& target) {
-  const std::size_t blank = code.rfind(' ');
-  if (blank == std::string_view::npos) {
-    return false;
-  }
-  head = code.substr(0, blank);
-  return ReadListedNumber(code.substr(blank + 1), target);
-}
-
-} // namespace
-
 // A text listed at another address has, where the original's branches
 // stand, branches of the same kind to numbers outside the original's code;
 // a retargeted branch names an instruction of it.
@@ -392,13 +378,12 @@ void OriginalCode::JudgeFit(std::span<const std::string_view> lines, std::size_t
     if ((FFate[i] != LineFate::Replaced && FFate[i] != LineFate::ReplacedOne) || i < same) {
       continue;
     }
-    std::string_view writtenHead;
-    std::string_view originalHead;
-    std::uint64_t written = 0;
-    std::uint64_t listed = 0;
-    if (SplitTarget(CodeOf(lines[FLineOf[i]]), writtenHead, written) &&
-        SplitTarget(original[i - same], originalHead, listed) && writtenHead == originalHead &&
-        Within(listed) && !Within(written)) {
+    const std::string_view code = CodeOf(lines[FLineOf[i]]);
+    const std::optional<WrittenTarget> written = ListedTargetOf(code);
+    const std::optional<WrittenTarget> listed = ListedTargetOf(original[i - same]);
+    if (written && listed &&
+        code.substr(0, written->offset) == original[i - same].substr(0, listed->offset) &&
+        Within(listed->value) && !Within(written->value)) {
       ++outside;
     }
   }

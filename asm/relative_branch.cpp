@@ -11,6 +11,70 @@ bool FitsShort(std::uint64_t target, std::uint64_t next) {
   return displacement >= -128 && displacement <= 127;
 }
 
+bool DisplacementReaches(std::uint8_t size, std::uint64_t target, std::uint64_t next) {
+  switch (size) {
+  case 1:
+    return FitsShort(target, next);
+  case 2:
+    return target <= 0xFFFF;
+  default:
+    return true;
+  }
+}
+
+std::uint8_t DisplacementSize(std::span<const std::uint8_t> bytes, std::uint64_t address,
+                              std::uint64_t target) {
+  const std::uint64_t next = address + bytes.size();
+  for (const std::uint8_t size : {4, 2, 1}) {
+    if (size >= bytes.size()) {
+      continue;
+    }
+    std::uint32_t raw = 0;
+    for (std::size_t k = 0; k < size; ++k) {
+      raw |= static_cast<std::uint32_t>(bytes[bytes.size() - size + k]) << (8 * k);
+    }
+    const std::uint64_t reached =
+        size == 4   ? Wrapped(next + raw)
+        : size == 2 ? (next + static_cast<std::int16_t>(raw)) & 0xFFFFu
+                    : Wrapped(next + static_cast<std::uint64_t>(static_cast<std::int8_t>(raw)));
+    if (reached == target) {
+      return size;
+    }
+  }
+  return 0;
+}
+
+void WriteDisplacement(std::span<std::uint8_t> bytes, std::uint8_t size, std::uint64_t address,
+                       std::uint64_t target) {
+  const std::uint64_t displacement = target - (address + bytes.size());
+  for (std::size_t k = 0; k < size; ++k) {
+    bytes[bytes.size() - size + k] = static_cast<std::uint8_t>(displacement >> (8 * k));
+  }
+}
+
+std::optional<WrittenTarget> ListedTargetOf(std::string_view code) {
+  const std::size_t blank = code.rfind(' ');
+  WrittenTarget target;
+  if (blank == std::string_view::npos || !ReadListedNumber(code.substr(blank + 1), target.value)) {
+    return std::nullopt;
+  }
+  target.offset = static_cast<std::uint32_t>(blank + 1);
+  return target;
+}
+
+std::uint32_t TargetNumberOffset(std::string_view line, const Operand& target) {
+  std::uint32_t offset = target.offset;
+  if (target.branchWidth != 0) {
+    while (offset < line.size() && line[offset] != ' ' && line[offset] != '\t') {
+      ++offset;
+    }
+    while (offset < line.size() && (line[offset] == ' ' || line[offset] == '\t')) {
+      ++offset;
+    }
+  }
+  return offset;
+}
+
 bool IsRelativeBranch(const Instruction& in) {
   return (in.info->flags & kBranch) != 0 && in.operandCount == 1 &&
          in.operands[0].kind == OperandKind::Immediate;

@@ -151,18 +151,10 @@ private:
     const std::uint64_t next = address + branch.size;
     switch (branch.form) {
     case Form::Original:
-      switch (branch.displacementSize) {
-      case 1:
-        return FitsShort(target, next);
-      case 2:
-        // A 16-bit displacement (66-prefixed branch) wraps IP at 64 KiB:
-        // it reaches any target the low 16 bits can name, only those.
-        return target <= 0xFFFF;
-      case 4:
-        return true;
-      default:
-        return branch.bytesAddress == address && branch.bytesTarget == target;
-      }
+      // Bytes whose displacement was not found reach only where they were.
+      return branch.displacementSize != 0
+                 ? DisplacementReaches(branch.displacementSize, target, next)
+                 : branch.bytesAddress == address && branch.bytesTarget == target;
     case Form::Short:
       return FitsShort(target, next);
     case Form::Near:

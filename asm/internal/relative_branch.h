@@ -9,6 +9,9 @@
 #include "asm/internal/instruction.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
 
 namespace bytesetasm {
 // Declared only: the stages that ask about parsed lines need none of
@@ -27,6 +30,38 @@ inline std::uint64_t Wrapped(std::uint64_t address) {
 // A branch whose next instruction is at `next` reaches `target` with an
 // 8-bit displacement, counted in 32 bits as the processor counts it.
 bool FitsShort(std::uint64_t target, std::uint64_t next);
+
+// A displacement of `size` bytes (1, 2 or 4) at the end of a branch whose
+// next instruction is at `next` reaches `target`: 8 bits within -128..127,
+// 16 bits (a 66-prefixed branch, which wraps IP at 64 KiB) any target the
+// low 16 bits can name and only those, 32 bits all.
+bool DisplacementReaches(std::uint8_t size, std::uint64_t target, std::uint64_t next);
+
+// The size of the displacement at the end of `bytes`, a relative branch at
+// `address` that reaches `target`: the one that gives that target; 0 when
+// none does.
+std::uint8_t DisplacementSize(std::span<const std::uint8_t> bytes, std::uint64_t address,
+                              std::uint64_t target);
+
+// `bytes`, a relative branch at `address`, with its last `size` bytes the
+// displacement to `target`.
+void WriteDisplacement(std::span<std::uint8_t> bytes, std::uint8_t size, std::uint64_t address,
+                       std::uint64_t target);
+
+// A branch's target number as a line writes it: where it starts and what it
+// is.
+struct WrittenTarget {
+  std::uint32_t offset = 0;
+  std::uint64_t value = 0;
+};
+
+// In a listing line ("jmp  0x1f"): its last word, when that is a number as
+// the listing writes them.
+std::optional<WrittenTarget> ListedTargetOf(std::string_view code);
+
+// In a parsed line: the target operand's start, past "short" or "near" when
+// the line says it.
+std::uint32_t TargetNumberOffset(std::string_view line, const Operand& target);
 
 // A parsed instruction that branches to a target written as an operand.
 bool IsRelativeBranch(const Instruction& in);
