@@ -55,7 +55,7 @@ BranchBytes MakeBranchBytes(Layout& layout, LineEncoder& encoder, Verifier& veri
   LineFailure failure;
   ByteString encoded;
   if (!encoder.EncodeBranch(line, branch.form == Form::Near ? 32 : 8, address, target,
-                            !branch.numeric || branch.targetLine != kNoLine, encoded, failure)) {
+                            CheckAgainstOf(branch), encoded, failure)) {
     if (failure.reason == AssemblyErrorReason::TargetOutOfReach && branch.form == Form::Short) {
       return BranchBytes::OutOfReach;
     }

@@ -240,15 +240,16 @@ private:
     // shortest lines put it may reach where the lengths chosen put it
     // (length_choice.h): sized here, placed and checked by relaxation.
     bool unplaced = false;
-    if (!FEncoder.EncodeBranch(line, WidthOf(branch.form), at, encodeTarget, !fixed, branch.bytes,
-                               failure)) {
+    if (!FEncoder.EncodeBranch(line, WidthOf(branch.form), at, encodeTarget, CheckAgainstOf(branch),
+                               branch.bytes, failure)) {
       if (fixed && FLayout.original == nullptr && branch.form == Form::Short && !MayGrow(in) &&
           failure.reason == AssemblyErrorReason::TargetOutOfReach &&
-          FEncoder.EncodeBranch(line, WidthOf(Form::Short), at, at, true, branch.bytes, failure)) {
+          FEncoder.EncodeBranch(line, WidthOf(Form::Short), at, at, CheckAgainst::Instruction,
+                                branch.bytes, failure)) {
         unplaced = true;
       } else if (branch.form == Form::Near || !MayGrow(in) ||
-                 !FEncoder.EncodeBranch(line, WidthOf(Form::Near), at, encodeTarget, !fixed,
-                                        branch.bytes, failure)) {
+                 !FEncoder.EncodeBranch(line, WidthOf(Form::Near), at, encodeTarget,
+                                        CheckAgainstOf(branch), branch.bytes, failure)) {
         ReadFailed(i, failure);
         return;
       } else {
@@ -285,8 +286,10 @@ private:
       ByteString shortForm;
       ByteString nearForm;
       LineFailure failure;
-      if (FEncoder.EncodeBranch(line, WidthOf(Form::Short), at, at, true, shortForm, failure) &&
-          FEncoder.EncodeBranch(line, WidthOf(Form::Near), at, at, true, nearForm, failure)) {
+      if (FEncoder.EncodeBranch(line, WidthOf(Form::Short), at, at, CheckAgainst::Instruction,
+                                shortForm, failure) &&
+          FEncoder.EncodeBranch(line, WidthOf(Form::Near), at, at, CheckAgainst::Instruction,
+                                nearForm, failure)) {
         sizes = {static_cast<std::uint8_t>(shortForm.size),
                  static_cast<std::uint8_t>(nearForm.size)};
       }

@@ -45,8 +45,8 @@ private:
 } // namespace
 
 bool LineEncoder::Encode(const Instruction& in, const ParsedLine& line, std::uint64_t address,
-                         ByteString& out, LineFailure& failure) {
-  FVerifier.Begin(line, in);
+                         ByteString& out, LineFailure& failure, CheckAgainst against) {
+  FVerifier.Begin(line, in, against);
   // A wait written in front (wait fadd st1) comes before the instruction,
   // which stands one byte further on.
   const std::uint64_t at = in.waitFirst ? address + 1 : address;
@@ -80,19 +80,17 @@ bool LineEncoder::Encode(const Instruction& in, const ParsedLine& line, std::uin
 }
 
 bool LineEncoder::EncodeBranch(const ParsedLine& line, std::uint8_t width, std::uint64_t address,
-                               std::uint64_t target, bool marked, ByteString& out,
+                               std::uint64_t target, CheckAgainst against, ByteString& out,
                                LineFailure& failure) {
   Instruction in = line.instruction();
   Operand& op = in.operands[0];
   // A written number past 32 bits stays, to be refused as written.
-  op.value = static_cast<std::int64_t>(marked ? Wrapped(target) : target);
-  if (marked && op.label.name.empty()) {
-    op.label = {line.text.substr(op.offset, 1), op.offset};
-  }
+  op.value =
+      static_cast<std::int64_t>(against == CheckAgainst::Instruction ? Wrapped(target) : target);
   if (op.branchWidth == 0) {
     op.branchWidth = width;
   }
-  return Encode(in, line, Wrapped(address), out, failure);
+  return Encode(in, line, Wrapped(address), out, failure, against);
 }
 
 } // namespace bytesetasm::assembler

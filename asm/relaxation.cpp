@@ -180,7 +180,8 @@ private:
     ByteString sized;
     LineFailure failure;
     const std::uint64_t address = FLayout.addresses[i];
-    if (!FEncoder.EncodeBranch(line, 32, address, address, true, sized, failure)) {
+    if (!FEncoder.EncodeBranch(line, 32, address, address, CheckAgainst::Instruction, sized,
+                               failure)) {
       return FLayout.Fail(i, failure);
     }
     branch.form = Form::Near;

@@ -32,9 +32,10 @@ std::string_view NumberAt(std::span<const Token> tokens, std::size_t i) {
 
 } // namespace
 
-void Verifier::Begin(const ParsedLine& line, const Instruction& written) {
+void Verifier::Begin(const ParsedLine& line, const Instruction& written, CheckAgainst against) {
   FCode = CodeOf(line.text.substr(written.offset));
   FWritten = &written;
+  FTextAsWritten = against == CheckAgainst::Text && !written.HasLabel();
   std::size_t first = 0;
   while (line.tokens[first].kind != TokenKind::End && line.tokens[first].offset < written.offset) {
     ++first;
@@ -54,7 +55,7 @@ void Verifier::Begin(const ParsedLine& line, const Instruction& written) {
   FCapstoneForm =
       rest.size() > 2 && rest.substr(0, 2) == "  " && rest[2] != ' ' && commasAsCapstone &&
       rest.find('<') == std::string_view::npos && !written.info->wait && written.operandBits == 0 &&
-      !written.HasLabel() && !PrintedAsAnother(written.info->zydis) &&
+      FTextAsWritten && !PrintedAsAnother(written.info->zydis) &&
       std::none_of(FCode.begin(), FCode.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
@@ -70,7 +71,7 @@ Match Verifier::Check(std::span<const std::uint8_t> bytes, std::uint64_t address
   // A line with a label, or a branch whose number the layout moved, says the
   // value its label stands for, not the text written: only the instruction
   // read back can tell that the bytes hold it.
-  if (!FWritten->HasLabel() && IsListingLine(FCode, mnemonic, operands)) {
+  if (FTextAsWritten && IsListingLine(FCode, mnemonic, operands)) {
     return Match::SameText;
   }
   FText.clear();

@@ -12,6 +12,7 @@
 #include "asm/assembly_error.h"
 #include "asm/assembly_warning.h"
 #include "asm/internal/byte_string.h"
+#include "asm/internal/check_against.h"
 #include "asm/internal/line_failure.h"
 #include "asm/internal/original_code.h"
 #include "asm/internal/statements.h"
@@ -74,6 +75,14 @@ struct Branch {
   std::uint64_t bytesAddress = 0;
   std::uint64_t bytesTarget = 0;
 };
+
+// A branch to a written number that is not bound to a line lists as
+// written; one to a label or a line, whose number the layout chooses, only
+// as the same instruction.
+inline CheckAgainst CheckAgainstOf(const Branch& branch) {
+  return branch.numeric && branch.targetLine == kNoLine ? CheckAgainst::Text
+                                                        : CheckAgainst::Instruction;
+}
 
 // An instruction naming labels: its bytes depend on their addresses.
 struct LabelUser {

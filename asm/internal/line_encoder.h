@@ -23,14 +23,15 @@ public:
   // `in` is `line`'s instruction with its label references resolved. False
   // with `failure` set when nothing fits.
   bool Encode(const Instruction& in, const ParsedLine& line, std::uint64_t address, ByteString& out,
-              LineFailure& failure);
+              LineFailure& failure, CheckAgainst against = CheckAgainst::Text);
 
   // `line`, a relative branch, in the form `width` bits wide (8 or 32) unless
-  // the line says "short" or "near", to `target`. `marked`: the target is not
-  // the number written (a label, or a number the layout moved), so the
-  // line's text need not come back, only its instruction.
+  // the line says "short" or "near", to `target`. `against` is
+  // CheckAgainst::Instruction where the target is not the number written (a
+  // label, or a number the layout moved).
   bool EncodeBranch(const ParsedLine& line, std::uint8_t width, std::uint64_t address,
-                    std::uint64_t target, bool marked, ByteString& out, LineFailure& failure);
+                    std::uint64_t target, CheckAgainst against, ByteString& out,
+                    LineFailure& failure);
 
 private:
   Verifier& FVerifier;

@@ -23,6 +23,7 @@
 // Capstone is here, over one decoder.
 #pragma once
 
+#include "asm/internal/check_against.h"
 #include "asm/internal/instruction.h"
 #include "asm/internal/listing_decoder.h"
 #include "asm/internal/statements.h"
@@ -46,7 +47,7 @@ public:
   // The line the next checks are against and its instruction (label
   // references resolved, or the branch target laid out); both must outlive
   // the checks.
-  void Begin(const ParsedLine& line, const Instruction& written);
+  void Begin(const ParsedLine& line, const Instruction& written, CheckAgainst against);
 
   Match Check(std::span<const std::uint8_t> bytes, std::uint64_t address);
 
@@ -62,6 +63,7 @@ private:
   TCsInsn FDecodedInsn;
   std::string_view FCode;
   const Instruction* FWritten = nullptr;
+  bool FTextAsWritten = true; // the line's text can come back (CheckAgainst::Text, no label)
   std::span<const Token> FWrittenTokens; // from the instruction on, closed by End
   bool FCapstoneForm = false;
   std::string FText;
