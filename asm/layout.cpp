@@ -2,6 +2,8 @@
 
 #include "asm/internal/relative_branch.h"
 
+#include <algorithm>
+
 namespace bytesetasm::assembler {
 
 Layout::Layout(Statements& lines, std::uint64_t address, const OriginalCode* originalCode)
@@ -34,6 +36,21 @@ void Layout::ComputeAddresses() {
     at += items[i].size;
   }
   addresses[items.size()] = at;
+}
+
+std::optional<Layout::Place> Layout::PlaceOf(std::uint64_t address) const {
+  const auto begin = addresses.begin();
+  const auto end = begin + static_cast<std::ptrdiff_t>(count);
+  for (const std::uint64_t at : {address, address + (std::uint64_t{1} << 32)}) {
+    if (count == 0 || at < *begin || at >= addresses[count]) {
+      continue;
+    }
+    // The last line starting at or before `at`: of lines at one address,
+    // the one with bytes (blank and label lines before it take none).
+    const auto line = static_cast<std::size_t>(std::upper_bound(begin, end, at) - begin) - 1;
+    return Place{line, at - addresses[line]};
+  }
+  return std::nullopt;
 }
 
 std::uint64_t Layout::LabelAddress(std::uint32_t line) const {

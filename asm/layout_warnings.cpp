@@ -1,5 +1,8 @@
 #include "asm/internal/layout_warnings.h"
 
+#include "asm/internal/hand_encodings.h"
+#include "asm/internal/relative_branch.h"
+
 #include <algorithm>
 #include <string>
 
@@ -9,16 +12,8 @@ namespace {
 
 // The line whose instruction `target` is inside (not at its start).
 std::optional<std::size_t> LineInside(const Layout& layout, std::uint64_t target) {
-  const std::vector<std::uint64_t>& addresses = layout.addresses;
-  if (target <= addresses.front() || target >= addresses.back()) {
-    return std::nullopt;
-  }
-  const auto after = std::upper_bound(addresses.begin(), addresses.end(), target);
-  const auto line = static_cast<std::size_t>(after - addresses.begin()) - 1;
-  if (addresses[line] == target) {
-    return std::nullopt;
-  }
-  return line;
+  const std::optional<Layout::Place> place = layout.PlaceOf(target);
+  return place && place->offset != 0 ? std::optional<std::size_t>(place->line) : std::nullopt;
 }
 
 bool SameBytes(const Layout& layout, std::size_t line, std::span<const std::uint8_t> bytes) {
@@ -90,8 +85,9 @@ std::optional<AssemblyWarning> BranchWarning(const Layout& layout, const Branch&
 // displacement holds only where the code starts at the layout's address.
 std::optional<AssemblyWarning> OutsideWarning(const Layout& layout, const Branch& branch) {
   const std::uint64_t target = layout.TargetOf(branch);
-  if (branch.bound != TargetKind::Absolute ||
-      (target >= layout.addresses.front() && target <= layout.addresses.back())) {
+  // In the code or at its end (numbers wrap at 2^32, the addresses go on).
+  if (branch.bound != TargetKind::Absolute || layout.PlaceOf(target) ||
+      target == Wrapped(layout.addresses[layout.count])) {
     return std::nullopt;
   }
   AssemblyWarning warning;
@@ -102,11 +98,8 @@ std::optional<AssemblyWarning> OutsideWarning(const Layout& layout, const Branch
   // for the branch: call and jmp have one, a conditional branch jumps over
   // the register jump on the opposite condition.
   const std::span<const std::uint8_t> bytes = layout.BytesOfLine(branch.line);
-  const auto opcode = std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) {
-    return b != 0x66 && b != 0x67 && b != 0xF2 && b != 0xF3 && b != 0x2E && b != 0x3E &&
-           b != 0x26 && b != 0x36 && b != 0x64 && b != 0x65;
-  });
-  const std::uint8_t first = opcode == bytes.end() ? 0 : *opcode;
+  const std::size_t prefixes = LegacyPrefixCount(bytes);
+  const std::uint8_t first = prefixes < bytes.size() ? bytes[prefixes] : 0;
   if (first == 0xE8) {
     warning.kind = AssemblyWarningKind::TargetOutsideCode;
     warning.text = "call";

@@ -77,18 +77,8 @@ std::vector<OtherReading> ReadOnlyAlone(const Layout& withOriginal, const Layout
 }
 
 std::optional<std::size_t> LineStartingAt(const Layout& layout, std::uint64_t address) {
-  const auto begin = layout.addresses.begin();
-  const auto end = begin + static_cast<std::ptrdiff_t>(layout.count);
-  // Past 2^32 the addresses laid out go on, while numbers wrap.
-  for (const std::uint64_t at : {address, address + (std::uint64_t{1} << 32)}) {
-    for (auto line = std::lower_bound(begin, end, at); line != end && *line == at; ++line) {
-      const auto index = static_cast<std::size_t>(line - begin);
-      if (layout.items[index].size != 0) {
-        return index;
-      }
-    }
-  }
-  return std::nullopt;
+  const std::optional<Layout::Place> place = layout.PlaceOf(address);
+  return place && place->offset == 0 ? std::optional<std::size_t>(place->line) : std::nullopt;
 }
 
 bool NumbersStartLines(const Layout& layout) {

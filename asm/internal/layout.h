@@ -124,6 +124,14 @@ struct Layout {
   void SetSize(Branch& branch, std::size_t size);
 
   void ComputeAddresses();
+  // The line of bytes an address (a 32-bit number: past 2^32 the addresses
+  // laid out go on) falls in, and how far into it; none outside the lines
+  // laid out.
+  struct Place {
+    std::size_t line = 0;
+    std::uint64_t offset = 0;
+  };
+  std::optional<Place> PlaceOf(std::uint64_t address) const;
   std::uint64_t LabelAddress(std::uint32_t line) const;
   std::uint64_t TargetOf(const Branch& branch) const;
   std::span<const std::uint8_t> BytesOfLine(std::size_t line) const;

@@ -392,6 +392,13 @@ TEST(Warnings, NumericTargetInsideAnAssembledInstruction) {
     ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
     EXPECT_EQ(Messages(result), row.warnings);
   }
+  // Code that runs across 2^32: the number past it names the instruction
+  // that runs over it.
+  const assembler::AssemblyResult wrapped = assembler::Assemble("mov eax, 1\njmp 1\n", 0xfffffffe);
+  ASSERT_FALSE(wrapped.error) << assembler::EnglishMessage(*wrapped.error);
+  EXPECT_EQ(Messages(wrapped),
+            std::vector<std::string>{
+                "warning: line 2: branch target 0x1 is inside the instruction at line 1" + inside});
   assembler::AssemblyWarning warning;
   warning.line = 3;
   warning.target = 6;
