@@ -41,7 +41,7 @@ fi
 app=$(realpath "${1:-build/bin/bytesetasm}")
 cli=$root/build/bin/bytesetasm-cli
 probe=$root/build/bin/window_probe
-wine_program=$(realpath "${BYTESETASM_WIN32_PROGRAM:-$root/build-windows/bin/bytesetasm.exe}")
+wine_program=$(realpath -m "${BYTESETASM_WIN32_PROGRAM:-$root/build-windows/bin/bytesetasm.exe}")
 rounds=${ROUNDS:-3}
 
 source scripts/i386_libc.sh window_bench
