@@ -9,6 +9,7 @@
 #include "asm/internal/line_encoder.h"
 #include "asm/internal/number_readings.h"
 #include "asm/internal/original_code.h"
+#include "asm/internal/relative_branch.h"
 #include "asm/internal/relaxation.h"
 #include "asm/internal/source_lines.h"
 #include "asm/internal/statements.h"
@@ -99,6 +100,26 @@ std::vector<OtherReading> OwnListingReadings(std::span<const std::string_view> l
   return others;
 }
 
+// A retargeted branch whose new number stands after it, and whose target's
+// line moved by just what the branch itself grew or shrank from the
+// original's length: the number could not have meant the new code's
+// address, which only the branch's own new length decides.
+bool ShiftedByItsOwnGrowth(const Layout& layout, const OtherReading& other) {
+  const Branch& branch = layout.branches[layout.items[other.line].at];
+  const std::uint32_t replaced = layout.original->ReplacedBy(other.line);
+  if (branch.targetLine == kNoLine || branch.target != 0 || replaced == OriginalCode::kNone ||
+      !layout.original->Instruction(replaced).relativeBranch) {
+    return false;
+  }
+  const std::uint64_t at = layout.addresses[other.line];
+  const std::uint64_t reached = layout.TargetOf(branch);
+  // Modulo 2^32: a shorter branch than the original's moves its target back.
+  const std::uint64_t grown =
+      Wrapped(std::uint64_t{branch.size} - layout.original->Instruction(replaced).size);
+  return grown != 0 && Wrapped(reached - at) > branch.size &&
+         Wrapped(reached - Wrapped(other.number)) == grown;
+}
+
 // The warning at a line whose number reads both ways, the original's reading
 // taken.
 AssemblyWarning TwoWaysWarning(const Layout& layout, const OtherReading& other) {
@@ -168,7 +189,9 @@ AssemblyResult Assemble(std::string_view source, const AssemblyOptions& options)
       return Failed(misfit);
     }
     for (const OtherReading& other : others) {
-      layout.warnings.push_back(TwoWaysWarning(layout, other));
+      if (!ShiftedByItsOwnGrowth(layout, other)) {
+        layout.warnings.push_back(TwoWaysWarning(layout, other));
+      }
     }
   }
   AssemblyResult result;

@@ -173,7 +173,15 @@ void OriginalCode::ReplaceInPlace(std::span<const std::uint32_t> newLines,
   for (std::size_t k = 0; k < newLines.size() && k < goneLines.size(); ++k) {
     FLineOf[goneLines[k]] = newLines[k];
     FFate[goneLines[k]] = fate;
+    if (FReplaced.empty()) {
+      FReplaced.assign(FKept.size(), kNone);
+    }
+    FReplaced[newLines[k]] = goneLines[k];
   }
+}
+
+std::uint32_t OriginalCode::ReplacedBy(std::size_t line) const {
+  return FReplaced.empty() ? kNone : FReplaced[line];
 }
 
 // A new line next to a kept line of the same text, with only new or blank

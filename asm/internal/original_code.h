@@ -110,6 +110,10 @@ public:
   // kNone when there is none.
   std::uint32_t CopyOf(std::size_t line) const;
 
+  // For a line that took the place of a rewritten original instruction, that
+  // instruction; else kNone.
+  std::uint32_t ReplacedBy(std::size_t line) const;
+
   // An original instruction with the line's text whose line is gone or
   // rewritten (the line might be it), or kNone.
   std::uint32_t LostWithTextOf(std::size_t line) const;
@@ -144,10 +148,12 @@ private:
   // before each 64 bytes: an address gives its instruction at once.
   std::vector<std::uint64_t> FStarts;
   std::vector<std::uint32_t> FStartsBefore;
-  std::vector<std::uint32_t> FKept;       // by text line
-  std::vector<std::uint32_t> FLineOf;     // by original instruction: its text line, or kNone
-  std::vector<LineFate> FFate;            // by original instruction
-  std::vector<std::uint32_t> FCopy;       // by text line; empty when there are no copies
+  std::vector<std::uint32_t> FKept;   // by text line
+  std::vector<std::uint32_t> FLineOf; // by original instruction: its text line, or kNone
+  std::vector<LineFate> FFate;        // by original instruction
+  std::vector<std::uint32_t> FCopy;   // by text line; empty when there are no copies
+  std::vector<std::uint32_t>
+      FReplaced; // by text line: the instruction it replaced; empty when none
   std::vector<std::uint32_t> FOtherBytes; // by text line; empty when there are none
   // The offsets of the original's branch targets within its code, sorted: of the addresses
   // inside an instruction (a je over a lock prefix), a number may name only

@@ -189,6 +189,19 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
   const std::vector<std::uint8_t> jumpOverTwo = {0xeb, 0x02, 0x40, 0x40, 0xc3, 0xc3};
   // je 3, over the lock of lock inc dword ptr [eax]; ret
   const std::vector<std::uint8_t> overLock = {0x74, 0x01, 0xf0, 0xff, 0x00, 0xc3};
+  // jmp 2 over nothing, 200 nops, ret; then the jump retargeted to the ret,
+  // which a short jump does not reach.
+  std::vector<std::uint8_t> farJump = {0xeb, 0x00};
+  std::string farRetarget = "jmp  0xca\n";
+  std::vector<std::uint8_t> farJumped = {0xe9, 0xc8, 0x00, 0x00, 0x00};
+  for (int i = 0; i < 200; ++i) {
+    farJump.push_back(0x90);
+    farRetarget += "nop  \n";
+    farJumped.push_back(0x90);
+  }
+  farJump.push_back(0xc3);
+  farRetarget += "ret  \n";
+  farJumped.push_back(0xc3);
   // Branches where the original's stand, retargeted outside its code.
   const std::vector<std::uint8_t> threeBranches = {0x74, 0x04, 0x75, 0x02, 0xeb, 0x00, 0xc3};
   const std::vector<BindingRow> rows = {
@@ -278,6 +291,14 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
        {"warning: line 1: branch target 0x5 is read as the original's instruction there, now "
         "line 6; in the new code 0x5 starts line 5 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
+      {"a branch retargeted past its short reach: its target moved by its own growth only, "
+       "so the number is the original's, untold",
+       farJump,
+       farRetarget,
+       false,
+       farJumped,
+       "",
+       {}},
       {"two branches retargeted outside, one kept: listed at another address",
        threeBranches,
        "je  0x106\njne  0x106\njmp  6\nret  \n",
