@@ -73,33 +73,6 @@ std::optional<AssemblyError> ListedFromOtherBytes(std::span<const std::string_vi
   return misfit;
 }
 
-// Nothing in the text reads the original's way only (no kept branch whose
-// target moved), and read as addresses of the new code, or of the text laid
-// out alone, the numbers of the user's own lines all start lines and name
-// other lines than the original binds them to: those lines, where the text
-// may be the listing of other bytes (a patched function listed again,
-// another function). Empty where the text reads the original's way.
-std::vector<OtherReading> OwnListingReadings(std::span<const std::string_view> lines,
-                                             const Layout& layout) {
-  if (KeptBranchMoved(layout)) {
-    return {};
-  }
-  std::vector<OtherReading> others = ReadOtherwise(layout);
-  // Kept lines of other lengths than the text was listed with may keep the
-  // numbers from starting lines: laid out alone, the text may still read as
-  // its own listing. There one line alone says too little to be told.
-  if (others.empty() && WrittenNumberInCode(layout)) {
-    const LaidOut alone(lines, layout.start, nullptr);
-    if (alone.settled && !alone.layout.readError) {
-      others = ReadOnlyAlone(layout, alone.layout);
-      if (others.size() < 2) {
-        others.clear();
-      }
-    }
-  }
-  return others;
-}
-
 // A retargeted branch whose new number stands after it, and whose target's
 // line moved by just what the branch itself grew or shrank from the
 // original's length: the number could not have meant the new code's
@@ -118,6 +91,61 @@ bool ShiftedByItsOwnGrowth(const Layout& layout, const OtherReading& other) {
       Wrapped(std::uint64_t{branch.size} - layout.original->Instruction(replaced).size);
   return grown != 0 && Wrapped(reached - at) > branch.size &&
          Wrapped(reached - Wrapped(other.number)) == grown;
+}
+
+// Nothing in the text reads the original's way only (no kept branch whose
+// target moved), and read as addresses of the new code, or of the text laid
+// out alone, the numbers of the user's own lines all start lines and name
+// other lines than the original binds them to: those lines, where the text
+// may be the listing of other bytes (a patched function listed again,
+// another function). Empty where the text reads the original's way;
+// `refuses` where they say that the original does not belong.
+struct OwnReadings {
+  std::vector<OtherReading> others;
+  bool refuses = false;
+};
+OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const Layout& layout) {
+  OwnReadings own;
+  if (KeptBranchMoved(layout)) {
+    return own;
+  }
+  own.others = ReadOtherwise(layout);
+  if (!own.others.empty()) {
+    own.refuses = own.others.size() >= 2;
+    return own;
+  }
+  // Kept lines of other lengths than the text was listed with may keep the
+  // numbers from starting lines: laid out alone, the text may still read as
+  // its own listing. Where the new code is its own listing too, the
+  // original's reading is one of its own.
+  const bool ownListing = NumbersStartLines(layout);
+  if (ownListing && !WrittenNumberInCode(layout)) {
+    return own;
+  }
+  const LaidOut alone(lines, layout.start, nullptr);
+  if (!alone.settled || alone.layout.readError) {
+    return own;
+  }
+  std::size_t outside = 0; // numbers outside the original
+  bool told = false;
+  for (const AloneReading& reading : ReadAlone(layout, alone.layout)) {
+    if ((reading.bound && ownListing) || ShiftedByItsOwnGrowth(layout, reading.reading)) {
+      continue;
+    }
+    own.others.push_back(reading.reading);
+    outside += reading.bound ? 0 : 1;
+    told |= reading.bound || reading.inside;
+  }
+  // Two numbers outside the original refuse it; one alone that starts a
+  // line either way says too little to be told. An original instruction's
+  // address may have been edited in by hand after lines moved, and a
+  // number inside an instruction of the new code is no place to go: each
+  // such line is told.
+  own.refuses = outside >= 2;
+  if (!own.refuses && !told) {
+    own.others.clear();
+  }
+  return own;
 }
 
 // The warning at a line whose number reads both ways, the original's reading
@@ -181,14 +209,15 @@ AssemblyResult Assemble(std::string_view source, const AssemblyOptions& options)
   // original not known to be the text's; one line, or an original known to
   // be it, takes the original's reading and says so at each.
   if (original) {
-    const std::vector<OtherReading> others = OwnListingReadings(lines, layout);
-    if (others.size() >= 2 && !options.originalBelongs) {
+    const OwnReadings own = OwnListingReadings(lines, layout);
+    if (own.refuses && !options.originalBelongs) {
+      const OtherReading& first = own.others[0];
       AssemblyError misfit;
       misfit.reason = AssemblyErrorReason::OriginalReadsOtherwise;
-      misfit.detail = std::to_string(others[0].line + 1) + " " + AddressText(others[0].number);
+      misfit.detail = std::to_string(first.line + 1) + " " + AddressText(first.number);
       return Failed(misfit);
     }
-    for (const OtherReading& other : others) {
+    for (const OtherReading& other : own.others) {
       if (!ShiftedByItsOwnGrowth(layout, other)) {
         layout.warnings.push_back(TwoWaysWarning(layout, other));
       }

@@ -58,19 +58,30 @@ bool WrittenNumberInCode(const Layout& layout) {
                      [&](const Branch& branch) { return WrittenInCode(layout, branch); });
 }
 
-std::vector<OtherReading> ReadOnlyAlone(const Layout& withOriginal, const Layout& alone) {
-  std::vector<OtherReading> others;
+std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& alone) {
+  std::vector<AloneReading> others;
   if (!NumbersStartLines(alone)) {
     return others;
   }
   for (const Branch& branch : withOriginal.branches) {
-    if (!WrittenInCode(withOriginal, branch)) {
+    if (!branch.numeric || branch.original != kNoLine) {
       continue;
     }
     const std::uint64_t number = Wrapped(branch.written);
     const std::optional<std::size_t> own = LineStartingAt(alone, number);
-    if (own && LineStartingAt(withOriginal, number) != own) {
-      others.push_back({branch.line, static_cast<std::uint32_t>(*own), branch.written});
+    if (!own) {
+      continue;
+    }
+    const bool bound = branch.targetLine != kNoLine;
+    if (!bound && !WrittenInCode(withOriginal, branch)) {
+      continue;
+    }
+    const std::optional<std::size_t> reached =
+        bound ? (branch.target == 0 ? std::optional<std::size_t>(branch.targetLine) : std::nullopt)
+              : LineStartingAt(withOriginal, number);
+    if (reached != own) {
+      others.push_back(
+          {{branch.line, static_cast<std::uint32_t>(*own), branch.written}, bound, !reached});
     }
   }
   return others;

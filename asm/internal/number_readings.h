@@ -33,11 +33,16 @@ std::vector<OtherReading> ReadOtherwise(const Layout& layout);
 // Where kept lines of other lengths than the text was listed with shift
 // the numbers, the text laid out `alone`, without the original, may still
 // read as the listing of its own bytes: the branches of the user's own
-// lines whose number, outside the original, lies in the code and starts a
-// line of `alone`, every number of which starts a line, but not the same
-// line of `withOriginal`. (An original instruction's address always reads
-// as that instruction.)
-std::vector<OtherReading> ReadOnlyAlone(const Layout& withOriginal, const Layout& alone);
+// lines whose number lies in the code and starts a line of `alone`, every
+// number of which starts a line, but not the line `withOriginal` reaches.
+// `bound` tells the numbers that are an original instruction's address,
+// `inside` those that fall inside an instruction of `withOriginal`.
+struct AloneReading {
+  OtherReading reading;
+  bool bound = false;
+  bool inside = false;
+};
+std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& alone);
 
 // A branch of the user's own lines has a number outside the original that
 // lies in the new code: only the text laid out alone may tell what it names.

@@ -98,14 +98,16 @@ public:
   struct Counts {
     int exact = 0;
     int warned = 0;
+    int equivalent = 0; // other encodings of the same instructions
     int refused = 0;
     int refusedOriginal = 0; // of `refused`: the original found not to belong
     int wrong = 0;
     int skipped = 0; // no code found that the kind of scenario applies to
-    int Total() const { return exact + warned + refused + wrong; }
+    int Total() const { return exact + warned + equivalent + refused + wrong; }
     Counts& operator+=(const Counts& other) {
       exact += other.exact;
       warned += other.warned;
+      equivalent += other.equivalent;
       refused += other.refused;
       refusedOriginal += other.refusedOriginal;
       wrong += other.wrong;
@@ -124,6 +126,9 @@ public:
       break;
     case Outcome::Warned:
       ++counts.warned;
+      break;
+    case Outcome::Equivalent:
+      ++counts.equivalent;
       break;
     case Outcome::Refused:
       ++counts.refused;
@@ -144,11 +149,11 @@ public:
   const std::vector<std::string>& FirstWrong() const { return FWrong; }
 
   void Print(const std::string& campaign) const {
-    std::printf("%s\n  %-22s %7s %7s %7s %10s %7s %8s\n", campaign.c_str(), "kind", "exact",
-                "warned", "refused", "(original)", "wrong", "skipped");
+    std::printf("%s\n  %-22s %7s %7s %10s %7s %10s %7s %8s\n", campaign.c_str(), "kind", "exact",
+                "warned", "equivalent", "refused", "(original)", "wrong", "skipped");
     for (const auto& [kind, c] : FCounts) {
-      std::printf("  %-22s %7d %7d %7d %10d %7d %8d\n", kind.c_str(), c.exact, c.warned, c.refused,
-                  c.refusedOriginal, c.wrong, c.skipped);
+      std::printf("  %-22s %7d %7d %10d %7d %10d %7d %8d\n", kind.c_str(), c.exact, c.warned,
+                  c.equivalent, c.refused, c.refusedOriginal, c.wrong, c.skipped);
     }
     for (const std::string& wrong : FWrong) {
       std::printf("  wrong: %s\n", wrong.c_str());

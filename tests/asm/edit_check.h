@@ -21,7 +21,10 @@
 
 namespace bytesetasm::testing {
 
-enum class Outcome { Exact, Warned, Refused, Wrong };
+// Equivalent: the same instructions as meant, branches reaching the ones
+// meant, but some encoded otherwise where nothing in the text says which
+// encoding (padding or a nop of another length, a displacement's width).
+enum class Outcome { Exact, Warned, Equivalent, Refused, Wrong };
 
 struct Verdict {
   Outcome outcome = Outcome::Exact;

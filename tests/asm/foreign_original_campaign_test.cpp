@@ -98,9 +98,10 @@ TEST(ForeignOriginalCampaign, AnotherFunctionsBytesGiveTheTextsOwnBytesOrAreTold
     const std::string where = "seed " + std::to_string(seed) + ", scenario " + std::to_string(n) +
                               ": " + functions[a].library + " " + fa.name + " with " +
                               functions[b].library + " " + fb.name + " as original";
-    const assembler::AssemblyResult result =
-        AssembleWithOriginal(ListingOf(fa.bytes, fa.address), fb.bytes, fa.address);
+    const std::string text = ListingOf(fa.bytes, fa.address);
+    const assembler::AssemblyResult result = AssembleWithOriginal(text, fb.bytes, fa.address);
     const Verdict verdict = JudgeMeaning(fa.bytes, fa.address, result, BytesMeant::Yes);
+    DumpWrong(n, text, fb.bytes, fa.bytes, fa.address, verdict);
     if (strict) {
       EXPECT_NE(verdict.outcome, Outcome::Wrong) << kind << ", " << where << ": " << verdict.why;
     }

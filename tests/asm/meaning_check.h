@@ -4,7 +4,11 @@
 // line must come out as it was listed: the same text, the same bytes where
 // the bytes are known, a branch reaching the instruction its number named
 // at that instruction's place now (or the number itself, outside the code),
-// unless a warning names the line or the assembler refused.
+// unless a warning names the line or the assembler refused. A line of the
+// same text and other bytes is the same instruction encoded otherwise:
+// where every branch still reaches the instruction meant, the code is
+// equivalent, not wrong (which padding or displacement width the listed
+// bytes had, the text does not say).
 #pragma once
 
 #include "asm/assembler.h"
@@ -13,6 +17,8 @@
 #include "tests/asm/round_trip_check.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <span>
@@ -37,6 +43,7 @@ inline Verdict JudgeMeaning(std::span<const std::uint8_t> meant, std::uint64_t a
                                 std::to_string(lines.size())};
   }
   const std::set<std::size_t> named = NamedLines(result);
+  bool encodedOtherwise = false;
   std::map<std::uint64_t, std::size_t> startOf; // 32-bit address -> line
   for (std::size_t k = 0; k < lines.size(); ++k) {
     startOf[lines[k].address & 0xFFFFFFFFu] = k;
@@ -47,12 +54,12 @@ inline Verdict JudgeMeaning(std::span<const std::uint8_t> meant, std::uint64_t a
     }
     const ListedInstruction& line = lines[k];
     if (!line.relativeBranch) {
-      if (got[k].text != line.text ||
-          (bytesMeant == BytesMeant::Yes && got[k].bytes != line.bytes)) {
+      if (got[k].text != line.text) {
         return Wrong(k, line.text,
                      "came out as " + got[k].text + " " + FormatByteSet(got[k].bytes) + ", meant " +
                          FormatByteSet(line.bytes));
       }
+      encodedOtherwise |= bytesMeant == BytesMeant::Yes && got[k].bytes != line.bytes;
       continue;
     }
     // The instruction the number names (or is inside of), where it is now.
@@ -71,7 +78,36 @@ inline Verdict JudgeMeaning(std::span<const std::uint8_t> meant, std::uint64_t a
                    "came out as " + got[k].text + ", meant to reach " + ListedNumber(expected));
     }
   }
+  if (encodedOtherwise) {
+    return {Outcome::Equivalent, {}};
+  }
   return {result.warnings.empty() ? Outcome::Exact : Outcome::Warned, {}};
+}
+
+// MEANING_CAMPAIGN_DUMP=DIR writes each wrong scenario to DIR as N.txt
+// (the text), N.original (the literal given, if any) and N.meant (the
+// address, the literal meant and the verdict), to be run again through
+// bytesetasm-cli.
+inline void DumpWrong(std::uint64_t scenario, const std::string& text,
+                      std::span<const std::uint8_t> original, std::span<const std::uint8_t> meant,
+                      std::uint64_t address, const Verdict& verdict) {
+  const char* dir = std::getenv("MEANING_CAMPAIGN_DUMP");
+  if (dir == nullptr || verdict.outcome != Outcome::Wrong) {
+    return;
+  }
+  const std::string base = std::string(dir) + "/" + std::to_string(scenario);
+  const auto write = [](const std::string& path, const std::string& content) {
+    if (std::FILE* file = std::fopen(path.c_str(), "w")) {
+      std::fputs(content.c_str(), file);
+      std::fclose(file);
+    }
+  };
+  write(base + ".txt", text);
+  if (!original.empty()) {
+    write(base + ".original", FormatByteSet(original) + "\n");
+  }
+  write(base + ".meant",
+        std::to_string(address) + "\n" + FormatByteSet(meant) + "\n" + verdict.why + "\n");
 }
 
 } // namespace bytesetasm::testing

@@ -36,9 +36,10 @@ TEST(NoOriginalCampaign, BranchesReachTheInstructionsTheirNumbersNamedOrAreTold)
     const Function& f = chosen.function;
     const std::string where =
         "seed " + std::to_string(seed) + ", scenario " + std::to_string(n) + ": " + f.name;
-    const assembler::AssemblyResult result =
-        assembler::Assemble(ListingOf(f.bytes, f.address), f.address);
+    const std::string text = ListingOf(f.bytes, f.address);
+    const assembler::AssemblyResult result = assembler::Assemble(text, f.address);
     const Verdict verdict = JudgeMeaning(f.bytes, f.address, result, BytesMeant::No);
+    DumpWrong(n, text, {}, f.bytes, f.address, verdict);
     if (strict) {
       EXPECT_NE(verdict.outcome, Outcome::Wrong)
           << chosen.library << ", " << where << ": " << verdict.why;

@@ -275,13 +275,29 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
        {"warning: line 1: branch target 0x5 is read as the original's instruction there, now "
         "line 6; in the new code 0x5 starts line 5 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
-      {"a number written where the text alone is no listing: the original's address",
+      {"original addresses written after a line was inserted: the original's reading, and "
+       "each line told that laid out alone (nop as 66 90) the text reads as its own listing",
        {0xeb, 0x03, 0x89, 0xc0, 0x40, 0xc3, 0xc3}, // jmp 5; mov eax, eax; inc eax; ret; ret
        "jmp  6\nnop  \nmov  eax, eax\ninc  eax\nret  \nret  \njmp  4\n",
        false,
        {0xeb, 0x05, 0x90, 0x89, 0xc0, 0x40, 0xc3, 0xc3, 0xeb, 0xfb},
        "",
-       {}},
+       {"warning: line 1: branch target 0x6 is read as the original's instruction there, now "
+        "line 6; in the new code 0x6 starts line 4 (if the text was listed from other bytes, "
+        "give those or none; or use a label)",
+        "warning: line 7: branch target 0x4 is read as the original's instruction there, now "
+        "line 4; in the new code 0x4 starts line 3 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
+      {"a number outside the original that falls inside an instruction of the new code, "
+       "where laid out alone the text reads as its own listing: told",
+       {0xeb, 0x00, 0xc3}, // jmp 2; ret
+       "jmp  4\nnop  \nmov  eax, eax\nret  \n",
+       false,
+       {0xeb, 0x02, 0x90, 0x89, 0xc0, 0xc3},
+       "",
+       {"warning: line 1: branch target 0x4 lies outside the original and the branch goes to "
+        "that address; read as this text's own listing, 0x4 starts line 3 (if the text was "
+        "listed from other bytes, give those or none; or use a label)"}},
       {"the same, known to be listed from the original: the original's reading, said",
        jumpOverTwo,
        "jmp  5\nnop  \ninc  eax\ninc  eax\nret  \nret  \n",

@@ -139,9 +139,10 @@ TEST(RelistedPatchCampaign, APatchListedAgainGivesThePatchOrIsTold) {
                               ": " + chosen.library + " " + f.name + ", patched before line " +
                               std::to_string(before + 1);
     ASSERT_EQ(Listed(*patched, f.address).size(), listed.size() + 3) << where << ": patched wrong";
-    const assembler::AssemblyResult result =
-        AssembleWithOriginal(ListingOf(*patched, f.address), f.bytes, f.address);
+    const std::string text = ListingOf(*patched, f.address);
+    const assembler::AssemblyResult result = AssembleWithOriginal(text, f.bytes, f.address);
     const Verdict verdict = JudgeMeaning(*patched, f.address, result, BytesMeant::Yes);
+    DumpWrong(n, text, f.bytes, *patched, f.address, verdict);
     if (strict) {
       EXPECT_NE(verdict.outcome, Outcome::Wrong) << kind << ", " << where << ": " << verdict.why;
     }
