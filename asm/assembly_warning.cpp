@@ -127,6 +127,12 @@ constexpr WarningText kWarningTexts[] = {
      "eax')",
      "跳转目标 {target} 在代码之外：只有代码从 {start} 开始存放时这些字节才跳到那里（代码的地址要到"
      "运行时才知道时，例如置入代码，请以相反的条件跳过 'mov eax, {target}' 和 'jmp eax'）"},
+    {TargetLengthsUndecided,
+     "branch target {target} starts line {targetLine} with the lengths chosen for padding, nops "
+     "and displacements; other lengths, which put every target on a line start as well, put "
+     "line {otherLine} there (give the original bytes, or use a label)",
+     "跳转目标 {target} 按所选的填充、nop 和位移长度是第 {targetLine} 行的开头；另一种同样让所有"
+     "目标都落在行首的长度会让第 {otherLine} 行在那里（请给出原字节集，或使用标号）"},
     {HexNumberInListing,
      "'{text}' is read in hex, as {target}, as the debugger's listing writes numbers (write a "
      "decimal number in hex)",

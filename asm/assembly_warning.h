@@ -66,6 +66,11 @@ enum class AssemblyWarningKind : std::uint8_t {
   // no register form: the register jump is branched over on the opposite
   // condition.
   ConditionalTargetOutsideCode,
+  // Without the original, a numeric branch target that the lengths chosen
+  // for padding, nops and displacements put at the start of line
+  // targetLine, and other lengths, which put every target on a line start
+  // as well, at the start of line otherLine: the text does not say which.
+  TargetLengthsUndecided,
   // A number written with decimal digits in a line typed into a debugger's
   // listing, read in hex as the listing writes numbers. text: the number as
   // written; target: its value.

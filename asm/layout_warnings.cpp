@@ -26,6 +26,30 @@ bool HasOriginalBytes(const Layout& layout, std::size_t line) {
   return kept != OriginalCode::kNone && SameBytes(layout, line, layout.original->BytesOf(kept));
 }
 
+// A branch whose target other lengths, as likely, put at another line's
+// start than the lengths chosen.
+std::optional<AssemblyWarning> UndecidedWarning(const Layout& layout, const Branch& branch,
+                                                AssemblyWarning warning) {
+  const std::uint64_t target = layout.TargetOf(branch);
+  const auto undecided = std::lower_bound(
+      layout.undecided.begin(), layout.undecided.end(), target,
+      [](const UndecidedTarget& u, std::uint64_t address) { return u.address < address; });
+  const std::optional<Layout::Place> place = layout.PlaceOf(target);
+  if (undecided == layout.undecided.end() || undecided->address != target || !place) {
+    return std::nullopt;
+  }
+  const std::uint32_t other =
+      undecided->oneLine != place->line ? undecided->oneLine : undecided->otherLine;
+  if (other == kNoLine || other == place->line) {
+    return std::nullopt;
+  }
+  warning.kind = AssemblyWarningKind::TargetLengthsUndecided;
+  warning.target = target;
+  warning.targetLine = static_cast<int>(place->line) + 1;
+  warning.otherLine = static_cast<int>(other) + 1;
+  return warning;
+}
+
 // What a branch to a written number went to, when that was a choice.
 std::optional<AssemblyWarning> BranchWarning(const Layout& layout, const Branch& branch) {
   AssemblyWarning warning;
@@ -44,7 +68,7 @@ std::optional<AssemblyWarning> BranchWarning(const Layout& layout, const Branch&
       warning.targetLine = static_cast<int>(*line) + 1;
       return warning;
     }
-    break;
+    return UndecidedWarning(layout, branch, warning);
   case TargetKind::Line:
     warning.otherLine = static_cast<int>(layout.original->CopyOf(branch.targetLine)) + 1;
     if (branch.boundMoved) {

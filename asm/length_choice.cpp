@@ -21,6 +21,14 @@ constexpr std::size_t kMostStates = 64;
 // A short-only branch out of reach counts as this many targets inside.
 constexpr std::uint32_t kOutOfReach = 1000;
 constexpr std::uint32_t kNoChoice = UINT32_MAX;
+// Offsets a line may start at beyond which the targets other lengths
+// would move are not looked for.
+constexpr std::size_t kMostOffsets = 32;
+// The cost of a line longer than its shortest form where that is rare,
+// above any fit of padding a choice can gain.
+constexpr std::int64_t kLongerCost = 1 << 10;
+// The cost of a target inside a line, above any number of longer lines.
+constexpr std::int64_t kInsideCost = std::int64_t{1} << 30;
 
 struct State {
   std::uint64_t offset = 0;         // from the start of the code
@@ -75,7 +83,9 @@ public:
       FOptions[i] = LengthsOf(i);
     }
     Search();
-    return Apply();
+    const bool changed = Apply();
+    FindUndecided();
+    return changed;
   }
 
 private:
@@ -275,6 +285,162 @@ private:
       std::sort(FStates.begin(), FStates.end(),
                 [](const State& a, const State& b) { return a.offset < b.offset; });
     }
+  }
+
+  // ---- the targets other lengths as likely put on the start of another line
+
+  // The lengths line i may take at `offset` (none that passes a target
+  // inside it, nor a short branch that does not reach), each with its cost
+  // by the rules of Better: a line longer than its shortest form where that
+  // is rare outweighs any fit of padding, which lowers it.
+  template <typename Take> void EachLength(std::size_t i, std::uint64_t offset, Take take) const {
+    const LineItem& item = FLayout.items[i];
+    const Branch* branch = item.kind == LineKind::Branch ? &FLayout.branches[item.at] : nullptr;
+    const auto offer = [&](std::uint64_t size, const Branch* mustReach, bool longer, bool runEnd,
+                           bool aligns) {
+      auto next = std::upper_bound(FTargets.begin(), FTargets.end(), offset);
+      std::int64_t cost = longer ? kLongerCost : 0;
+      for (; next != FTargets.end() && *next < offset + size; ++next) {
+        cost += kInsideCost;
+      }
+      if (mustReach != nullptr &&
+          !FitsShort(FLayout.TargetOf(*mustReach), FLayout.start + offset + size)) {
+        cost += kInsideCost * kOutOfReach;
+      }
+      if (runEnd) {
+        const std::uint64_t at = FLayout.start + offset + size;
+        const bool named = next != FTargets.end() && *next == offset + size;
+        cost -= named ? 2 : 0;
+        cost -= at % 16 == 0 && (named || aligns) ? 2 : at % 8 == 0 && named ? 1 : 0;
+      }
+      take(offset + size, cost);
+    };
+    if (branch != nullptr && branch->shortSize != 0) {
+      offer(branch->shortSize, branch, false, false, false);
+      offer(branch->nearSize, nullptr,
+            FitsShort(FLayout.TargetOf(*branch), FLayout.start + offset + branch->shortSize), false,
+            false);
+    } else if (const Lengths* lengths = FOptions[i]) {
+      const bool filler = lengths->filler != Filler::None;
+      const bool padding = lengths->filler == Filler::Padding;
+      const bool runEnd =
+          filler && i + 1 < FLayout.count &&
+          (!padding || FOptions[i + 1] == nullptr || FOptions[i + 1]->filler != Filler::Padding);
+      // A displacement the linker left in 32 bits is as likely as the 8-bit
+      // one where the targets say so.
+      for (std::size_t k = 0; k < lengths->encodings.size(); ++k) {
+        offer(lengths->encodings[k].size, nullptr, false, runEnd, runEnd && padding);
+      }
+    } else {
+      offer(item.size,
+            branch != nullptr && branch->numeric && branch->form == Form::Short &&
+                    branch->targetLine == kNoLine
+                ? branch
+                : nullptr,
+            false, false, false);
+    }
+  }
+
+  // Where every target starts a line, the targets that another choice of
+  // lengths, putting every target on a line start as well and as likely by
+  // the rules above, puts on the start of another line: for each line, the
+  // offsets it may start at and the least cost of reaching them from the
+  // start, then of reaching the end from them.
+  void FindUndecided() {
+    FLayout.undecided.clear();
+    struct Reach {
+      std::uint64_t offset;
+      std::int64_t cost;
+    };
+    const auto byOffset = [](const Reach& a, const Reach& b) { return a.offset < b.offset; };
+    std::vector<Reach> forward = {{0, 0}}; // all lines in one array
+    std::vector<std::size_t> begins = {0, 1};
+    std::vector<Reach> next;
+    // The lengths chosen are always followed, whatever is dropped.
+    Reach chosen{0, 0};
+    for (std::size_t i = 0; i < FLayout.count; ++i) {
+      next.clear();
+      for (std::size_t k = begins[i]; k < begins[i + 1]; ++k) {
+        const Reach from = forward[k];
+        EachLength(i, from.offset, [&](std::uint64_t end, std::int64_t cost) {
+          next.push_back({end, from.cost + cost});
+        });
+      }
+      const std::uint64_t chosenEnd = chosen.offset + FLayout.items[i].size;
+      EachLength(i, chosen.offset, [&](std::uint64_t end, std::int64_t cost) {
+        if (end == chosenEnd) {
+          chosen = {end, chosen.cost + cost};
+        }
+      });
+      std::sort(next.begin(), next.end(), [](const Reach& a, const Reach& b) {
+        return std::tie(a.offset, a.cost) < std::tie(b.offset, b.cost);
+      });
+      next.erase(std::unique(next.begin(), next.end(),
+                             [](const Reach& a, const Reach& b) { return a.offset == b.offset; }),
+                 next.end());
+      // More targets inside lines than the fewest here: not the likeliest.
+      std::int64_t fewest = INT64_MAX;
+      for (const Reach& reach : next) {
+        fewest = std::min(fewest, reach.cost);
+      }
+      std::erase_if(next, [&](const Reach& reach) {
+        return reach.offset != chosen.offset && reach.cost > fewest + kSlack * kInsideCost;
+      });
+      if (next.size() > kMostOffsets) {
+        // Too many to follow: the likeliest are, and the lengths chosen.
+        std::nth_element(next.begin(), next.begin() + kMostOffsets, next.end(),
+                         [&](const Reach& a, const Reach& b) {
+                           return std::make_tuple(a.offset != chosen.offset, a.cost) <
+                                  std::make_tuple(b.offset != chosen.offset, b.cost);
+                         });
+        next.resize(kMostOffsets);
+        std::sort(next.begin(), next.end(), byOffset);
+      }
+      forward.insert(forward.end(), next.begin(), next.end());
+      begins.push_back(forward.size());
+    }
+    // The likeliest choices.
+    std::int64_t best = INT64_MAX;
+    std::vector<Reach> backward; // of the line after: the least cost to the end
+    for (std::size_t k = begins[FLayout.count]; k < forward.size(); ++k) {
+      best = std::min(best, forward[k].cost);
+      backward.push_back({forward[k].offset, 0});
+    }
+    // Target -> the lines it starts in the likeliest choices (two at most).
+    std::unordered_map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> linesOf;
+    for (std::size_t i = FLayout.count; i-- > 0;) {
+      next.clear();
+      for (std::size_t k = begins[i]; k < begins[i + 1]; ++k) {
+        std::int64_t least = INT64_MAX;
+        EachLength(i, forward[k].offset, [&](std::uint64_t end, std::int64_t cost) {
+          const auto after =
+              std::lower_bound(backward.begin(), backward.end(), Reach{end, 0}, byOffset);
+          if (after != backward.end() && after->offset == end) {
+            least = std::min(least, cost + after->cost);
+          }
+        });
+        if (least == INT64_MAX) {
+          continue;
+        }
+        next.push_back({forward[k].offset, least});
+        const bool bytes = FLayout.items[i].size != 0 || FLayout.items[i].kind == LineKind::Branch;
+        if (bytes && forward[k].cost + least <= best &&
+            std::binary_search(FTargets.begin(), FTargets.end(), forward[k].offset)) {
+          const auto line = static_cast<std::uint32_t>(i);
+          const auto [at, added] = linesOf.try_emplace(forward[k].offset, line, kNoLine);
+          if (!added && at->second.first != line) {
+            at->second.second = line;
+          }
+        }
+      }
+      backward.swap(next);
+    }
+    for (const auto& [offset, lines] : linesOf) {
+      FLayout.undecided.push_back({Wrapped(FLayout.start + offset), lines.first, lines.second});
+    }
+    std::sort(
+        FLayout.undecided.begin(), FLayout.undecided.end(),
+        [](const UndecidedTarget& a, const UndecidedTarget& b) { return a.address < b.address; });
   }
 
   // ---- the lengths of the best state written into the layout

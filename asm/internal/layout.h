@@ -84,6 +84,16 @@ inline CheckAgainst CheckAgainstOf(const Branch& branch) {
                                                         : CheckAgainst::Instruction;
 }
 
+// A numeric target and the lines it starts in the likeliest choices of
+// lengths without the original (length_choice.h): where that is not the
+// line the lengths chosen put there, or there are two, the text does not
+// decide which line it names.
+struct UndecidedTarget {
+  std::uint64_t address = 0;
+  std::uint32_t oneLine = 0;
+  std::uint32_t otherLine = UINT32_MAX; // none
+};
+
 // An instruction naming labels: its bytes depend on their addresses.
 struct LabelUser {
   std::uint32_t line = 0;
@@ -112,7 +122,8 @@ struct Layout {
   std::vector<Branch> branches;
   std::vector<LabelUser> labelUsers;
   std::unordered_map<std::string_view, std::uint32_t, NameHash, std::equal_to<>> labels;
-  std::vector<AssemblyWarning> warnings; // found while reading
+  std::vector<AssemblyWarning> warnings;  // found while reading
+  std::vector<UndecidedTarget> undecided; // by address, set when lengths are chosen
 
   // Sets `error` at `failure` in line `line`; false.
   bool Fail(std::size_t line, const LineFailure& failure);

@@ -21,6 +21,14 @@
 // a short-only branch (loop, jecxz) out of reach counts as many targets
 // inside, and relaxation reports it where no choice lets it reach.
 //
+// Where other lengths, as likely by these rules (a 32-bit displacement
+// counted as likely as an 8-bit one, as the linker leaves GOT offsets), put
+// a target at the start of another line than the lengths chosen, the text
+// does not say which line it names: those targets are kept in the layout's
+// `undecided`, and the branches to them are warned about. A second pass
+// finds them: for each line, the offsets it may start at with the least
+// cost of reaching them from the start, then of reaching the end from them.
+//
 // Lines whose length depends on labels keep theirs (relaxation.h settles
 // them again afterwards).
 #pragma once

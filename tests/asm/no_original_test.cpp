@@ -144,6 +144,17 @@ TEST(NoOriginal, ListingOfCompiledCodeKeepsItsTargets) {
        0x1000,
        false,
        0},
+      {"nops between a jmp and its target, of which 66 90 could be the first: told",
+       {0xeb, 0x02, 0x90, 0x90, 0x90, 0xc3},
+       0,
+       true,
+       1},
+      {"a 32-bit GOT displacement, or longer padding after it: the target starts the same "
+       "line either way, untold",
+       {0x8b, 0x80, 0xa0, 0xff, 0xff, 0xff, 0x74, 0x05, 0xc3, 0x8d, 0x74, 0x26, 0x00, 0x40, 0xc3},
+       0,
+       false,
+       0},
   };
   for (const CodeRow& row : rows) {
     SCOPED_TRACE(row.what);
@@ -185,10 +196,13 @@ void Report(const std::string& what, const Tally& tally) {
               what.c_str(), tally.slices, tally.branches, tally.elsewhere, tally.warned,
               tally.errors);
   // Where the targets leave several lengths that put them all on line
-  // starts, the one chosen can be another than the original's: such a
-  // branch reaches another line unwarned. That stays rare (in these slices
-  // 0.7 to 2.2 % of the branches, without the choice about 30 %).
-  EXPECT_LE(tally.elsewhere * 25, tally.branches);
+  // starts, as likely by the rules of the choice, the branch is told; where
+  // the original's lengths were less likely by those rules, the one chosen
+  // reaches another line unwarned. That stays rare (in these slices 0.1 to
+  // 0.6 % of the branches; without the choice about 30 %), and the branches
+  // told a few in a hundred (5 to 9 %).
+  EXPECT_LE(tally.elsewhere * 100, tally.branches);
+  EXPECT_LE(tally.warned * 8, tally.branches);
   EXPECT_EQ(tally.errors, 0u);
 }
 
