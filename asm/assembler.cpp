@@ -89,7 +89,7 @@ bool ShiftedByItsOwnGrowth(const Layout& layout, const OtherReading& other) {
   // Modulo 2^32: a shorter branch than the original's moves its target back.
   const std::uint64_t grown =
       Wrapped(std::uint64_t{branch.size} - layout.original->Instruction(replaced).size);
-  return grown != 0 && Wrapped(reached - at) > branch.size &&
+  return grown != 0 && Wrapped(reached - at) >= branch.size &&
          Wrapped(reached - Wrapped(other.number)) == grown;
 }
 
@@ -104,10 +104,36 @@ struct OwnReadings {
   std::vector<OtherReading> others;
   bool refuses = false;
 };
+// A kept branch whose target moved says that the text is the original's
+// listing, edited; where the text keeps fewer than half its lines from the
+// original, it may as well be the listing of other bytes that happens to
+// share that line: laid out alone, where its numbers all start lines, each
+// branch whose number starts another line than the original binds it to is
+// told (never a refusal).
+OwnReadings KeptFewReadings(std::span<const std::string_view> lines, const Layout& layout) {
+  OwnReadings own;
+  const std::size_t instructions = static_cast<std::size_t>(std::count_if(
+      layout.items.begin(), layout.items.begin() + static_cast<std::ptrdiff_t>(layout.count),
+      [](const LineItem& item) { return item.size != 0; }));
+  if (2 * layout.original->KeptCount() >= instructions) {
+    return own;
+  }
+  const LaidOut alone(lines, layout.start, nullptr);
+  if (!alone.settled || alone.layout.readError) {
+    return own;
+  }
+  for (const AloneReading& reading : ReadAlone(layout, alone.layout, AloneLines::KeptToo)) {
+    if (!ShiftedByItsOwnGrowth(layout, reading.reading)) {
+      own.others.push_back(reading.reading);
+    }
+  }
+  return own;
+}
+
 OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const Layout& layout) {
   OwnReadings own;
   if (KeptBranchMoved(layout)) {
-    return own;
+    return KeptFewReadings(lines, layout);
   }
   own.others = ReadOtherwise(layout);
   if (!own.others.empty()) {
@@ -128,19 +154,20 @@ OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const La
   }
   std::size_t outside = 0; // numbers outside the original
   bool told = false;
-  for (const AloneReading& reading : ReadAlone(layout, alone.layout)) {
+  for (const AloneReading& reading : ReadAlone(layout, alone.layout, AloneLines::UsersOwn)) {
     if ((reading.bound && ownListing) || ShiftedByItsOwnGrowth(layout, reading.reading)) {
       continue;
     }
     own.others.push_back(reading.reading);
-    outside += reading.bound ? 0 : 1;
-    told |= reading.bound || reading.inside;
+    outside += reading.bound || reading.undecided ? 0 : 1;
+    told |= reading.bound || reading.inside || reading.undecided;
   }
   // Two numbers outside the original refuse it; one alone that starts a
   // line either way says too little to be told. An original instruction's
-  // address may have been edited in by hand after lines moved, and a
-  // number inside an instruction of the new code is no place to go: each
-  // such line is told.
+  // address may have been edited in by hand after lines moved, a number
+  // inside an instruction of the new code is no place to go, and one whose
+  // line other lengths laid out alone would change is not decided by the
+  // text: each such line is told.
   own.refuses = outside >= 2;
   if (!own.refuses && !told) {
     own.others.clear();

@@ -51,6 +51,24 @@ bool WrittenInCode(const Layout& layout, const Branch& branch) {
          InCode(layout, number) && number != Wrapped(layout.addresses[layout.count]);
 }
 
+// The line other lengths, as likely as those chosen, start at `number`, if
+// another than `line` (length_choice.h).
+std::optional<std::size_t> OtherLengthsLine(const Layout& alone, std::uint64_t number,
+                                            std::size_t line) {
+  const auto undecided = std::lower_bound(
+      alone.undecided.begin(), alone.undecided.end(), number,
+      [](const UndecidedTarget& u, std::uint64_t address) { return u.address < address; });
+  if (undecided == alone.undecided.end() || undecided->address != number) {
+    return std::nullopt;
+  }
+  for (const std::uint32_t other : {undecided->oneLine, undecided->otherLine}) {
+    if (other != kNoLine && other != line) {
+      return other;
+    }
+  }
+  return std::nullopt;
+}
+
 } // namespace
 
 bool WrittenNumberInCode(const Layout& layout) {
@@ -58,13 +76,14 @@ bool WrittenNumberInCode(const Layout& layout) {
                      [&](const Branch& branch) { return WrittenInCode(layout, branch); });
 }
 
-std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& alone) {
+std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& alone,
+                                    AloneLines lines) {
   std::vector<AloneReading> others;
   if (!NumbersStartLines(alone)) {
     return others;
   }
   for (const Branch& branch : withOriginal.branches) {
-    if (!branch.numeric || branch.original != kNoLine) {
+    if (!branch.numeric || (branch.original != kNoLine && lines == AloneLines::UsersOwn)) {
       continue;
     }
     const std::uint64_t number = Wrapped(branch.written);
@@ -82,6 +101,11 @@ std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& al
     if (reached != own) {
       others.push_back(
           {{branch.line, static_cast<std::uint32_t>(*own), branch.written}, bound, !reached});
+    } else if (const std::optional<std::size_t> other = OtherLengthsLine(alone, number, *own)) {
+      // The same line, but other lengths as likely start another there:
+      // the text laid out alone does not say.
+      others.push_back(
+          {{branch.line, static_cast<std::uint32_t>(*other), branch.written}, bound, false, true});
     }
   }
   return others;

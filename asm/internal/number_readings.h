@@ -33,16 +33,21 @@ std::vector<OtherReading> ReadOtherwise(const Layout& layout);
 // Where kept lines of other lengths than the text was listed with shift
 // the numbers, the text laid out `alone`, without the original, may still
 // read as the listing of its own bytes: the branches of the user's own
-// lines whose number lies in the code and starts a line of `alone`, every
+// lines (or of the kept ones too) whose number lies in the code and starts a line of `alone`, every
 // number of which starts a line, but not the line `withOriginal` reaches.
 // `bound` tells the numbers that are an original instruction's address,
-// `inside` those that fall inside an instruction of `withOriginal`.
+// `inside` those that fall inside an instruction of `withOriginal`;
+// `undecided` those that start the same line of both, where other lengths
+// as likely would start another line of `alone` there (length_choice.h).
 struct AloneReading {
   OtherReading reading;
   bool bound = false;
   bool inside = false;
+  bool undecided = false;
 };
-std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& alone);
+enum class AloneLines : std::uint8_t { UsersOwn, KeptToo };
+std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& alone,
+                                    AloneLines lines);
 
 // A branch of the user's own lines has a number outside the original that
 // lies in the new code: only the text laid out alone may tell what it names.

@@ -288,6 +288,26 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
         "warning: line 7: branch target 0x4 is read as the original's instruction there, now "
         "line 4; in the new code 0x4 starts line 3 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
+      {"a kept branch whose target moved, in a text that keeps fewer than half its lines from "
+       "the original and laid out alone reads as its own listing: the original's reading, told",
+       {0xeb, 0x02, 0x31, 0xc0, 0x40, 0xc3}, // jmp 4; xor eax, eax; inc eax; ret
+       "jmp  4\npush  ebx\npush  ecx\ninc  ecx\ndec  ecx\ninc  eax\nret  \n",
+       false,
+       {0xeb, 0x04, 0x53, 0x51, 0x41, 0x49, 0x40, 0xc3},
+       "",
+       {"warning: line 1: branch target 0x4 is read as the original's instruction there, now "
+        "line 6; in the new code 0x4 starts line 4 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
+      {"a number outside the original whose line, laid out alone, other nop lengths would "
+       "change: told",
+       {0xc3},
+       "jmp  4\nnop\nnop\nnop\nret\n",
+       false,
+       {0xeb, 0x02, 0x90, 0x90, 0x90, 0xc3},
+       "",
+       {"warning: line 1: branch target 0x4 lies outside the original and the branch goes to "
+        "that address; read as this text's own listing, 0x4 starts line 3 (if the text was "
+        "listed from other bytes, give those or none; or use a label)"}},
       {"a number outside the original that falls inside an instruction of the new code, "
        "where laid out alone the text reads as its own listing: told",
        {0xeb, 0x00, 0xc3}, // jmp 2; ret
