@@ -93,6 +93,18 @@ bool ShiftedByItsOwnGrowth(const Layout& layout, const OtherReading& other) {
          Wrapped(reached - Wrapped(other.number)) == grown;
 }
 
+// A line that took the place of an original branch, whose number is where
+// that branch's target now stands: the number was written for the new code
+// (the listing of patched bytes, or a number put right by hand).
+bool FollowsOldTarget(const Layout& layout, const OtherReading& other) {
+  const std::uint32_t replaced = layout.original->ReplacedBy(other.line);
+  if (replaced == OriginalCode::kNone || !layout.original->Instruction(replaced).relativeBranch) {
+    return false;
+  }
+  const TargetBinding old = layout.original->Resolve(layout.original->Instruction(replaced).target);
+  return old.kind == TargetKind::Line && layout.LabelAddress(old.line) == Wrapped(other.number);
+}
+
 // Nothing in the text reads the original's way only (no kept branch whose
 // target moved), and read as addresses of the new code, or of the text laid
 // out alone, the numbers of the user's own lines all start lines and name
@@ -104,6 +116,25 @@ struct OwnReadings {
   std::vector<OtherReading> others;
   bool refuses = false;
 };
+// The text keeps fewer than half its lines from the original.
+bool KeepsLittle(const Layout& layout) {
+  const auto lines = layout.items.begin() + static_cast<std::ptrdiff_t>(layout.count);
+  const auto instructions = static_cast<std::size_t>(std::count_if(
+      layout.items.begin(), lines, [](const LineItem& item) { return item.size != 0; }));
+  return 2 * layout.original->KeptCount() < instructions;
+}
+
+// Two lines or more read otherwise refuse the original where the text keeps
+// little of it, or where one of them follows its old target to where it
+// now stands; else the original may as well be the text's, edited (lines
+// deleted and branches retargeted), and each line is told.
+bool RefusesOriginal(const Layout& layout, std::span<const OtherReading> others) {
+  return others.size() >= 2 &&
+         (KeepsLittle(layout) ||
+          std::any_of(others.begin(), others.end(),
+                      [&](const OtherReading& other) { return FollowsOldTarget(layout, other); }));
+}
+
 // A kept branch whose target moved says that the text is the original's
 // listing, edited; where the text keeps fewer than half its lines from the
 // original, it may as well be the listing of other bytes that happens to
@@ -112,10 +143,7 @@ struct OwnReadings {
 // told (never a refusal).
 OwnReadings KeptFewReadings(std::span<const std::string_view> lines, const Layout& layout) {
   OwnReadings own;
-  const std::size_t instructions = static_cast<std::size_t>(std::count_if(
-      layout.items.begin(), layout.items.begin() + static_cast<std::ptrdiff_t>(layout.count),
-      [](const LineItem& item) { return item.size != 0; }));
-  if (2 * layout.original->KeptCount() >= instructions) {
+  if (!KeepsLittle(layout)) {
     return own;
   }
   const LaidOut alone(lines, layout.start, nullptr);
@@ -135,9 +163,14 @@ OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const La
   if (KeptBranchMoved(layout)) {
     return KeptFewReadings(lines, layout);
   }
-  own.others = ReadOtherwise(layout);
-  if (!own.others.empty()) {
-    own.refuses = own.others.size() >= 2;
+  std::vector<OtherReading> otherwise = ReadOtherwise(layout);
+  if (!otherwise.empty()) {
+    for (const OtherReading& reading : otherwise) {
+      if (!ShiftedByItsOwnGrowth(layout, reading)) {
+        own.others.push_back(reading);
+      }
+    }
+    own.refuses = RefusesOriginal(layout, own.others);
     return own;
   }
   // Kept lines of other lengths than the text was listed with may keep the
@@ -168,7 +201,7 @@ OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const La
   // inside an instruction of the new code is no place to go, and one whose
   // line other lengths laid out alone would change is not decided by the
   // text: each such line is told.
-  own.refuses = outside >= 2;
+  own.refuses = outside >= 2 && RefusesOriginal(layout, own.others);
   if (!own.refuses && !told) {
     own.others.clear();
   }
@@ -245,9 +278,7 @@ AssemblyResult Assemble(std::string_view source, const AssemblyOptions& options)
       return Failed(misfit);
     }
     for (const OtherReading& other : own.others) {
-      if (!ShiftedByItsOwnGrowth(layout, other)) {
-        layout.warnings.push_back(TwoWaysWarning(layout, other));
-      }
+      layout.warnings.push_back(TwoWaysWarning(layout, other));
     }
   }
   AssemblyResult result;

@@ -4,10 +4,11 @@
 // the text means, and no warning naming the line). Slices of Debian's
 // 32-bit libc, libm, libstdc++, libgcc and ld.so, at their own addresses.
 //
-// A wrong outcome fails, and so does an ordinary single edit (an inserted,
-// deleted or retargeted line, a changed immediate or register) refused as
-// if the original did not belong to the text: it is the one the text was
-// listed from. BINDING_CAMPAIGN_SEED and
+// A wrong outcome fails, and so does any edit, however heavy, refused as if
+// the original did not belong to the text: it is the one the text was
+// listed from; and so does a share below 99 % of ordinary single edits (an
+// inserted, deleted or retargeted line, a changed immediate or register)
+// that come out exact without a warning. BINDING_CAMPAIGN_SEED and
 // BINDING_CAMPAIGN_SCALE change the fixed seed and multiply the scenarios;
 // BINDING_CAMPAIGN_DUMP=1 prints every scenario (a wrong one is always
 // printed).
@@ -128,10 +129,8 @@ TEST(EditKindsCampaign, EachKindOfEditIsExactOrTold) {
       Dump(s, code, address, result);
     }
     EXPECT_NE(verdict.outcome, Outcome::Wrong) << kind.name << ", " << where << ": " << verdict.why;
-    if (kind.ordinary) {
-      EXPECT_FALSE(verdict.originalRefused)
-          << kind.name << ", " << where << ": refused its own original: " << verdict.why;
-    }
+    EXPECT_FALSE(verdict.originalRefused)
+        << kind.name << ", " << where << ": refused its own original: " << verdict.why;
     tally.Add(kind.name, verdict, where);
   }
   tally.Print("edits of real code with their original, per kind (seed " + std::to_string(seed) +
@@ -148,6 +147,8 @@ TEST(EditKindsCampaign, EachKindOfEditIsExactOrTold) {
               100.0 * ordinary.warned / ordinary.Total(),
               100.0 * ordinary.refused / ordinary.Total(),
               100.0 * ordinary.refusedOriginal / ordinary.Total());
+  EXPECT_GE(100 * ordinary.exact, 99 * ordinary.Total())
+      << "fewer than 99 % of the ordinary single edits came out exact without a warning";
 }
 
 } // namespace

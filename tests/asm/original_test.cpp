@@ -288,6 +288,20 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
         "warning: line 7: branch target 0x4 is read as the original's instruction there, now "
         "line 4; in the new code 0x4 starts line 3 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
+      {"a line deleted and two calls retargeted to original addresses that, by chance, start "
+       "lines of the new code too: the original's reading, each line told (no refusal: the "
+       "text keeps most of the original, and no number follows its old target)",
+       {0x40, 0x43, 0x41, 0x42, 0xe8, 0xf7, 0, 0, 0, 0xe8, 0xf2, 0, 0, 0, 0xc3},
+       "inc  eax\ninc  ecx\ninc  edx\ncall  3\ncall  2\nret  \n",
+       false,
+       {0x40, 0x41, 0x42, 0xe8, 0xfa, 0xff, 0xff, 0xff, 0xe8, 0xf4, 0xff, 0xff, 0xff, 0xc3},
+       "",
+       {"warning: line 4: branch target 0x3 is read as the original's instruction there, now "
+        "line 3; in the new code 0x3 starts line 4 (if the text was listed from other bytes, "
+        "give those or none; or use a label)",
+        "warning: line 5: branch target 0x2 is read as the original's instruction there, now "
+        "line 2; in the new code 0x2 starts line 3 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
       {"a kept branch whose target moved, in a text that keeps fewer than half its lines from "
        "the original and laid out alone reads as its own listing: the original's reading, told",
        {0xeb, 0x02, 0x31, 0xc0, 0x40, 0xc3}, // jmp 4; xor eax, eax; inc eax; ret
