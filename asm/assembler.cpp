@@ -186,25 +186,19 @@ OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const La
     return own;
   }
   std::size_t outside = 0; // numbers outside the original
-  bool told = false;
   for (const AloneReading& reading : ReadAlone(layout, alone.layout, AloneLines::UsersOwn)) {
     if ((reading.bound && ownListing) || ShiftedByItsOwnGrowth(layout, reading.reading)) {
       continue;
     }
     own.others.push_back(reading.reading);
     outside += reading.bound || reading.undecided ? 0 : 1;
-    told |= reading.bound || reading.inside || reading.undecided;
   }
-  // Two numbers outside the original refuse it; one alone that starts a
-  // line either way says too little to be told. An original instruction's
-  // address may have been edited in by hand after lines moved, a number
-  // inside an instruction of the new code is no place to go, and one whose
-  // line other lengths laid out alone would change is not decided by the
-  // text: each such line is told.
+  // Each line is told; two numbers outside the original that start other
+  // lines laid out alone may refuse it. (An original instruction's address
+  // may have been edited in by hand after lines moved, and a line other
+  // lengths laid out alone would change is not decided by the text: neither
+  // counts against the original.)
   own.refuses = outside >= 2 && RefusesOriginal(layout, own.others);
-  if (!own.refuses && !told) {
-    own.others.clear();
-  }
   return own;
 }
 

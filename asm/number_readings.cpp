@@ -99,13 +99,12 @@ std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& al
         bound ? (branch.target == 0 ? std::optional<std::size_t>(branch.targetLine) : std::nullopt)
               : LineStartingAt(withOriginal, number);
     if (reached != own) {
-      others.push_back(
-          {{branch.line, static_cast<std::uint32_t>(*own), branch.written}, bound, !reached});
+      others.push_back({{branch.line, static_cast<std::uint32_t>(*own), branch.written}, bound});
     } else if (const std::optional<std::size_t> other = OtherLengthsLine(alone, number, *own)) {
       // The same line, but other lengths as likely start another there:
       // the text laid out alone does not say.
       others.push_back(
-          {{branch.line, static_cast<std::uint32_t>(*other), branch.written}, bound, false, true});
+          {{branch.line, static_cast<std::uint32_t>(*other), branch.written}, bound, true});
     }
   }
   return others;

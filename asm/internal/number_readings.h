@@ -35,14 +35,12 @@ std::vector<OtherReading> ReadOtherwise(const Layout& layout);
 // read as the listing of its own bytes: the branches of the user's own
 // lines (or of the kept ones too) whose number lies in the code and starts a line of `alone`, every
 // number of which starts a line, but not the line `withOriginal` reaches.
-// `bound` tells the numbers that are an original instruction's address,
-// `inside` those that fall inside an instruction of `withOriginal`;
+// `bound` tells the numbers that are an original instruction's address;
 // `undecided` those that start the same line of both, where other lengths
 // as likely would start another line of `alone` there (length_choice.h).
 struct AloneReading {
   OtherReading reading;
   bool bound = false;
-  bool inside = false;
   bool undecided = false;
 };
 enum class AloneLines : std::uint8_t { UsersOwn, KeptToo };
