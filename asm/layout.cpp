@@ -1,5 +1,6 @@
 #include "asm/internal/layout.h"
 
+#include "asm/internal/hand_encodings.h"
 #include "asm/internal/relative_branch.h"
 
 #include <algorithm>
@@ -51,6 +52,17 @@ std::optional<Layout::Place> Layout::PlaceOf(std::uint64_t address) const {
     return Place{line, at - addresses[line]};
   }
   return std::nullopt;
+}
+
+std::size_t Layout::LockSkip(std::size_t line) const {
+  const std::span<const std::uint8_t> bytes = BytesOfLine(line);
+  const std::size_t prefixes = LegacyPrefixCount(bytes);
+  for (std::size_t k = 0; k < prefixes; ++k) {
+    if (bytes[k] == 0xF0) {
+      return k + 1;
+    }
+  }
+  return 0;
 }
 
 std::uint64_t Layout::LabelAddress(std::uint32_t line) const {

@@ -10,10 +10,13 @@ namespace bytesetasm::assembler {
 
 namespace {
 
-// The line whose instruction `target` is inside (not at its start).
+// The line whose instruction `target` is inside (not at its start, nor
+// just past its lock prefix).
 std::optional<std::size_t> LineInside(const Layout& layout, std::uint64_t target) {
   const std::optional<Layout::Place> place = layout.PlaceOf(target);
-  return place && place->offset != 0 ? std::optional<std::size_t>(place->line) : std::nullopt;
+  return place && place->offset != 0 && place->offset != layout.LockSkip(place->line)
+             ? std::optional<std::size_t>(place->line)
+             : std::nullopt;
 }
 
 bool SameBytes(const Layout& layout, std::size_t line, std::span<const std::uint8_t> bytes) {

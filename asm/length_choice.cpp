@@ -136,22 +136,25 @@ private:
       } else if (FOptions[i] != nullptr) {
         ChooseEncoding(i, *FOptions[i]);
       } else {
-        Pass(item.size, branch != nullptr && branch->numeric && branch->form == Form::Short &&
-                                branch->targetLine == kNoLine
-                            ? branch
-                            : nullptr);
+        Pass(item.size,
+             branch != nullptr && branch->numeric && branch->form == Form::Short &&
+                     branch->targetLine == kNoLine
+                 ? branch
+                 : nullptr,
+             branch == nullptr && item.size != 0 ? FLayout.LockSkip(i) : 0);
       }
     }
     FBest = *std::min_element(FStates.begin(), FStates.end(), Better);
   }
 
-  // The targets strictly inside the line of `size` bytes at `state`, which
-  // moves past it; true when a target is where the next line starts.
-  bool Step(State& state, std::uint64_t size) const {
+  // The targets strictly inside the line of `size` bytes at `state` (but
+  // `skip` bytes in, past a lock prefix), which moves past it; true when a
+  // target is where the next line starts.
+  bool Step(State& state, std::uint64_t size, std::size_t skip = 0) const {
     const std::uint64_t end = state.offset + size;
     std::uint32_t k = state.nextTarget;
     while (k < FTargets.size() && FTargets[k] < end) {
-      state.inside += FTargets[k] > state.offset ? 1 : 0;
+      state.inside += FTargets[k] > state.offset && FTargets[k] != state.offset + skip ? 1 : 0;
       ++k;
     }
     const bool atEnd = k < FTargets.size() && FTargets[k] == end;
@@ -166,14 +169,14 @@ private:
 
   // A line of one length; `shortOnly`, a short branch to a written address
   // that must reach.
-  void Pass(std::uint64_t size, const Branch* shortOnly) {
+  void Pass(std::uint64_t size, const Branch* shortOnly, std::size_t skip) {
     std::uint32_t best = UINT32_MAX;
     std::uint32_t most = 0;
     for (State& state : FStates) {
       if (shortOnly != nullptr && !Reaches(*shortOnly, state, size)) {
         state.inside += kOutOfReach;
       }
-      Step(state, size);
+      Step(state, size, skip);
       best = std::min(best, state.inside);
       most = std::max(most, state.inside);
     }
@@ -296,12 +299,14 @@ private:
   template <typename Take> void EachLength(std::size_t i, std::uint64_t offset, Take take) const {
     const LineItem& item = FLayout.items[i];
     const Branch* branch = item.kind == LineKind::Branch ? &FLayout.branches[item.at] : nullptr;
+    const std::size_t skip =
+        branch == nullptr && FOptions[i] == nullptr && item.size != 0 ? FLayout.LockSkip(i) : 0;
     const auto offer = [&](std::uint64_t size, const Branch* mustReach, bool longer, bool runEnd,
                            bool aligns) {
       auto next = std::upper_bound(FTargets.begin(), FTargets.end(), offset);
       std::int64_t cost = longer ? kLongerCost : 0;
       for (; next != FTargets.end() && *next < offset + size; ++next) {
-        cost += kInsideCost;
+        cost += *next != offset + skip ? kInsideCost : 0;
       }
       if (mustReach != nullptr &&
           !FitsShort(FLayout.TargetOf(*mustReach), FLayout.start + offset + size)) {

@@ -119,8 +119,11 @@ bool NumbersStartLines(const Layout& layout) {
   const std::uint64_t end = Wrapped(layout.addresses[layout.count]);
   return std::none_of(layout.branches.begin(), layout.branches.end(), [&](const Branch& branch) {
     const std::uint64_t number = Wrapped(branch.written);
-    return branch.numeric && InCode(layout, number) && number != end &&
-           !LineStartingAt(layout, number);
+    if (!branch.numeric || !InCode(layout, number) || number == end) {
+      return false;
+    }
+    const std::optional<Layout::Place> place = layout.PlaceOf(number);
+    return place && place->offset != 0 && place->offset != layout.LockSkip(place->line);
   });
 }
 

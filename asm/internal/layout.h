@@ -143,6 +143,10 @@ struct Layout {
     std::uint64_t offset = 0;
   };
   std::optional<Place> PlaceOf(std::uint64_t address) const;
+  // How far into line `line` a branch may go as to the start of an
+  // instruction: just past its lock prefix, as code that skips the lock when
+  // it runs single-threaded branches there (je over a lock); 0 for none.
+  std::size_t LockSkip(std::size_t line) const;
   std::uint64_t LabelAddress(std::uint32_t line) const;
   std::uint64_t TargetOf(const Branch& branch) const;
   std::span<const std::uint8_t> BytesOfLine(std::size_t line) const;

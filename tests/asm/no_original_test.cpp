@@ -144,6 +144,12 @@ TEST(NoOriginal, ListingOfCompiledCodeKeepsItsTargets) {
        0x1000,
        false,
        0},
+      {"a je just past a lock prefix, as code run single-threaded skips the lock: no line "
+       "start is missed, untold",
+       {0x74, 0x01, 0xf0, 0xff, 0x00, 0x90, 0xc3},
+       0,
+       true,
+       0},
       {"nops between a jmp and its target, of which 66 90 could be the first: told",
        {0xeb, 0x02, 0x90, 0x90, 0x90, 0xc3},
        0,
