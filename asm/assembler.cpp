@@ -124,6 +124,29 @@ bool KeepsLittle(const Layout& layout) {
   return 2 * layout.original->KeptCount() < instructions;
 }
 
+// The lines that took the place of an original branch and whose number is
+// where that branch's target now stands, but which the original binds to
+// another of its instructions: each may be a number put right by hand, or
+// the listing of other bytes, as well as a retarget.
+std::vector<OtherReading> FollowingOldTargets(const Layout& layout) {
+  std::vector<OtherReading> others;
+  for (const Branch& branch : layout.branches) {
+    if (!branch.numeric || branch.original != kNoLine || branch.targetLine == kNoLine) {
+      continue;
+    }
+    const OtherReading reading{branch.line, 0, branch.written};
+    if (FollowsOldTarget(layout, reading)) {
+      const std::uint32_t replaced = layout.original->ReplacedBy(branch.line);
+      const TargetBinding old =
+          layout.original->Resolve(layout.original->Instruction(replaced).target);
+      if (old.line != branch.targetLine || branch.target != 0) {
+        others.push_back({branch.line, old.line, branch.written});
+      }
+    }
+  }
+  return others;
+}
+
 // Two lines or more read otherwise refuse the original where the text keeps
 // little of it, or where one of them follows its old target to where it
 // now stands; else the original may as well be the text's, edited (lines
@@ -161,7 +184,11 @@ OwnReadings KeptFewReadings(std::span<const std::string_view> lines, const Layou
 OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const Layout& layout) {
   OwnReadings own;
   if (KeptBranchMoved(layout)) {
-    return KeptFewReadings(lines, layout);
+    own = KeptFewReadings(lines, layout);
+    if (own.others.empty()) {
+      own.others = FollowingOldTargets(layout);
+    }
+    return own;
   }
   std::vector<OtherReading> otherwise = ReadOtherwise(layout);
   if (!otherwise.empty()) {

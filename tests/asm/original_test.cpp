@@ -302,6 +302,16 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
         "warning: line 5: branch target 0x2 is read as the original's instruction there, now "
         "line 2; in the new code 0x2 starts line 3 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
+      {"a line inserted, and a branch's number put right by hand to where its old target now "
+       "stands, which is an original instruction's address too: the original's reading, told",
+       {0x46, 0x47, 0x74, 0x02, 0x40, 0x41, 0x42, 0x75, 0xfd, 0xc3},
+       "inc  esi\ninc  edi\nje  7\ninc  eax\ninc  ecx\npush  ebx\ninc  edx\njne  6\nret  \n",
+       false,
+       {0x46, 0x47, 0x74, 0x04, 0x40, 0x41, 0x53, 0x42, 0x75, 0xfd, 0xc3},
+       "",
+       {"warning: line 3: branch target 0x7 is read as the original's instruction there, now "
+        "line 8; in the new code 0x7 starts line 7 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
       {"a kept branch whose target moved, in a text that keeps fewer than half its lines from "
        "the original and laid out alone reads as its own listing: the original's reading, told",
        {0xeb, 0x02, 0x31, 0xc0, 0x40, 0xc3}, // jmp 4; xor eax, eax; inc eax; ret
