@@ -205,7 +205,7 @@ OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const La
   // its own listing. Where the new code is its own listing too, the
   // original's reading is one of its own.
   const bool ownListing = NumbersStartLines(layout);
-  if (ownListing && !WrittenNumberInCode(layout)) {
+  if (ownListing && !WrittenNumberNearCode(layout)) {
     return own;
   }
   const LaidOut alone(lines, layout.start, nullptr);

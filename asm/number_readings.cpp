@@ -44,11 +44,13 @@ namespace {
 
 // A branch of the user's own line whose number, outside the original (an
 // original instruction's address is always read as that), lies in the new
-// code, its end aside.
-bool WrittenInCode(const Layout& layout, const Branch& branch) {
-  const std::uint64_t number = Wrapped(branch.written);
+// code or past its end by less than the code's length (laid out alone, with
+// other lengths, the code may reach it).
+bool WrittenNearCode(const Layout& layout, const Branch& branch) {
+  const std::uint64_t offset = Wrapped(Wrapped(branch.written) - layout.start);
+  const std::uint64_t size = layout.addresses[layout.count] - layout.start;
   return branch.numeric && branch.original == kNoLine && branch.targetLine == kNoLine &&
-         InCode(layout, number) && number != Wrapped(layout.addresses[layout.count]);
+         offset < 2 * size;
 }
 
 // The line other lengths, as likely as those chosen, start at `number`, if
@@ -71,9 +73,9 @@ std::optional<std::size_t> OtherLengthsLine(const Layout& alone, std::uint64_t n
 
 } // namespace
 
-bool WrittenNumberInCode(const Layout& layout) {
+bool WrittenNumberNearCode(const Layout& layout) {
   return std::any_of(layout.branches.begin(), layout.branches.end(),
-                     [&](const Branch& branch) { return WrittenInCode(layout, branch); });
+                     [&](const Branch& branch) { return WrittenNearCode(layout, branch); });
 }
 
 std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& alone,
@@ -92,9 +94,6 @@ std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& al
       continue;
     }
     const bool bound = branch.targetLine != kNoLine;
-    if (!bound && !WrittenInCode(withOriginal, branch)) {
-      continue;
-    }
     const std::optional<std::size_t> reached =
         bound ? (branch.target == 0 ? std::optional<std::size_t>(branch.targetLine) : std::nullopt)
               : LineStartingAt(withOriginal, number);

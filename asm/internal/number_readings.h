@@ -33,8 +33,9 @@ std::vector<OtherReading> ReadOtherwise(const Layout& layout);
 // Where kept lines of other lengths than the text was listed with shift
 // the numbers, the text laid out `alone`, without the original, may still
 // read as the listing of its own bytes: the branches of the user's own
-// lines (or of the kept ones too) whose number lies in the code and starts a line of `alone`, every
-// number of which starts a line, but not the line `withOriginal` reaches.
+// lines (or of the kept ones too) whose number starts a line of `alone`,
+// every number of which starts a line, but not the line `withOriginal`
+// reaches (another, inside one, or none: past its end).
 // `bound` tells the numbers that are an original instruction's address;
 // `undecided` those that start the same line of both, where other lengths
 // as likely would start another line of `alone` there (length_choice.h).
@@ -48,8 +49,9 @@ std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& al
                                     AloneLines lines);
 
 // A branch of the user's own lines has a number outside the original that
-// lies in the new code: only the text laid out alone may tell what it names.
-bool WrittenNumberInCode(const Layout& layout);
+// lies in the new code or past its end by less than its length: only the
+// text laid out alone may tell what it names.
+bool WrittenNumberNearCode(const Layout& layout);
 
 // The line of bytes that starts at `address` in a settled layout, if one does.
 std::optional<std::size_t> LineStartingAt(const Layout& layout, std::uint64_t address);

@@ -312,6 +312,16 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
        {"warning: line 3: branch target 0x7 is read as the original's instruction there, now "
         "line 8; in the new code 0x7 starts line 7 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
+      {"a number past the end of the new code, where laid out alone (padding of 7 bytes) it "
+       "starts a line: told",
+       {0xc3},
+       "jmp  9\nlea  esi, [esi]\nret  \n",
+       false,
+       {0xeb, 0x07, 0x8d, 0x36, 0xc3},
+       "",
+       {"warning: line 1: branch target 0x9 lies outside the original and the branch goes to "
+        "that address; read as this text's own listing, 0x9 starts line 3 (if the text was "
+        "listed from other bytes, give those or none; or use a label)"}},
       {"a kept branch whose target moved, in a text that keeps fewer than half its lines from "
        "the original and laid out alone reads as its own listing: the original's reading, told",
        {0xeb, 0x02, 0x31, 0xc0, 0x40, 0xc3}, // jmp 4; xor eax, eax; inc eax; ret
