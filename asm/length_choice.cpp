@@ -301,9 +301,10 @@ private:
     const Branch* branch = item.kind == LineKind::Branch ? &FLayout.branches[item.at] : nullptr;
     const std::size_t skip =
         branch == nullptr && FOptions[i] == nullptr && item.size != 0 ? FLayout.LockSkip(i) : 0;
+    const auto after = std::upper_bound(FTargets.begin(), FTargets.end(), offset);
     const auto offer = [&](std::uint64_t size, const Branch* mustReach, bool longer, bool runEnd,
                            bool aligns) {
-      auto next = std::upper_bound(FTargets.begin(), FTargets.end(), offset);
+      auto next = after;
       std::int64_t cost = longer ? kLongerCost : 0;
       for (; next != FTargets.end() && *next < offset + size; ++next) {
         cost += *next != offset + skip ? kInsideCost : 0;
@@ -389,7 +390,7 @@ private:
         fewest = std::min(fewest, reach.cost);
       }
       std::erase_if(next, [&](const Reach& reach) {
-        return reach.offset != chosen.offset && reach.cost > fewest + kSlack * kInsideCost;
+        return reach.offset != chosen.offset && reach.cost > fewest + kInsideCost / 2;
       });
       if (next.size() > kMostOffsets) {
         // Too many to follow: the likeliest are, and the lengths chosen.
