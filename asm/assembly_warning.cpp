@@ -133,6 +133,13 @@ constexpr WarningText kWarningTexts[] = {
      "line {otherLine} there (give the original bytes, or use a label)",
      "跳转目标 {target} 按所选的填充、nop 和位移长度是第 {targetLine} 行的开头；另一种同样让所有"
      "目标都落在行首的长度会让第 {otherLine} 行在那里（请给出原字节集，或使用标号）"},
+    {TargetLengthsUndecidedPastEnd,
+     "branch target {target} lies past the end of the code with the lengths chosen for padding, "
+     "nops and displacements; other lengths, which put every target on a line start as well, "
+     "put line {otherLine} there (give the original bytes, or use a label)",
+     "跳转目标 {target} 按所选的填充、nop "
+     "和位移长度位于代码末尾之后；另一种同样让所有目标都落在行首"
+     "的长度会让第 {otherLine} 行在那里（请给出原字节集，或使用标号）"},
     {HexNumberInListing,
      "'{text}' is read in hex, as {target}, as the debugger's listing writes numbers (write a "
      "decimal number in hex)",

@@ -71,6 +71,9 @@ enum class AssemblyWarningKind : std::uint8_t {
   // targetLine, and other lengths, which put every target on a line start
   // as well, at the start of line otherLine: the text does not say which.
   TargetLengthsUndecided,
+  // The same for a target the lengths chosen put past the end of the code,
+  // which other lengths put at the start of line otherLine.
+  TargetLengthsUndecidedPastEnd,
   // A number written with decimal digits in a line typed into a debugger's
   // listing, read in hex as the listing writes numbers. text: the number as
   // written; target: its value.

@@ -37,9 +37,17 @@ std::optional<AssemblyWarning> UndecidedWarning(const Layout& layout, const Bran
   const auto undecided = std::lower_bound(
       layout.undecided.begin(), layout.undecided.end(), target,
       [](const UndecidedTarget& u, std::uint64_t address) { return u.address < address; });
-  const std::optional<Layout::Place> place = layout.PlaceOf(target);
-  if (undecided == layout.undecided.end() || undecided->address != target || !place) {
+  if (undecided == layout.undecided.end() || undecided->address != target) {
     return std::nullopt;
+  }
+  warning.target = target;
+  const std::optional<Layout::Place> place = layout.PlaceOf(target);
+  if (!place) {
+    // Past the end of the code as laid out (before it, no lengths reach).
+    warning.kind = AssemblyWarningKind::TargetLengthsUndecidedPastEnd;
+    warning.targetLine = 0;
+    warning.otherLine = static_cast<int>(undecided->oneLine) + 1;
+    return warning;
   }
   const std::uint32_t other =
       undecided->oneLine != place->line ? undecided->oneLine : undecided->otherLine;
@@ -47,7 +55,6 @@ std::optional<AssemblyWarning> UndecidedWarning(const Layout& layout, const Bran
     return std::nullopt;
   }
   warning.kind = AssemblyWarningKind::TargetLengthsUndecided;
-  warning.target = target;
   warning.targetLine = static_cast<int>(place->line) + 1;
   warning.otherLine = static_cast<int>(other) + 1;
   return warning;
