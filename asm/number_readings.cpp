@@ -17,9 +17,29 @@ bool InCode(const Layout& layout, std::uint64_t number) {
 } // namespace
 
 bool KeptBranchMoved(const Layout& layout) {
+  const OriginalCode& original = *layout.original;
+  // Where the targets of the original's branches whose lines are lost now
+  // stand: a kept branch whose number is one of these may be such a line,
+  // its number put right, that happens to have another kept line's text.
+  std::vector<std::uint64_t> lostTargets;
+  for (std::uint32_t i = 0; i < original.InstructionCount(); ++i) {
+    const LineFate fate = original.FateOf(i);
+    if (original.Instruction(i).relativeBranch && fate != LineFate::Kept &&
+        fate != LineFate::Moved) {
+      const TargetBinding target = original.Resolve(original.Instruction(i).target);
+      if (target.kind == TargetKind::Line && target.line < layout.count) {
+        lostTargets.push_back(layout.LabelAddress(target.line));
+      }
+    }
+  }
+  std::sort(lostTargets.begin(), lostTargets.end());
+  // A branch line kept out of order proves nothing either: its text, number
+  // included, may be another line's of the original by chance.
   return std::any_of(layout.branches.begin(), layout.branches.end(), [&](const Branch& branch) {
     return branch.numeric && branch.original != kNoLine && branch.targetLine != kNoLine &&
-           layout.TargetOf(branch) != Wrapped(branch.written);
+           original.FateOf(branch.original) == LineFate::Kept &&
+           layout.TargetOf(branch) != Wrapped(branch.written) &&
+           !std::binary_search(lostTargets.begin(), lostTargets.end(), Wrapped(branch.written));
   });
 }
 

@@ -17,7 +17,8 @@
 
 namespace bytesetasm::assembler {
 
-// A kept branch whose target moved: the text is the original's listing.
+// A branch kept in order whose target moved: the text is the original's
+// listing.
 bool KeptBranchMoved(const Layout& layout);
 
 struct OtherReading {

@@ -92,6 +92,8 @@ public:
 
   // The original instruction line `line` keeps, or kNone.
   std::uint32_t KeptBy(std::size_t line) const { return FKept[line]; }
+  // What became of an original instruction's line.
+  LineFate FateOf(std::uint32_t instruction) const { return FFate[instruction]; }
   const OriginalInstruction& Instruction(std::uint32_t index) const { return FInstructions[index]; }
   std::span<const std::uint8_t> BytesOf(std::uint32_t index) const {
     return FBytes.subspan(FInstructions[index].offset, FInstructions[index].size);

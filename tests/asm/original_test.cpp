@@ -322,6 +322,19 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
        {"warning: line 1: branch target 0x9 lies outside the original and the branch goes to "
         "that address; read as this text's own listing, 0x9 starts line 3 (if the text was "
         "listed from other bytes, give those or none; or use a label)"}},
+      {"a patched function listed again, whose first branch has the text of the original's "
+       "second: that kept branch proves nothing, both readings told",
+       {0x74, 0x03, 0x74, 0x02, 0x90, 0xc3, 0x40, 0xc3}, // je 5; je 6; nop; ret; inc eax; ret
+       "je  6\nje  7\nnop  \ninc  ecx\nret  \ninc  eax\nret  \n",
+       false,
+       {0x74, 0x05, 0x74, 0x04, 0x90, 0x41, 0xc3, 0x40, 0xc3},
+       "",
+       {"warning: line 1: branch target 0x6 is read as the original's instruction there, now "
+        "line 6; in the new code 0x6 starts line 5 (if the text was listed from other bytes, "
+        "give those or none; or use a label)",
+        "warning: line 2: branch target 0x7 is read as the original's instruction there, now "
+        "line 7; in the new code 0x7 starts line 6 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
       {"a kept branch whose target moved, in a text that keeps fewer than half its lines from "
        "the original and laid out alone reads as its own listing: the original's reading, told",
        {0xeb, 0x02, 0x31, 0xc0, 0x40, 0xc3}, // jmp 4; xor eax, eax; inc eax; ret
