@@ -261,6 +261,13 @@ AssemblyResult Assemble(std::string_view source, const AssemblyOptions& options)
   std::optional<OriginalCode> original;
   if (options.original) {
     original.emplace(*options.original, options.address, lines);
+  }
+  // An original of no instructions (an empty upper area) says nothing: the
+  // text is assembled as without one.
+  if (original && original->InstructionCount() == 0) {
+    original.reset();
+  }
+  if (original) {
     if (!options.originalBelongs) {
       if (const std::optional<AssemblyError> misfit = FitError(*original)) {
         return Failed(*misfit);

@@ -70,7 +70,7 @@ std::optional<AssemblyWarning> BranchWarning(const Layout& layout, const Branch&
   case TargetKind::Absolute:
     // With an original, a number outside it names code elsewhere, wherever
     // the new code now reaches: nothing was chosen.
-    if (layout.original != nullptr && layout.original->InstructionCount() > 0) {
+    if (layout.original != nullptr) {
       break;
     }
     if (const std::optional<std::size_t> line = LineInside(layout, layout.TargetOf(branch))) {
@@ -175,8 +175,7 @@ std::vector<AssemblyWarning> Warnings(const Layout& layout, bool placed) {
     if (std::optional<AssemblyWarning> warning = BranchWarning(layout, branch)) {
       warnings.push_back(std::move(*warning));
     }
-    // An original of no bytes (an empty upper area) places nothing.
-    if (placed || (layout.original != nullptr && layout.original->InstructionCount() > 0)) {
+    if (placed || layout.original != nullptr) {
       continue;
     }
     if (std::optional<AssemblyWarning> warning = OutsideWarning(layout, branch)) {

@@ -423,6 +423,27 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
   }
 }
 
+// The window passes the upper area's bytes as the original; empty, they say
+// nothing, and the text is assembled as without one: the padding's length
+// is chosen for the numbers, and a target other lengths would put on
+// another line is told as such.
+TEST(Original, NoBytesAreNoOriginal) {
+  const std::vector<std::uint8_t> none;
+  for (const std::string text :
+       {"jmp  9\nlea  esi, [esi]\ninc  eax\nret  \n", "jmp  4\nnop\nnop\nnop\nret\n"}) {
+    SCOPED_TRACE(text);
+    const assembler::AssemblyResult alone = assembler::Assemble(text, 0);
+    const assembler::AssemblyResult empty = AssembleWithOriginal(text, none, 0);
+    ASSERT_FALSE(alone.error);
+    ASSERT_FALSE(empty.error);
+    EXPECT_EQ(FormatByteSet(empty.bytes), FormatByteSet(alone.bytes));
+    EXPECT_EQ(Messages(empty), Messages(alone));
+  }
+  EXPECT_EQ(FormatByteSet(
+                AssembleWithOriginal("jmp  9\nlea  esi, [esi]\ninc  eax\nret  \n", none, 0).bytes),
+            "{ 235, 7, 141, 180, 38, 0, 0, 0, 0, 64, 195 }");
+}
+
 TEST(Original, BranchToADeletedLineIsAnError) {
   const std::vector<std::uint8_t> original = {235, 0, 144, 195}; // jmp 2; nop; ret
   const assembler::AssemblyResult result = AssembleWithOriginal("jmp  2\nret  \n", original, 0);
