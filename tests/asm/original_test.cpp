@@ -335,6 +335,30 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
         "warning: line 2: branch target 0x7 is read as the original's instruction there, now "
         "line 7; in the new code 0x7 starts line 6 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
+      {"a patch listed again (a line inserted), its two branches' numbers where their old "
+       "targets now stand: the text keeps most of the original, but follows old targets, so "
+       "the original is refused",
+       {0x74, 0x03, 0x75, 0x01, 0x90, 0xc3, 0x41, 0xc3}, // je 5; jne 5; nop; ret; inc ecx; ret
+       "je  6\njne  6\ninc  eax\nnop  \nret  \ninc  ecx\nret  \n",
+       false,
+       {},
+       "the original bytes do not belong to this text: its numbers fit its own lines, as a "
+       "listing of other bytes, and line 1 with its target 0x6 would bind to the original's "
+       "instructions elsewhere (another literal, or listed at another --address?)",
+       {}},
+      {"the same two branches retargeted to an original address that starts another line of "
+       "the new code, following no old target: each told, the original kept",
+       {0x74, 0x03, 0x75, 0x01, 0x90, 0xc3, 0x41, 0xc3},
+       "je  7\njne  7\ninc  eax\nnop  \nret  \ninc  ecx\nret  \n",
+       false,
+       {0x74, 0x06, 0x75, 0x04, 0x40, 0x90, 0xc3, 0x41, 0xc3},
+       "",
+       {"warning: line 1: branch target 0x7 is read as the original's instruction there, now "
+        "line 7; in the new code 0x7 starts line 6 (if the text was listed from other bytes, "
+        "give those or none; or use a label)",
+        "warning: line 2: branch target 0x7 is read as the original's instruction there, now "
+        "line 7; in the new code 0x7 starts line 6 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
       {"a kept branch whose target moved, in a text that keeps fewer than half its lines from "
        "the original and laid out alone reads as its own listing: the original's reading, told",
        {0xeb, 0x02, 0x31, 0xc0, 0x40, 0xc3}, // jmp 4; xor eax, eax; inc eax; ret
