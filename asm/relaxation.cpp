@@ -10,6 +10,9 @@ namespace bytesetasm::assembler {
 
 namespace {
 
+// How often a kept branch is put back to its original form.
+constexpr std::uint8_t kMostRestores = 3;
+
 class Relaxation {
 public:
   Relaxation(Layout& layout, LineEncoder& encoder, Verifier& verifier)
@@ -27,7 +30,20 @@ public:
     if (labels && !Settle()) {
       return false;
     }
-    return (!ChooseLengths(FLayout) && labels) || Settle();
+    if (!((!ChooseLengths(FLayout) && labels) || Settle())) {
+      return false;
+    }
+    // A kept branch grown while the code before it was shorter (lines of the
+    // user's own start at their shortest) may reach in its original form
+    // once the code settled: it takes that back, and the layout settles
+    // again (a few times at most: others put back with it may move it out
+    // of reach once more).
+    while (RestoreOriginalForms()) {
+      if (!Settle()) {
+        return false;
+      }
+    }
+    return true;
   }
 
 private:
@@ -161,6 +177,40 @@ private:
       return true;
     }
     return true;
+  }
+
+  // Kept branches grown to the near form whose original form, put back,
+  // reaches: each is put back kMostRestores times at most. True when one
+  // was.
+  bool RestoreOriginalForms() {
+    if (FLayout.original == nullptr) {
+      return false;
+    }
+    bool restored = false;
+    for (Branch& branch : FLayout.branches) {
+      if (branch.original == kNoLine || branch.form != Form::Near ||
+          branch.restored >= kMostRestores || branch.displacementSize == 0) {
+        continue;
+      }
+      const std::span<const std::uint8_t> bytes = FLayout.original->BytesOf(branch.original);
+      const std::uint64_t address = FLayout.addresses[branch.line];
+      const std::uint64_t shrink = branch.size - bytes.size();
+      std::uint64_t target = FLayout.TargetOf(branch);
+      if (branch.targetLine != kNoLine && branch.targetLine > branch.line) {
+        target -= shrink; // it moves back with the lines after the branch
+      }
+      if (!DisplacementReaches(branch.displacementSize, target, address + bytes.size())) {
+        continue;
+      }
+      ++branch.restored;
+      branch.form = Form::Original;
+      std::copy(bytes.begin(), bytes.end(), branch.bytes.bytes.begin());
+      branch.bytes.size = bytes.size();
+      branch.haveBytes = false;
+      FLayout.SetSize(branch, bytes.size());
+      restored = true;
+    }
+    return restored;
   }
 
   // To the near form: the shortest that reaches once the 8-bit one (or the

@@ -45,7 +45,9 @@ struct LineItem {
 };
 
 // How a branch is encoded: the original bytes with a new displacement, or
-// the encoder's 8-bit or near form. A branch's form only ever advances.
+// the encoder's 8-bit or near form. A branch's form only ever advances while
+// the layout settles (a kept branch may be put back to its original form
+// once it settled, relaxation.h).
 enum class Form : std::uint8_t { Original, Short, Near };
 
 struct Branch {
@@ -63,6 +65,7 @@ struct Branch {
   std::uint32_t original = kNoLine;   // of a kept line
   std::uint8_t displacementSize = 0;  // in the original bytes; 0 when not found
   Form form = Form::Short;
+  std::uint8_t restored = 0; // times a kept branch was put back to its original form
   std::uint8_t size = 0;
   // Sizes of the short and near forms of a branch to a written address that
   // may take either (no original, neither "short" nor "near" written, not

@@ -196,6 +196,13 @@ inline Verdict JudgeEdits(const Scenario& s, const assembler::AssemblyResult& re
     return reached != listed.end() && s.lines[reached - listed.begin()].text == goal.text &&
            (!sameBytes || goal.relativeBranch || reached->bytes == goal.bytes);
   };
+  std::size_t formsChanged = 0; // unedited branches of another length
+  for (std::size_t k = 0; k < s.lines.size(); ++k) {
+    const Line& line = s.lines[k];
+    formsChanged +=
+        line.from >= 0 && !line.edited && listed[k].relativeBranch &&
+        listed[k].bytes.size() != s.original[static_cast<std::size_t>(line.from)].bytes.size();
+  }
   for (std::size_t k = 0; k < s.lines.size(); ++k) {
     const Line& line = s.lines[k];
     if (named.contains(k) || guessed.contains(line.text) ||
@@ -217,6 +224,25 @@ inline Verdict JudgeEdits(const Scenario& s, const assembler::AssemblyResult& re
     }
     if (!listed[k].relativeBranch) {
       return Wrong(k, line.text, "lists as " + listed[k].text);
+    }
+    // An unedited branch keeps its original form: a short one grows only
+    // where its target left its reach, and none shrinks. (Where two of them
+    // changed form, each short one may push the other out of reach: which
+    // one grows is a choice; and of lines of one text, which keeps the
+    // original bytes is not told.)
+    const auto sameLine = [&](const Line& l) { return l.text == line.text; };
+    if (line.from >= 0 && !line.edited && formsChanged < 2 &&
+        std::count_if(s.lines.begin(), s.lines.end(), sameLine) == 1) {
+      const std::size_t was = s.original[static_cast<std::size_t>(line.from)].bytes.size();
+      const std::size_t is = listed[k].bytes.size();
+      const auto reach = static_cast<std::int64_t>(
+          static_cast<std::int32_t>(listed[k].target - (listed[k].address + was)));
+      if (is < was || (is > was && was == 2 && reach >= -128 && reach <= 127)) {
+        return Wrong(k, line.text,
+                     "changed form (" + std::to_string(was) + " to " + std::to_string(is) +
+                         " bytes) though its target " + ListedNumber(listed[k].target) +
+                         " stays in reach");
+      }
     }
     // The branch goes to the original instruction its number names, or
     // into it at the same offset.

@@ -468,6 +468,30 @@ TEST(Original, NoBytesAreNoOriginal) {
             "{ 235, 7, 141, 180, 38, 0, 0, 0, 0, 64, 195 }");
 }
 
+// A retargeted jmp starts short and grows once its target is known to be
+// far; meanwhile the kept je after it, to a number past the end of the code,
+// stood 3 bytes earlier and out of reach. Once the code settled its short
+// form reaches again, and it keeps its bytes.
+TEST(Original, KeptShortBranchKeepsItsFormOnceTheCodeSettled) {
+  std::vector<std::uint8_t> original(130, 0x90);                // nop x 130, then:
+  for (const std::uint8_t byte : {0xe9, 0x79, 0xff, 0xff, 0xff, // jmp  0
+                                  0x74, 0x7f,                   // je  0x108
+                                  0xc3}) {
+    original.push_back(byte);
+  }
+  std::string text;
+  for (int k = 0; k < 130; ++k) {
+    text += "nop  \n";
+  }
+  text += "jmp  1\nje  0x108\nret  \n";
+  const assembler::AssemblyResult result = AssembleWithOriginal(text, original, 0);
+  ASSERT_FALSE(result.error) << assembler::EnglishMessage(*result.error);
+  std::vector<std::uint8_t> meant = original;
+  meant[131] = 0x7a; // jmp 1
+  EXPECT_EQ(FormatByteSet(result.bytes), FormatByteSet(meant));
+  EXPECT_TRUE(result.warnings.empty());
+}
+
 TEST(Original, BranchToADeletedLineIsAnError) {
   const std::vector<std::uint8_t> original = {235, 0, 144, 195}; // jmp 2; nop; ret
   const assembler::AssemblyResult result = AssembleWithOriginal("jmp  2\nret  \n", original, 0);
