@@ -49,8 +49,8 @@ OriginalCode::OriginalCode(std::span<const std::uint8_t> bytes, std::uint64_t ad
   // The choices left to tell: copies of kept lines, and lines whose text a
   // lost instruction had.
   FindCopies(lines);
-  FindOtherBytes(lines, same, original);
   DoubtReplacements(lines, same, original);
+  FindOtherBytes(lines, same, original);
   // Whether the text was listed from these bytes at all.
   JudgeFit(lines, same, original);
 }
@@ -230,8 +230,11 @@ void OriginalCode::FindCopies(std::span<const std::string_view> lines) {
 // their bytes are other ones, the match chose.
 void OriginalCode::FindOtherBytes(std::span<const std::string_view> lines, std::size_t same,
                                   const std::vector<std::string_view>& original) {
+  // An instruction rewritten in place by one line for sure is not lost: the
+  // line at its place is it.
   const auto lostAt = [&](std::size_t i) {
-    return i >= same && FFate[i] != LineFate::Kept && FFate[i] != LineFate::Moved;
+    return i >= same && FFate[i] != LineFate::Kept && FFate[i] != LineFate::Moved &&
+           FFate[i] != LineFate::ReplacedOne;
   };
   std::unordered_map<std::string_view, std::uint32_t, NameHash> lost;
   for (std::size_t i = same; i < FInstructions.size(); ++i) {
@@ -292,12 +295,31 @@ void OriginalCode::DoubtReplacements(std::span<const std::string_view> lines, st
   if (replaced.empty()) {
     return;
   }
+  // A kept line next to the line that rewrote the instruction next to its
+  // own, which had its text: out of step with its neighbours only by that
+  // rewrite, it is the instruction it keeps, in order.
+  const auto nextToItsRewrite = [&](std::uint32_t line) {
+    const std::uint32_t kept = FKept[line];
+    for (const int step : {-1, 1}) {
+      const std::int64_t next = static_cast<std::int64_t>(kept) + step;
+      if (next >= static_cast<std::int64_t>(same) &&
+          next < static_cast<std::int64_t>(FInstructions.size())) {
+        const auto j = static_cast<std::size_t>(next);
+        if (FFate[j] == LineFate::ReplacedOne && original[j - same] == CodeOf(lines[line]) &&
+            static_cast<std::int64_t>(FLineOf[j]) == static_cast<std::int64_t>(line) + step) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
   // The lines with an old text: a new one, or one kept out of step with its
   // neighbours, may be the old line moved.
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto found = replaced.find(CodeOf(lines[i]));
-    if (found != replaced.end() &&
-        (FKept[i] == kNone || !KeptAround(lines, static_cast<std::uint32_t>(i), FKept[i]))) {
+    if (found != replaced.end() && (FKept[i] == kNone || FFate[FKept[i]] == LineFate::Moved ||
+                                    (!KeptAround(lines, static_cast<std::uint32_t>(i), FKept[i]) &&
+                                     !nextToItsRewrite(static_cast<std::uint32_t>(i))))) {
       found->second.push_back(static_cast<std::uint32_t>(i));
     }
   }

@@ -359,6 +359,14 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
         "warning: line 2: branch target 0x7 is read as the original's instruction there, now "
         "line 7; in the new code 0x7 starts line 6 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
+      {"the first of two padding lines of one text rewritten in place: the second keeps its "
+       "bytes, the order says which is which, untold",
+       {0x40, 0x41, 0x8d, 0xb4, 0x26, 0, 0, 0, 0, 0x8d, 0x76, 0x00, 0x42, 0x43, 0xc3},
+       "inc  eax\ninc  ecx\nlea  ebx, [esi]\nlea  esi, [esi]\ninc  edx\ninc  ebx\nret  \n",
+       false,
+       {0x40, 0x41, 0x8d, 0x1e, 0x8d, 0x76, 0x00, 0x42, 0x43, 0xc3},
+       "",
+       {}},
       {"a kept branch whose target moved, in a text that keeps fewer than half its lines from "
        "the original and laid out alone reads as its own listing: the original's reading, told",
        {0xeb, 0x02, 0x31, 0xc0, 0x40, 0xc3}, // jmp 4; xor eax, eax; inc eax; ret
