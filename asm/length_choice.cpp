@@ -123,6 +123,23 @@ private:
     return known->second.encodings.size() > 1 ? &known->second : nullptr;
   }
 
+  // A short branch to a written address that must reach as it is (no
+  // other form to choose), or null.
+  static const Branch* ShortOnly(const Branch* branch) {
+    return branch != nullptr && branch->numeric && branch->form == Form::Short &&
+                   branch->targetLine == kNoLine
+               ? branch
+               : nullptr;
+  }
+
+  // Line i ends a row of padding (or is a rep ret): padding lines in a row
+  // align the line after the last (there is one).
+  bool EndsRow(std::size_t i, const Lengths& lengths) const {
+    const bool padding = lengths.filler == Filler::Padding;
+    return lengths.filler != Filler::None && i + 1 < FLayout.count &&
+           (!padding || FOptions[i + 1] == nullptr || FOptions[i + 1]->filler != Filler::Padding);
+  }
+
   // ---- the search over the lines in order
 
   void Search() {
@@ -136,11 +153,7 @@ private:
       } else if (FOptions[i] != nullptr) {
         ChooseEncoding(i, *FOptions[i]);
       } else {
-        Pass(item.size,
-             branch != nullptr && branch->numeric && branch->form == Form::Short &&
-                     branch->targetLine == kNoLine
-                 ? branch
-                 : nullptr,
+        Pass(item.size, ShortOnly(branch),
              branch == nullptr && item.size != 0 ? FLayout.LockSkip(i) : 0);
       }
     }
@@ -203,12 +216,9 @@ private:
   }
 
   void ChooseEncoding(std::size_t i, const Lengths& lengths) {
-    // Padding lines in a row align the line after the last (there is one).
     const bool filler = lengths.filler != Filler::None;
     const bool padding = lengths.filler == Filler::Padding;
-    const bool runEnd =
-        filler && i + 1 < FLayout.count &&
-        (!padding || FOptions[i + 1] == nullptr || FOptions[i + 1]->filler != Filler::Padding);
+    const bool runEnd = EndsRow(i, lengths);
     FNext.clear();
     FRuns.clear();
     for (std::size_t k = 0; k < lengths.encodings.size(); ++k) {
@@ -327,23 +337,15 @@ private:
             FitsShort(FLayout.TargetOf(*branch), FLayout.start + offset + branch->shortSize), false,
             false);
     } else if (const Lengths* lengths = FOptions[i]) {
-      const bool filler = lengths->filler != Filler::None;
       const bool padding = lengths->filler == Filler::Padding;
-      const bool runEnd =
-          filler && i + 1 < FLayout.count &&
-          (!padding || FOptions[i + 1] == nullptr || FOptions[i + 1]->filler != Filler::Padding);
+      const bool runEnd = EndsRow(i, *lengths);
       // A displacement the linker left in 32 bits is as likely as the 8-bit
       // one where the targets say so.
       for (std::size_t k = 0; k < lengths->encodings.size(); ++k) {
         offer(lengths->encodings[k].size, nullptr, false, runEnd, runEnd && padding);
       }
     } else {
-      offer(item.size,
-            branch != nullptr && branch->numeric && branch->form == Form::Short &&
-                    branch->targetLine == kNoLine
-                ? branch
-                : nullptr,
-            false, false, false);
+      offer(item.size, ShortOnly(branch), false, false, false);
     }
   }
 
