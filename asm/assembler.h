@@ -11,8 +11,10 @@
 //     from are given: they are listed again and matched line by line
 //     (line_diff.h). A line found there is kept: it takes its original
 //     instruction's bytes and is not parsed. Whether the original belongs
-//     to the text is told by its numbers (number_readings.h, after the
-//     layout): an original that does not belong is an error.
+//     to the text is told by its numbers (original_readings.h and
+//     number_readings.h, after the layout): an original that does not
+//     belong is an error; a number that reads two ways is warned about. An
+//     original of no instructions is none.
 //  3. Statements (statements.h, tokenizer.h, parser.h): a line is parsed at
 //     most once, when first needed; relative branches (relative_branch.h)
 //     and instructions naming labels keep their statement for the later

@@ -65,6 +65,13 @@ std::size_t Layout::LockSkip(std::size_t line) const {
   return 0;
 }
 
+const UndecidedTarget* Layout::UndecidedAt(std::uint64_t address) const {
+  const auto found = std::lower_bound(
+      undecided.begin(), undecided.end(), address,
+      [](const UndecidedTarget& u, std::uint64_t target) { return u.address < target; });
+  return found != undecided.end() && found->address == address ? &*found : nullptr;
+}
+
 std::uint64_t Layout::LabelAddress(std::uint32_t line) const {
   return Wrapped(addresses[line]);
 }

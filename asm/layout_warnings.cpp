@@ -14,9 +14,8 @@ namespace {
 // just past its lock prefix).
 std::optional<std::size_t> LineInside(const Layout& layout, std::uint64_t target) {
   const std::optional<Layout::Place> place = layout.PlaceOf(target);
-  return place && place->offset != 0 && place->offset != layout.LockSkip(place->line)
-             ? std::optional<std::size_t>(place->line)
-             : std::nullopt;
+  return place && !layout.AtInstruction(*place) ? std::optional<std::size_t>(place->line)
+                                                : std::nullopt;
 }
 
 bool SameBytes(const Layout& layout, std::size_t line, std::span<const std::uint8_t> bytes) {
@@ -34,10 +33,8 @@ bool HasOriginalBytes(const Layout& layout, std::size_t line) {
 std::optional<AssemblyWarning> UndecidedWarning(const Layout& layout, const Branch& branch,
                                                 AssemblyWarning warning) {
   const std::uint64_t target = layout.TargetOf(branch);
-  const auto undecided = std::lower_bound(
-      layout.undecided.begin(), layout.undecided.end(), target,
-      [](const UndecidedTarget& u, std::uint64_t address) { return u.address < address; });
-  if (undecided == layout.undecided.end() || undecided->address != target) {
+  const UndecidedTarget* undecided = layout.UndecidedAt(target);
+  if (undecided == nullptr) {
     return std::nullopt;
   }
   warning.target = target;

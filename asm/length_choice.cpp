@@ -43,12 +43,23 @@ struct State {
   std::uint8_t option = 0;
 };
 
+// A row of padding that ends where a target names the line after it counts
+// this many times an alignment.
+constexpr std::uint32_t kNamedWeight = 2;
+
+// How well a row of padding ending at `at` aligns: 2 at a multiple of 16
+// where a target names the line there or the padding may align it, 1 at a
+// multiple of 8 that a target names.
+std::uint32_t AlignedAt(std::uint64_t at, bool named, bool aligns) {
+  return at % 16 == 0 && (named || aligns) ? 2 : at % 8 == 0 && named ? 1 : 0;
+}
+
 // The fewest targets inside lines first: where the targets decide; then the
 // fewest lines longer than their shortest form where that is rare; then the
 // padding that fits a target or an alignment best; then the shortest code.
 bool Better(const State& a, const State& b) {
-  const std::uint32_t fitA = a.aligned + 2 * a.named;
-  const std::uint32_t fitB = b.aligned + 2 * b.named;
+  const std::uint32_t fitA = a.aligned + kNamedWeight * a.named;
+  const std::uint32_t fitB = b.aligned + kNamedWeight * b.named;
   return std::make_tuple(a.inside, a.longer, ~fitA, a.offset, a.previous, a.option) <
          std::make_tuple(b.inside, b.longer, ~fitB, b.offset, b.previous, b.option);
 }
@@ -246,7 +257,7 @@ private:
     if (runEnd) {
       const std::uint64_t at = FLayout.start + state.offset;
       state.named += named ? 1 : 0;
-      state.aligned += at % 16 == 0 && (named || aligns) ? 2 : at % 8 == 0 && named ? 1 : 0;
+      state.aligned += AlignedAt(at, named, aligns);
     }
     state.longer += longer ? 1 : 0;
     state.previous = from.choice;
@@ -326,8 +337,7 @@ private:
       if (runEnd) {
         const std::uint64_t at = FLayout.start + offset + size;
         const bool named = next != FTargets.end() && *next == offset + size;
-        cost -= named ? 2 : 0;
-        cost -= at % 16 == 0 && (named || aligns) ? 2 : at % 8 == 0 && named ? 1 : 0;
+        cost -= (named ? kNamedWeight : 0) + AlignedAt(at, named, aligns);
       }
       take(offset + size, cost);
     };

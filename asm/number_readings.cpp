@@ -77,10 +77,8 @@ bool WrittenNearCode(const Layout& layout, const Branch& branch) {
 // another than `line` (length_choice.h).
 std::optional<std::size_t> OtherLengthsLine(const Layout& alone, std::uint64_t number,
                                             std::size_t line) {
-  const auto undecided = std::lower_bound(
-      alone.undecided.begin(), alone.undecided.end(), number,
-      [](const UndecidedTarget& u, std::uint64_t address) { return u.address < address; });
-  if (undecided == alone.undecided.end() || undecided->address != number) {
+  const UndecidedTarget* undecided = alone.UndecidedAt(number);
+  if (undecided == nullptr) {
     return std::nullopt;
   }
   for (const std::uint32_t other : {undecided->oneLine, undecided->otherLine}) {
@@ -149,7 +147,7 @@ bool NumbersStartLines(const Layout& layout) {
       return false;
     }
     const std::optional<Layout::Place> place = layout.PlaceOf(number);
-    return place && place->offset != 0 && place->offset != layout.LockSkip(place->line);
+    return place && !layout.AtInstruction(*place);
   });
 }
 

@@ -150,6 +150,13 @@ struct Layout {
   // instruction: just past its lock prefix, as code that skips the lock when
   // it runs single-threaded branches there (je over a lock); 0 for none.
   std::size_t LockSkip(std::size_t line) const;
+  // A branch to `place` reaches an instruction: its start, or past its lock
+  // prefix.
+  bool AtInstruction(const Place& place) const {
+    return place.offset == 0 || place.offset == LockSkip(place.line);
+  }
+  // The target `address` the lengths chosen leave undecided, or null.
+  const UndecidedTarget* UndecidedAt(std::uint64_t address) const;
   std::uint64_t LabelAddress(std::uint32_t line) const;
   std::uint64_t TargetOf(const Branch& branch) const;
   std::span<const std::uint8_t> BytesOfLine(std::size_t line) const;

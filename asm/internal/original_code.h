@@ -14,10 +14,11 @@
 // say nothing, and a heavily edited listing keeps few): a numeric target
 // inside an original instruction that no original branch goes into binds
 // to nothing (InsideUnreached), and the assembler then asks whether the text
-// reads as a listing of its own bytes (assembler.cpp). Here only the one
-// whole-text sign is judged (Fit): branches standing where the original's
-// branches stood that go outside the original's code, two or more and more
-// than the kept branches, as a text listed at another address has them.
+// reads as a listing of its own bytes (assembler.cpp, original_readings.h).
+// Here only the one whole-text sign is judged (Fit): branches standing where
+// the original's branches stood that go outside the original's code, two or
+// more and more than the kept branches, as a text listed at another address
+// has them.
 //
 // This is the assembler's binding to the original, made before any line is
 // parsed: which lines keep which bytes (KeptBy) and where a numeric branch

@@ -1,0 +1,162 @@
+#include "asm/internal/original_readings.h"
+
+#include "asm/internal/laid_out.h"
+#include "asm/internal/relative_branch.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+namespace bytesetasm::assembler {
+
+namespace {
+
+// A retargeted branch whose new number stands after it, and whose target's
+// line moved by just what the branch itself grew or shrank from the
+// original's length: the number could not have meant the new code's
+// address, which only the branch's own new length decides.
+bool ShiftedByItsOwnGrowth(const Layout& layout, const OtherReading& other) {
+  const Branch& branch = layout.branches[layout.items[other.line].at];
+  const std::uint32_t replaced = layout.original->ReplacedBy(other.line);
+  if (branch.targetLine == kNoLine || branch.target != 0 || replaced == OriginalCode::kNone ||
+      !layout.original->Instruction(replaced).relativeBranch) {
+    return false;
+  }
+  const std::uint64_t at = layout.addresses[other.line];
+  const std::uint64_t reached = layout.TargetOf(branch);
+  // Modulo 2^32: a shorter branch than the original's moves its target back.
+  const std::uint64_t grown =
+      Wrapped(std::uint64_t{branch.size} - layout.original->Instruction(replaced).size);
+  return grown != 0 && Wrapped(reached - at) >= branch.size &&
+         Wrapped(reached - Wrapped(other.number)) == grown;
+}
+
+// For a line that took the place of an original branch, whose number is
+// where that branch's target now stands, that target's line: the number was
+// written for the new code (the listing of patched bytes, or a number put
+// right by hand).
+std::optional<std::uint32_t> OldTargetLine(const Layout& layout, const OtherReading& other) {
+  const std::uint32_t replaced = layout.original->ReplacedBy(other.line);
+  if (replaced == OriginalCode::kNone || !layout.original->Instruction(replaced).relativeBranch) {
+    return std::nullopt;
+  }
+  const TargetBinding old = layout.original->Resolve(layout.original->Instruction(replaced).target);
+  if (old.kind != TargetKind::Line || layout.LabelAddress(old.line) != Wrapped(other.number)) {
+    return std::nullopt;
+  }
+  return old.line;
+}
+
+// The text keeps fewer than half its lines from the original.
+bool KeepsLittle(const Layout& layout) {
+  const auto lines = layout.items.begin() + static_cast<std::ptrdiff_t>(layout.count);
+  const auto instructions = static_cast<std::size_t>(std::count_if(
+      layout.items.begin(), lines, [](const LineItem& item) { return item.size != 0; }));
+  return 2 * layout.original->KeptCount() < instructions;
+}
+
+// The lines that took the place of an original branch and whose number is
+// where that branch's target now stands, but which the original binds to
+// another of its instructions: each may be a number put right by hand, or
+// the listing of other bytes, as well as a retarget.
+std::vector<OtherReading> FollowingOldTargets(const Layout& layout) {
+  std::vector<OtherReading> others;
+  for (const Branch& branch : layout.branches) {
+    if (!branch.numeric || branch.original != kNoLine || branch.targetLine == kNoLine) {
+      continue;
+    }
+    const std::optional<std::uint32_t> old =
+        OldTargetLine(layout, {branch.line, 0, branch.written});
+    if (old && (*old != branch.targetLine || branch.target != 0)) {
+      others.push_back({branch.line, *old, branch.written});
+    }
+  }
+  return others;
+}
+
+// Two lines or more read otherwise refuse the original where the text keeps
+// little of it, or where one of them follows its old target to where it
+// now stands; else the original may as well be the text's, edited (lines
+// deleted and branches retargeted), and each line is told.
+bool RefusesOriginal(const Layout& layout, std::span<const OtherReading> others) {
+  return others.size() >= 2 &&
+         (KeepsLittle(layout) ||
+          std::any_of(others.begin(), others.end(), [&](const OtherReading& other) {
+            return OldTargetLine(layout, other).has_value();
+          }));
+}
+
+// A kept branch whose target moved says that the text is the original's
+// listing, edited; where the text keeps fewer than half its lines from the
+// original, it may as well be the listing of other bytes that happens to
+// share that line: laid out alone, where its numbers all start lines, each
+// branch whose number starts another line than the original binds it to is
+// told (never a refusal).
+OwnReadings KeptFewReadings(std::span<const std::string_view> lines, const Layout& layout) {
+  OwnReadings own;
+  if (!KeepsLittle(layout)) {
+    return own;
+  }
+  const LaidOut alone(lines, layout.start, nullptr);
+  if (!alone.settled || alone.layout.readError) {
+    return own;
+  }
+  for (const AloneReading& reading : ReadAlone(layout, alone.layout, AloneLines::KeptToo)) {
+    if (!ShiftedByItsOwnGrowth(layout, reading.reading)) {
+      own.others.push_back(reading.reading);
+    }
+  }
+  return own;
+}
+
+} // namespace
+
+OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const Layout& layout) {
+  OwnReadings own;
+  if (KeptBranchMoved(layout)) {
+    own = KeptFewReadings(lines, layout);
+    if (own.others.empty()) {
+      own.others = FollowingOldTargets(layout);
+    }
+    return own;
+  }
+  std::vector<OtherReading> otherwise = ReadOtherwise(layout);
+  if (!otherwise.empty()) {
+    for (const OtherReading& reading : otherwise) {
+      if (!ShiftedByItsOwnGrowth(layout, reading)) {
+        own.others.push_back(reading);
+      }
+    }
+    own.refuses = RefusesOriginal(layout, own.others);
+    return own;
+  }
+  // Kept lines of other lengths than the text was listed with may keep the
+  // numbers from starting lines: laid out alone, the text may still read as
+  // its own listing. Where the new code is its own listing too, the
+  // original's reading is one of its own.
+  const bool ownListing = NumbersStartLines(layout);
+  if (ownListing && !WrittenNumberNearCode(layout)) {
+    return own;
+  }
+  const LaidOut alone(lines, layout.start, nullptr);
+  if (!alone.settled || alone.layout.readError) {
+    return own;
+  }
+  std::size_t outside = 0; // numbers outside the original
+  for (const AloneReading& reading : ReadAlone(layout, alone.layout, AloneLines::UsersOwn)) {
+    if ((reading.bound && ownListing) || ShiftedByItsOwnGrowth(layout, reading.reading)) {
+      continue;
+    }
+    own.others.push_back(reading.reading);
+    outside += reading.bound || reading.undecided ? 0 : 1;
+  }
+  // Each line is told; two numbers outside the original that start other
+  // lines laid out alone may refuse it. (An original instruction's address
+  // may have been edited in by hand after lines moved, and a line other
+  // lengths laid out alone would change is not decided by the text: neither
+  // counts against the original.)
+  own.refuses = outside >= 2 && RefusesOriginal(layout, own.others);
+  return own;
+}
+
+} // namespace bytesetasm::assembler
