@@ -99,8 +99,9 @@ bool IsPadding(const ZydisDecoding& decoded) {
 }
 
 // A number of at most 0x80 after " + " or " - " in brackets, off another
-// base than esp or ebp: an 8-bit displacement as Capstone lists one, which
-// the linker may have left in 32 bits (a GOT offset off ebx).
+// base than esp: an 8-bit displacement as Capstone lists one, which the
+// linker may have left in 32 bits (a GOT offset off ebx, or off ebp where a
+// function keeps the GOT there).
 bool HasShortDisplacement(std::string_view code) {
   const std::size_t open = code.find('[');
   const std::size_t close = code.find(']', open);
@@ -108,7 +109,7 @@ bool HasShortDisplacement(std::string_view code) {
     return false;
   }
   const std::string_view inside = code.substr(open, close - open);
-  if (inside.starts_with("[esp") || inside.starts_with("[ebp")) {
+  if (inside.starts_with("[esp")) {
     return false; // offsets in the stack frame, which no linker fills in
   }
   const std::size_t sign = inside.find_last_of("+-");
@@ -177,7 +178,34 @@ Filler EncodingLengths::Of(std::span<const std::uint8_t> bytes, std::vector<Byte
   }
   std::sort(out.begin(), out.end(),
             [](const ByteString& a, const ByteString& b) { return a.size < b.size; });
-  return padding ? Filler::Padding : mnemonic == ZYDIS_MNEMONIC_RET ? Filler::Prefix : Filler::None;
+  if (padding) {
+    return Filler::Padding;
+  }
+  if (mnemonic == ZYDIS_MNEMONIC_RET) {
+    return Filler::Prefix;
+  }
+  const bool offFrame = std::any_of(
+      decoded->operands, decoded->operands + decoded->insn.operand_count,
+      [](const ZydisDecodedOperand& operand) {
+        return operand.type == ZYDIS_OPERAND_TYPE_MEMORY && operand.mem.base == ZYDIS_REGISTER_EBP;
+      });
+  return offFrame ? Filler::Frame : Filler::None;
+}
+
+bool EncodingLengths::EbpHoldsGot(std::string_view code, bool before) {
+  const std::size_t word = code.find_first_not_of(" \t");
+  if (word == std::string_view::npos) {
+    return before;
+  }
+  const std::size_t end = code.find_first_of(" \t", word);
+  const std::string_view mnemonic = code.substr(word, end - word);
+  const std::size_t operand = code.find_first_not_of(" \t", end);
+  const std::string_view operands =
+      operand == std::string_view::npos ? std::string_view{} : code.substr(operand);
+  if (mnemonic == "add" && operands.starts_with("ebp, 0x")) {
+    return true;
+  }
+  return before && !(mnemonic == "mov" && operands == "ebp, esp");
 }
 
 // Taken when Capstone lists it as the line and no encoding of its length is

@@ -24,18 +24,17 @@ constexpr std::uint32_t kNoChoice = UINT32_MAX;
 // Offsets a line may start at beyond which the targets other lengths
 // would move are not looked for.
 constexpr std::size_t kMostOffsets = 32;
-// The cost of a line longer than its shortest form where that is rare,
+// The cost of a line in another form than the usual one where that is rare,
 // above any fit of padding a choice can gain.
-constexpr std::int64_t kLongerCost = 1 << 10;
-// The cost of a target inside a line, above any number of longer lines.
+constexpr std::int64_t kRareCost = 1 << 10;
+// The cost of a target inside a line, above any number of rare forms.
 constexpr std::int64_t kInsideCost = std::int64_t{1} << 30;
 
 struct State {
   std::uint64_t offset = 0;         // from the start of the code
   std::uint32_t inside = 0;         // targets passed inside lines
-  std::uint32_t longer = 0;         // lines longer than their shortest form, padding aside
-  std::uint32_t aligned = 0;        // rows of padding that end aligned: 2 at 16, 1 at 8 by a target
-  std::uint32_t named = 0;          // targets right after a row of padding or a rep ret
+  std::uint32_t rare = 0;           // lines in another form than the usual, padding aside
+  std::uint32_t fit = 0;            // how well the rows of padding and rep rets end (FitAt)
   std::uint32_t nextTarget = 0;     // the first target after `offset`
   std::uint32_t choice = kNoChoice; // the last length taken, in the choices
   // While a line's lengths are taken: the state it came from, and which.
@@ -47,21 +46,22 @@ struct State {
 // this many times an alignment.
 constexpr std::uint32_t kNamedWeight = 2;
 
-// How well a row of padding ending at `at` aligns: 2 at a multiple of 16
-// where a target names the line there or the padding may align it, 1 at a
-// multiple of 8 that a target names.
-std::uint32_t AlignedAt(std::uint64_t at, bool named, bool aligns) {
-  return at % 16 == 0 && (named || aligns) ? 2 : at % 8 == 0 && named ? 1 : 0;
+// How well a row of padding (`padding`) or a rep ret ending at `at` fits,
+// `named` when a target names the line there: kNamedWeight for the name,
+// and for the alignment 2 at a multiple of 16 that a target names or the
+// padding may align, 1 at a multiple of 8 that a target names.
+std::uint32_t FitAt(std::uint64_t at, bool named, bool padding) {
+  return (named ? kNamedWeight : 0) + (at % 16 == 0 && (named || padding) ? 2
+                                       : at % 8 == 0 && named             ? 1
+                                                                          : 0);
 }
 
 // The fewest targets inside lines first: where the targets decide; then the
-// fewest lines longer than their shortest form where that is rare; then the
+// fewest lines in another form than the usual where that is rare; then the
 // padding that fits a target or an alignment best; then the shortest code.
 bool Better(const State& a, const State& b) {
-  const std::uint32_t fitA = a.aligned + kNamedWeight * a.named;
-  const std::uint32_t fitB = b.aligned + kNamedWeight * b.named;
-  return std::make_tuple(a.inside, a.longer, ~fitA, a.offset, a.previous, a.option) <
-         std::make_tuple(b.inside, b.longer, ~fitB, b.offset, b.previous, b.option);
+  return std::make_tuple(a.inside, a.rare, ~a.fit, a.offset, a.previous, a.option) <
+         std::make_tuple(b.inside, b.rare, ~b.fit, b.offset, b.previous, b.option);
 }
 
 // The encodings of a line's lengths, shortest first.
@@ -90,8 +90,9 @@ public:
       return false;
     }
     FOptions.resize(FLayout.count);
+    bool gotInEbp = false;
     for (std::size_t i = 0; i < FLayout.count; ++i) {
-      FOptions[i] = LengthsOf(i);
+      FOptions[i] = LengthsOf(i, gotInEbp);
     }
     Search();
     const bool changed = Apply();
@@ -115,14 +116,17 @@ private:
   std::uint64_t OffsetOf(std::uint64_t address) const { return Wrapped(address - FLayout.start); }
 
   // The encodings of other lengths of an instruction line, shortest first;
-  // empty for a line of one length.
-  const Lengths* LengthsOf(std::size_t i) {
+  // empty for a line of one length. `gotInEbp`: ebp holds the GOT's address
+  // before the line, and after it.
+  const Lengths* LengthsOf(std::size_t i, bool& gotInEbp) {
     const LineItem& item = FLayout.items[i];
-    if (item.kind != LineKind::Pool || !item.instruction) {
+    if (!item.instruction) {
       return nullptr;
     }
     const std::string_view code = CodeOf(FLayout.statements.Line(i));
-    if (!EncodingLengths::MayHaveOthers(code)) {
+    const bool got = gotInEbp;
+    gotInEbp = EncodingLengths::EbpHoldsGot(code, got);
+    if (item.kind != LineKind::Pool || !EncodingLengths::MayHaveOthers(code)) {
       return nullptr;
     }
     auto known = FLengths.find(code);
@@ -131,7 +135,10 @@ private:
       lengths.filler = FEncodings.Of(FLayout.BytesOfLine(i), lengths.encodings);
       known = FLengths.emplace(code, std::move(lengths)).first;
     }
-    return known->second.encodings.size() > 1 ? &known->second : nullptr;
+    // Off ebp as a frame pointer, displacements are what the compiler wrote;
+    // where a line loads the GOT into ebp, a 32-bit one may be the linker's.
+    const bool frame = known->second.filler == Filler::Frame && !got;
+    return known->second.encodings.size() > 1 && !frame ? &known->second : nullptr;
   }
 
   // A short branch to a written address that must reach as it is (no
@@ -143,12 +150,18 @@ private:
                : nullptr;
   }
 
-  // Line i ends a row of padding (or is a rep ret): padding lines in a row
-  // align the line after the last (there is one).
+  // Encoding k of a line is longer than the shortest, the usual one, where
+  // that is rare; but where the targets say so (`asLikely`), a displacement
+  // in 32 bits is as likely as in 8 (a GOT offset the linker filled in).
+  static bool Rare(const Lengths& lengths, std::size_t k, bool asLikely) {
+    return k != 0 && !IsFiller(lengths.filler) && !asLikely;
+  }
+
+  // Line i ends a row of padding (or is a rep ret): padding lines in a row,
+  // after a rep ret too, align the line after the last (there is one).
   bool EndsRow(std::size_t i, const Lengths& lengths) const {
-    const bool padding = lengths.filler == Filler::Padding;
-    return lengths.filler != Filler::None && i + 1 < FLayout.count &&
-           (!padding || FOptions[i + 1] == nullptr || FOptions[i + 1]->filler != Filler::Padding);
+    return IsFiller(lengths.filler) && i + 1 < FLayout.count &&
+           (FOptions[i + 1] == nullptr || FOptions[i + 1]->filler != Filler::Padding);
   }
 
   // ---- the search over the lines in order
@@ -227,7 +240,6 @@ private:
   }
 
   void ChooseEncoding(std::size_t i, const Lengths& lengths) {
-    const bool filler = lengths.filler != Filler::None;
     const bool padding = lengths.filler == Filler::Padding;
     const bool runEnd = EndsRow(i, lengths);
     FNext.clear();
@@ -237,29 +249,27 @@ private:
         FRuns.push_back(FNext.size());
       }
       for (const State& state : FStates) {
-        Take(state, static_cast<std::uint8_t>(k), lengths.encodings[k].size, k != 0 && !filler,
-             runEnd, runEnd && padding);
+        Take(state, static_cast<std::uint8_t>(k), lengths.encodings[k].size,
+             Rare(lengths, k, false), runEnd, runEnd && padding);
       }
     }
     Merge(static_cast<std::uint32_t>(i));
   }
 
-  // `longer`: the line is longer than its shortest form where that is
-  // rare. `runEnd`: the line ends a row of padding (or is a rep ret), whose
-  // end is the line
-  // a target right after it names (a loop's head, a jump over the padding),
-  // not a line further on shorter padding would put there; `aligns`: that
-  // padding may align the next line where no target names it.
-  void Take(const State& from, std::uint8_t option, std::uint64_t size, bool longer, bool runEnd,
-            bool aligns) {
+  // `rare`: the line is in another form than the usual where that is rare
+  // (a branch near that reaches short). `runEnd`: the line ends a row of
+  // padding (or is a rep ret), whose end is the line a target right after it
+  // names (a loop's head, a jump over the padding), not a line further on
+  // shorter padding would put there; `padding`: a row of padding, which may
+  // align the next line where no target names it.
+  void Take(const State& from, std::uint8_t option, std::uint64_t size, bool rare, bool runEnd,
+            bool padding) {
     State state = from;
     const bool named = Step(state, size);
     if (runEnd) {
-      const std::uint64_t at = FLayout.start + state.offset;
-      state.named += named ? 1 : 0;
-      state.aligned += AlignedAt(at, named, aligns);
+      state.fit += FitAt(FLayout.start + state.offset, named, padding);
     }
-    state.longer += longer ? 1 : 0;
+    state.rare += rare ? 1 : 0;
     state.previous = from.choice;
     state.option = option;
     FNext.push_back(state);
@@ -315,7 +325,7 @@ private:
 
   // The lengths line i may take at `offset` (none that passes a target
   // inside it, nor a short branch that does not reach), each with its cost
-  // by the rules of Better: a line longer than its shortest form where that
+  // by the rules of Better: a line in another form than the usual where that
   // is rare outweighs any fit of padding, which lowers it.
   template <typename Take> void EachLength(std::size_t i, std::uint64_t offset, Take take) const {
     const LineItem& item = FLayout.items[i];
@@ -323,10 +333,10 @@ private:
     const std::size_t skip =
         branch == nullptr && FOptions[i] == nullptr && item.size != 0 ? FLayout.LockSkip(i) : 0;
     const auto after = std::upper_bound(FTargets.begin(), FTargets.end(), offset);
-    const auto offer = [&](std::uint64_t size, const Branch* mustReach, bool longer, bool runEnd,
-                           bool aligns) {
+    const auto offer = [&](std::uint64_t size, const Branch* mustReach, bool rare, bool runEnd,
+                           bool padding) {
       auto next = after;
-      std::int64_t cost = longer ? kLongerCost : 0;
+      std::int64_t cost = rare ? kRareCost : 0;
       for (; next != FTargets.end() && *next < offset + size; ++next) {
         cost += *next != offset + skip ? kInsideCost : 0;
       }
@@ -335,9 +345,8 @@ private:
         cost += kInsideCost * kOutOfReach;
       }
       if (runEnd) {
-        const std::uint64_t at = FLayout.start + offset + size;
         const bool named = next != FTargets.end() && *next == offset + size;
-        cost -= (named ? kNamedWeight : 0) + AlignedAt(at, named, aligns);
+        cost -= FitAt(FLayout.start + offset + size, named, padding);
       }
       take(offset + size, cost);
     };
@@ -349,10 +358,9 @@ private:
     } else if (const Lengths* lengths = FOptions[i]) {
       const bool padding = lengths->filler == Filler::Padding;
       const bool runEnd = EndsRow(i, *lengths);
-      // A displacement the linker left in 32 bits is as likely as the 8-bit
-      // one where the targets say so.
       for (std::size_t k = 0; k < lengths->encodings.size(); ++k) {
-        offer(lengths->encodings[k].size, nullptr, false, runEnd, runEnd && padding);
+        offer(lengths->encodings[k].size, nullptr, Rare(*lengths, k, true), runEnd,
+              runEnd && padding);
       }
     } else {
       offer(item.size, ShortOnly(branch), false, false, false);

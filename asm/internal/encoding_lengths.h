@@ -20,15 +20,30 @@ namespace bytesetasm::assembler {
 
 // What the bytes that make an encoding longer do.
 enum class Filler : std::uint8_t {
-  None,    // nothing the listing shows, but they are rare in compiled code (disp32)
+  None,    // a 32-bit displacement the linker may leave for a GOT offset: as likely where
+           // the targets say so
+  Frame,   // a 32-bit displacement off ebp: rare (a GOT offset where ebp holds the GOT)
   Padding, // a nop, lea of a register to itself: written to align the next line
   Prefix,  // a prefix that changes nothing (rep ret), written before a branch target
 };
+
+// The longer bytes are filler written on purpose (padding or rep ret).
+constexpr bool IsFiller(Filler filler) {
+  return filler == Filler::Padding || filler == Filler::Prefix;
+}
 
 class EncodingLengths {
 public:
   // The line's code may have other lengths (by its mnemonic): worth decoding.
   static bool MayHaveOthers(std::string_view code);
+
+  // After the line of `code`, ebp holds the GOT's address (`before`: it did
+  // before the line): from a line that adds a number to ebp (add ebp,
+  // 0xc8fbe after the call that reads the address), as position-independent
+  // code keeps the GOT there, to one that makes ebp a frame pointer (mov
+  // ebp, esp). There a displacement off ebp may be one the linker filled in,
+  // in 32 bits.
+  static bool EbpHoldsGot(std::string_view code, bool before);
 
   // `bytes`, one instruction, and its encodings of other lengths that
   // Capstone lists alike, one for each length, shortest first; only `bytes`

@@ -160,6 +160,26 @@ TEST(NoOriginal, ListingOfCompiledCodeKeepsItsTargets) {
        0,
        true,
        1},
+      {"a ret and a nop before a target at 16, where rep ret and 66 90 would put the "
+       "targets on lines too: the padding ends at the target, untold",
+       {0x75, 0x0e, 0xeb, 0x0e, 0xb8, 1,    0,    0,    0,    0xb9, 2,
+        0,    0,    0,    0xc3, 0x90, 0xdd, 0xd8, 0xd9, 0xe8, 0xc3},
+       0x10,
+       true,
+       0},
+      {"a 32-bit displacement off ebp holding the GOT, or the 8-bit one that puts the "
+       "target on another line: told",
+       {0x81, 0xc5, 0, 0x10, 0, 0, 0x8b, 0x85, 0xdc, 0xff, 0xff, 0xff, 0x40, 0x40, 0x40, 0x49, 0x75,
+        0xfd, 0xc3},
+       0x1000,
+       false,
+       7},
+      {"once ebp is a frame pointer again, its displacements are short: untold",
+       {0x81, 0xc5, 0, 0x10, 0, 0, 0x89, 0xe5, 0x8b, 0x45, 0xdc, 0x40, 0x40, 0x40, 0x49, 0x75, 0xfd,
+        0xc3},
+       0x1000,
+       true,
+       0},
       {"a 32-bit GOT displacement, or longer padding after it: the target starts the same "
        "line either way, untold",
        {0x8b, 0x80, 0xa0, 0xff, 0xff, 0xff, 0x74, 0x05, 0xc3, 0x8d, 0x74, 0x26, 0x00, 0x40, 0xc3},
@@ -209,11 +229,11 @@ void Report(const std::string& what, const Tally& tally) {
   // Where the targets leave several lengths that put them all on line
   // starts, as likely by the rules of the choice, the branch is told; where
   // the original's lengths were less likely by those rules, the one chosen
-  // reaches another line unwarned. That stays rare (in these slices 0.1 to
-  // 0.6 % of the branches; without the choice about 30 %), and the branches
-  // told a few in a hundred (5 to 9 %).
+  // reaches another line unwarned. That stays rare (in these slices 0 to
+  // 0.4 % of the branches; without the choice about 30 %), and the branches
+  // told a few in a hundred (2 to 6 %).
   EXPECT_LE(tally.elsewhere * 100, tally.branches);
-  EXPECT_LE(tally.warned * 8, tally.branches);
+  EXPECT_LE(tally.warned * 16, tally.branches);
   EXPECT_EQ(tally.errors, 0u);
 }
 
