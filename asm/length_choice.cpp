@@ -150,11 +150,10 @@ private:
                : nullptr;
   }
 
-  // Encoding k of a line is longer than the shortest, the usual one, where
-  // that is rare; but where the targets say so (`asLikely`), a displacement
-  // in 32 bits is as likely as in 8 (a GOT offset the linker filled in).
-  static bool Rare(const Lengths& lengths, std::size_t k, bool asLikely) {
-    return k != 0 && !IsFiller(lengths.filler) && !asLikely;
+  // Encoding k of a line is longer than the shortest where that is rare
+  // (a 32-bit displacement).
+  static bool Rare(const Lengths& lengths, std::size_t k) {
+    return k != 0 && !IsFiller(lengths.filler);
   }
 
   // Line i ends a row of padding (or is a rep ret): padding lines in a row,
@@ -249,8 +248,8 @@ private:
         FRuns.push_back(FNext.size());
       }
       for (const State& state : FStates) {
-        Take(state, static_cast<std::uint8_t>(k), lengths.encodings[k].size,
-             Rare(lengths, k, false), runEnd, runEnd && padding);
+        Take(state, static_cast<std::uint8_t>(k), lengths.encodings[k].size, Rare(lengths, k),
+             runEnd, runEnd && padding);
       }
     }
     Merge(static_cast<std::uint32_t>(i));
@@ -358,9 +357,10 @@ private:
     } else if (const Lengths* lengths = FOptions[i]) {
       const bool padding = lengths->filler == Filler::Padding;
       const bool runEnd = EndsRow(i, *lengths);
+      // A displacement the linker left in 32 bits is as likely as the 8-bit
+      // one where the targets say so.
       for (std::size_t k = 0; k < lengths->encodings.size(); ++k) {
-        offer(lengths->encodings[k].size, nullptr, Rare(*lengths, k, true), runEnd,
-              runEnd && padding);
+        offer(lengths->encodings[k].size, nullptr, false, runEnd, runEnd && padding);
       }
     } else {
       offer(item.size, ShortOnly(branch), false, false, false);

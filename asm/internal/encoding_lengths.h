@@ -22,7 +22,7 @@ namespace bytesetasm::assembler {
 enum class Filler : std::uint8_t {
   None,    // a 32-bit displacement the linker may leave for a GOT offset: as likely where
            // the targets say so
-  Frame,   // a 32-bit displacement off ebp: rare (a GOT offset where ebp holds the GOT)
+  Frame,   // the same off ebp: the linker's only where ebp holds the GOT (EbpHoldsGot)
   Padding, // a nop, lea of a register to itself: written to align the next line
   Prefix,  // a prefix that changes nothing (rep ret), written before a branch target
 };
