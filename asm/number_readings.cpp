@@ -3,6 +3,9 @@
 #include "asm/internal/relative_branch.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace bytesetasm::assembler {
 
@@ -16,7 +19,27 @@ bool InCode(const Layout& layout, std::uint64_t number) {
 
 } // namespace
 
-bool KeptBranchMoved(const Layout& layout) {
+RetargetGrowth::RetargetGrowth(const Layout& layout) {
+  std::uint64_t grown = 0;
+  for (const Branch& branch : layout.branches) {
+    const std::uint32_t replaced = layout.original->ReplacedBy(branch.line);
+    if (branch.original != kNoLine || branch.targetLine == kNoLine ||
+        replaced == OriginalCode::kNone || !layout.original->Instruction(replaced).relativeBranch) {
+      continue;
+    }
+    grown = Wrapped(grown + branch.size - layout.original->Instruction(replaced).size);
+    FAfter.push_back({branch.line, grown});
+  }
+}
+
+std::uint64_t RetargetGrowth::Before(std::uint32_t line) const {
+  const auto after = std::lower_bound(FAfter.begin(), FAfter.end(), line,
+                                      [](const std::pair<std::uint32_t, std::uint64_t>& at,
+                                         std::uint32_t l) { return at.first < l; });
+  return after == FAfter.begin() ? 0 : std::prev(after)->second;
+}
+
+KeptTargets KeptBranchTargets(const Layout& layout, const RetargetGrowth& growth) {
   const OriginalCode& original = *layout.original;
   // Where the targets of the original's branches whose lines are lost now
   // stand: a kept branch whose number is one of these may be such a line,
@@ -33,14 +56,22 @@ bool KeptBranchMoved(const Layout& layout) {
     }
   }
   std::sort(lostTargets.begin(), lostTargets.end());
+  KeptTargets targets = KeptTargets::Stayed;
   // A branch line kept out of order proves nothing either: its text, number
   // included, may be another line's of the original by chance.
-  return std::any_of(layout.branches.begin(), layout.branches.end(), [&](const Branch& branch) {
-    return branch.numeric && branch.original != kNoLine && branch.targetLine != kNoLine &&
-           original.FateOf(branch.original) == LineFate::Kept &&
-           layout.TargetOf(branch) != Wrapped(branch.written) &&
-           !std::binary_search(lostTargets.begin(), lostTargets.end(), Wrapped(branch.written));
-  });
+  for (const Branch& branch : layout.branches) {
+    if (!branch.numeric || branch.original == kNoLine || branch.targetLine == kNoLine ||
+        original.FateOf(branch.original) != LineFate::Kept ||
+        std::binary_search(lostTargets.begin(), lostTargets.end(), Wrapped(branch.written))) {
+      continue;
+    }
+    const std::uint64_t moved = Wrapped(layout.TargetOf(branch) - Wrapped(branch.written));
+    if (moved != 0 && moved != growth.Before(branch.targetLine)) {
+      return KeptTargets::Moved;
+    }
+    targets = moved != 0 ? KeptTargets::Grown : targets;
+  }
+  return targets;
 }
 
 std::vector<OtherReading> ReadOtherwise(const Layout& layout) {
@@ -132,6 +163,14 @@ std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& al
     }
   }
   return others;
+}
+
+bool BoundNumberAtEnd(const Layout& layout) {
+  const std::uint64_t end = Wrapped(layout.addresses[layout.count]);
+  return std::any_of(layout.branches.begin(), layout.branches.end(), [&](const Branch& branch) {
+    return branch.numeric && branch.targetLine != kNoLine && Wrapped(branch.written) == end &&
+           layout.TargetOf(branch) != end;
+  });
 }
 
 std::optional<std::size_t> LineStartingAt(const Layout& layout, std::uint64_t address) {

@@ -32,16 +32,22 @@ bool ShiftedByItsOwnGrowth(const Layout& layout, const OtherReading& other) {
 }
 
 // For a line that took the place of an original branch, whose number is
-// where that branch's target now stands, that target's line: the number was
-// written for the new code (the listing of patched bytes, or a number put
-// right by hand).
-std::optional<std::uint32_t> OldTargetLine(const Layout& layout, const OtherReading& other) {
+// where that branch's target now stands (had such lines kept the original
+// branches' lengths), that target's line: the number was written for the
+// new code (the listing of patched bytes, or a number put right by hand).
+std::optional<std::uint32_t> OldTargetLine(const Layout& layout, const RetargetGrowth& growth,
+                                           const OtherReading& other) {
   const std::uint32_t replaced = layout.original->ReplacedBy(other.line);
   if (replaced == OriginalCode::kNone || !layout.original->Instruction(replaced).relativeBranch) {
     return std::nullopt;
   }
   const TargetBinding old = layout.original->Resolve(layout.original->Instruction(replaced).target);
-  if (old.kind != TargetKind::Line || layout.LabelAddress(old.line) != Wrapped(other.number)) {
+  if (old.kind != TargetKind::Line) {
+    return std::nullopt;
+  }
+  const std::uint64_t stands = layout.LabelAddress(old.line);
+  if (stands != Wrapped(other.number) &&
+      Wrapped(stands - growth.Before(old.line)) != Wrapped(other.number)) {
     return std::nullopt;
   }
   return old.line;
@@ -59,14 +65,14 @@ bool KeepsLittle(const Layout& layout) {
 // where that branch's target now stands, but which the original binds to
 // another of its instructions: each may be a number put right by hand, or
 // the listing of other bytes, as well as a retarget.
-std::vector<OtherReading> FollowingOldTargets(const Layout& layout) {
+std::vector<OtherReading> FollowingOldTargets(const Layout& layout, const RetargetGrowth& growth) {
   std::vector<OtherReading> others;
   for (const Branch& branch : layout.branches) {
     if (!branch.numeric || branch.original != kNoLine || branch.targetLine == kNoLine) {
       continue;
     }
     const std::optional<std::uint32_t> old =
-        OldTargetLine(layout, {branch.line, 0, branch.written});
+        OldTargetLine(layout, growth, {branch.line, 0, branch.written});
     if (old && (*old != branch.targetLine || branch.target != 0)) {
       others.push_back({branch.line, *old, branch.written});
     }
@@ -78,11 +84,12 @@ std::vector<OtherReading> FollowingOldTargets(const Layout& layout) {
 // little of it, or where one of them follows its old target to where it
 // now stands; else the original may as well be the text's, edited (lines
 // deleted and branches retargeted), and each line is told.
-bool RefusesOriginal(const Layout& layout, std::span<const OtherReading> others) {
+bool RefusesOriginal(const Layout& layout, const RetargetGrowth& growth,
+                     std::span<const OtherReading> others) {
   return others.size() >= 2 &&
          (KeepsLittle(layout) ||
           std::any_of(others.begin(), others.end(), [&](const OtherReading& other) {
-            return OldTargetLine(layout, other).has_value();
+            return OldTargetLine(layout, growth, other).has_value();
           }));
 }
 
@@ -109,42 +116,39 @@ OwnReadings KeptFewReadings(std::span<const std::string_view> lines, const Layou
   return own;
 }
 
-} // namespace
+// Every line the text keeps from the original has the original's length
+// laid out `alone` too: the addresses alone differ from the new code's
+// only by the user's own lines.
+bool KeepsLengthsAlone(const Layout& layout, const Layout& alone) {
+  for (std::size_t line = 0; line < layout.count; ++line) {
+    if (layout.original->KeptBy(line) != OriginalCode::kNone &&
+        alone.items[line].size != layout.items[line].size) {
+      return false;
+    }
+  }
+  return true;
+}
 
-OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const Layout& layout) {
+// The text laid out alone, without the original: where its numbers all
+// start lines, the user's own lines whose number starts another line there
+// than the original binds it to. `ownListing`: the new code reads as its own
+// listing too, so the original's reading of a bound number is one of its
+// own; `kept`: whether kept branches' targets stayed or moved by retargeted
+// branches grown (then only a text laid out alone with the kept lines'
+// lengths reads as its own listing, and a bound number that other lengths
+// alone would read otherwise says nothing the original does not decide).
+OwnReadings AloneReadings(std::span<const std::string_view> lines, const Layout& layout,
+                          const RetargetGrowth& growth, KeptTargets kept, bool ownListing) {
   OwnReadings own;
-  if (KeptBranchMoved(layout)) {
-    own = KeptFewReadings(lines, layout);
-    if (own.others.empty()) {
-      own.others = FollowingOldTargets(layout);
-    }
-    return own;
-  }
-  std::vector<OtherReading> otherwise = ReadOtherwise(layout);
-  if (!otherwise.empty()) {
-    for (const OtherReading& reading : otherwise) {
-      if (!ShiftedByItsOwnGrowth(layout, reading)) {
-        own.others.push_back(reading);
-      }
-    }
-    own.refuses = RefusesOriginal(layout, own.others);
-    return own;
-  }
-  // Kept lines of other lengths than the text was listed with may keep the
-  // numbers from starting lines: laid out alone, the text may still read as
-  // its own listing. Where the new code is its own listing too, the
-  // original's reading is one of its own.
-  const bool ownListing = NumbersStartLines(layout);
-  if (ownListing && !WrittenNumberNearCode(layout)) {
-    return own;
-  }
   const LaidOut alone(lines, layout.start, nullptr);
-  if (!alone.settled || alone.layout.readError) {
+  if (!alone.settled || alone.layout.readError ||
+      (kept == KeptTargets::Grown && !KeepsLengthsAlone(layout, alone.layout))) {
     return own;
   }
   std::size_t outside = 0; // numbers outside the original
   for (const AloneReading& reading : ReadAlone(layout, alone.layout, AloneLines::UsersOwn)) {
-    if ((reading.bound && ownListing) || ShiftedByItsOwnGrowth(layout, reading.reading)) {
+    const bool decided = ownListing || (kept == KeptTargets::Grown && reading.undecided);
+    if ((reading.bound && decided) || ShiftedByItsOwnGrowth(layout, reading.reading)) {
       continue;
     }
     own.others.push_back(reading.reading);
@@ -155,7 +159,58 @@ OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const La
   // may have been edited in by hand after lines moved, and a line other
   // lengths laid out alone would change is not decided by the text: neither
   // counts against the original.)
-  own.refuses = outside >= 2 && RefusesOriginal(layout, own.others);
+  own.refuses = outside >= 2 && RefusesOriginal(layout, growth, own.others);
+  return own;
+}
+
+// No kept branch's target moved: read as addresses of the new code, where
+// its numbers all start lines, or else of the text laid out alone.
+OwnReadings StayedReadings(std::span<const std::string_view> lines, const Layout& layout,
+                           const RetargetGrowth& growth) {
+  OwnReadings own;
+  std::vector<OtherReading> otherwise = ReadOtherwise(layout);
+  if (!otherwise.empty()) {
+    for (const OtherReading& reading : otherwise) {
+      if (!ShiftedByItsOwnGrowth(layout, reading)) {
+        own.others.push_back(reading);
+      }
+    }
+    own.refuses = RefusesOriginal(layout, growth, own.others);
+    return own;
+  }
+  // Kept lines of other lengths than the text was listed with may keep the
+  // numbers from starting lines: laid out alone, the text may still read as
+  // its own listing. Where the new code is its own listing too, the
+  // original's reading is one of its own (not where it names the new
+  // code's end).
+  const bool ownListing = NumbersStartLines(layout) && !BoundNumberAtEnd(layout);
+  if (ownListing && !WrittenNumberNearCode(layout)) {
+    return own;
+  }
+  return AloneReadings(lines, layout, growth, KeptTargets::Stayed, ownListing);
+}
+
+} // namespace
+
+OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const Layout& layout) {
+  const RetargetGrowth growth(layout);
+  const KeptTargets kept = KeptBranchTargets(layout, growth);
+  OwnReadings own;
+  switch (kept) {
+  case KeptTargets::Stayed:
+    return StayedReadings(lines, layout, growth);
+  case KeptTargets::Moved:
+    own = KeptFewReadings(lines, layout);
+    break;
+  case KeptTargets::Grown:
+    own = AloneReadings(lines, layout, growth, kept, false);
+    break;
+  }
+  // Where the code moved, a retargeted branch whose number is where its old
+  // target now stands was written for the new code.
+  if (own.others.empty()) {
+    own.others = FollowingOldTargets(layout, growth);
+  }
   return own;
 }
 

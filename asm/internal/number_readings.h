@@ -13,13 +13,33 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace bytesetasm::assembler {
 
-// A branch kept in order whose target moved: the text is the original's
-// listing.
-bool KeptBranchMoved(const Layout& layout);
+// How much the lines that took the place of an original branch, bound to
+// where their number is in the original, grew from that branch's length
+// before each line: code moved by just that moved only because those
+// branches reach what the original reads their numbers as.
+class RetargetGrowth {
+public:
+  explicit RetargetGrowth(const Layout& layout);
+  // The growth of such lines before `line`, modulo 2^32.
+  std::uint64_t Before(std::uint32_t line) const;
+
+private:
+  std::vector<std::pair<std::uint32_t, std::uint64_t>> FAfter; // line, growth up to it
+};
+
+// Whether a branch kept in order has its target moved, which says that the
+// text is the original's listing: `Grown` where each such target moved by
+// just what the branches before it that took the place of an original
+// branch grew to reach what the original reads their numbers as; that
+// proves nothing of the reading, and the new code's addresses are not the
+// text's either.
+enum class KeptTargets : std::uint8_t { Stayed, Moved, Grown };
+KeptTargets KeptBranchTargets(const Layout& layout, const RetargetGrowth& growth);
 
 struct OtherReading {
   std::uint32_t line = 0;   // the branch's
@@ -53,6 +73,11 @@ std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& al
 // lies in the new code or past its end by less than its length: only the
 // text laid out alone may tell what it names.
 bool WrittenNumberNearCode(const Layout& layout);
+
+// A number the original binds to one of its instructions is the new code's
+// end, where the branch does not go: read as the new code's address, it
+// names no line of it, as the original reads it.
+bool BoundNumberAtEnd(const Layout& layout);
 
 // The line of bytes that starts at `address` in a settled layout, if one does.
 std::optional<std::size_t> LineStartingAt(const Layout& layout, std::uint64_t address);

@@ -204,6 +204,35 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
   farJumped.push_back(0xc3);
   // Branches where the original's stand, retargeted outside its code.
   const std::vector<std::uint8_t> threeBranches = {0x74, 0x04, 0x75, 0x02, 0xeb, 0x00, 0xc3};
+  // jae 0x7e; xor eax, eax; jne 2; 120 bytes of wide moves; add esp, 0x1c
+  // (0x7e); mov eax, esi (0x81); ret. Patched with three incs before the
+  // add and listed again, the jae's number moves to 0x81, the original's
+  // mov: bound to that, the jae no longer reaches short, and the kept jne
+  // after it moves by just its growth, which proves nothing.
+  std::vector<std::uint8_t> shortReach = {0x73, 0x7c, 0x31, 0xc0, 0x75, 0xfc};
+  std::string reachRelisted = "jae  0x81\nxor  eax, eax\njne  2\n";
+  std::vector<std::uint8_t> reachBound = {0x0f, 0x83, 0x82, 0, 0, 0, 0x31, 0xc0, 0x75, 0xfc};
+  for (int i = 0; i < 20; ++i) {
+    for (std::vector<std::uint8_t>* bytes : {&shortReach, &reachBound}) {
+      bytes->insert(bytes->end(), {0x8b, 0x80, 0x78, 0x56, 0x34, 0x12});
+    }
+    reachRelisted += "mov  eax, dword ptr [eax + 0x12345678]\n";
+  }
+  shortReach.insert(shortReach.end(), {0x83, 0xc4, 0x1c, 0x89, 0xf0, 0xc3});
+  reachRelisted += "inc  eax\ninc  eax\ninc  eax\nadd  esp, 0x1c\nmov  eax, esi\nret  \n";
+  reachBound.insert(reachBound.end(), {0x40, 0x40, 0x40, 0x83, 0xc4, 0x1c, 0x89, 0xf0, 0xc3});
+  // The same with 6-byte padding after the ret, which laid out alone is 2
+  // bytes: only the jae's number, where its old target would stand had it
+  // kept its length, says that the text is the patch's listing.
+  std::vector<std::uint8_t> shortReachPadded = shortReach;
+  std::vector<std::uint8_t> reachBoundPadded = reachBound;
+  for (std::vector<std::uint8_t>* bytes : {&shortReachPadded, &reachBoundPadded}) {
+    bytes->insert(bytes->end(), {0x8d, 0xb6, 0, 0, 0, 0});
+  }
+  const std::string reachWarning =
+      "warning: line 1: branch target 0x81 is read as the original's instruction there, now line "
+      "28; in the new code 0x81 starts line 27 (if the text was listed from other bytes, give "
+      "those or none; or use a label)";
   const std::vector<BindingRow> rows = {
       {"the listing of other bytes, its target inside an original instruction",
        foreign,
@@ -406,6 +435,33 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
        {"warning: line 1: branch target 0x5 is read as the original's instruction there, now "
         "line 6; in the new code 0x5 starts line 5 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
+      {"a number that is the new code's end, where the original binds it to a kept line and, "
+       "laid out alone (rep ret, 66 90), it starts another: told",
+       {0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0xc3},
+       "jne  6\nret  \nnop  \njmp  eax\n",
+       false,
+       {0x75, 0x00, 0xc3, 0x90, 0xff, 0xe0},
+       "",
+       {"warning: line 1: branch target 0x6 is read as the original's instruction there, now "
+        "line 2; in the new code 0x6 starts line 4 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
+      {"a patch listed again whose branch, bound to the original's reading of its number, "
+       "grows and moves a kept branch's target by just that: laid out alone the text reads as "
+       "its own listing, told",
+       shortReach,
+       reachRelisted,
+       false,
+       reachBound,
+       "",
+       {reachWarning}},
+      {"the same where padding laid out alone has another length: the number is where the "
+       "branch's old target stands but for its growth, told",
+       shortReachPadded,
+       reachRelisted + "lea  esi, [esi]\n",
+       false,
+       reachBoundPadded,
+       "",
+       {reachWarning}},
       {"a branch retargeted past its short reach: its target moved by its own growth only, "
        "so the number is the original's, untold",
        farJump,
