@@ -5,6 +5,7 @@
 #include "asm/internal/source_lines.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <tuple>
 #include <unordered_map>
@@ -29,6 +30,9 @@ constexpr std::size_t kMostOffsets = 32;
 constexpr std::int64_t kRareCost = 1 << 10;
 // The cost of a target inside a line, above any number of rare forms.
 constexpr std::int64_t kInsideCost = std::int64_t{1} << 30;
+// A near branch whose short form would reach by fewer bytes than this to
+// spare may have been grown while padding between was longer.
+constexpr std::int64_t kGrowthMargin = 16;
 
 struct State {
   std::uint64_t offset = 0;         // from the start of the code
@@ -350,10 +354,12 @@ private:
       take(offset + size, cost);
     };
     if (branch != nullptr && branch->shortSize != 0) {
+      const std::uint64_t shortEnd = FLayout.start + offset + branch->shortSize;
       offer(branch->shortSize, branch, false, false, false);
       offer(branch->nearSize, nullptr,
-            FitsShort(FLayout.TargetOf(*branch), FLayout.start + offset + branch->shortSize), false,
-            false);
+            FitsShort(FLayout.TargetOf(*branch), shortEnd) &&
+                !(FOverPadding[item.at] && ShortMargin(*branch, shortEnd) < kGrowthMargin),
+            false, false);
     } else if (const Lengths* lengths = FOptions[i]) {
       const bool padding = lengths->filler == Filler::Padding;
       const bool runEnd = EndsRow(i, *lengths);
@@ -367,6 +373,44 @@ private:
     }
   }
 
+  // How many bytes a short branch ending at `shortEnd` that reaches has to
+  // spare.
+  std::int64_t ShortMargin(const Branch& branch, std::uint64_t shortEnd) const {
+    const auto distance =
+        static_cast<std::int64_t>(static_cast<std::int32_t>(FLayout.TargetOf(branch) - shortEnd));
+    return distance >= 0 ? INT8_MAX - distance : distance - INT8_MIN;
+  }
+
+  // The branches to written addresses with padding between them and their
+  // target in the lengths chosen. An assembler only grows branches: one it
+  // made near while the padding between was longer stays near once the
+  // padding shrank and the short form would reach, so where that form
+  // reaches by a small margin, the near one is as likely where the
+  // undecided targets are looked for.
+  void FindBranchesOverPadding() {
+    std::vector<std::uint64_t> starts = {0};        // of each line, and the end
+    std::vector<std::uint32_t> paddingBefore = {0}; // padding lines before each
+    for (std::size_t i = 0; i < FLayout.count; ++i) {
+      starts.push_back(starts.back() + FLayout.items[i].size);
+      const bool padding = FOptions[i] != nullptr && FOptions[i]->filler == Filler::Padding;
+      paddingBefore.push_back(paddingBefore.back() + (padding ? 1 : 0));
+    }
+    FOverPadding.assign(FLayout.branches.size(), false);
+    for (std::size_t b = 0; b < FLayout.branches.size(); ++b) {
+      const Branch& branch = FLayout.branches[b];
+      if (branch.shortSize == 0) {
+        continue;
+      }
+      const std::uint64_t target = OffsetOf(FLayout.TargetOf(branch));
+      // The line the target is in (or the end).
+      const auto in = std::upper_bound(starts.begin(), starts.end() - 1, target) - starts.begin();
+      const std::size_t to = static_cast<std::size_t>(std::max<std::ptrdiff_t>(in - 1, 0));
+      const std::size_t from = branch.line;
+      FOverPadding[b] = to > from ? paddingBefore[to] != paddingBefore[from + 1]
+                                  : paddingBefore[from] != paddingBefore[to];
+    }
+  }
+
   // Where every target starts a line, the targets that another choice of
   // lengths, putting every target on a line start as well and as likely by
   // the rules above, puts on the start of another line: for each line, the
@@ -374,6 +418,7 @@ private:
   // start, then of reaching the end from them.
   void FindUndecided() {
     FLayout.undecided.clear();
+    FindBranchesOverPadding();
     struct Reach {
       std::uint64_t offset;
       std::int64_t cost;
@@ -505,6 +550,7 @@ private:
   std::unordered_map<std::string_view, Lengths, NameHash, std::equal_to<>>
       FLengths;                         // by the line's code
   std::vector<const Lengths*> FOptions; // by line: null for a line of one length
+  std::vector<bool> FOverPadding;       // by branch: padding lies between it and its target
   std::vector<State> FStates;
   std::vector<State> FNext;
   std::vector<std::size_t> FRuns; // where each length's run ends in FNext, but the last

@@ -107,6 +107,17 @@ struct CodeRow {
 
 // Listed, then assembled back without the original.
 TEST(NoOriginal, ListingOfCompiledCodeKeepsItsTargets) {
+  // xor eax, eax; jne 0x6f; je 0x76; wide moves; padding (lea esi, [esi];
+  // nop) up to the jne's target; inc ecx; a near jmp 0, which a short one
+  // would reach with 14 bytes to spare; nop; at 0x76 mov edi, [edx + 0xc];
+  // xor eax, eax; ret. Short, the jmp puts the je's target on the xor.
+  std::vector<std::uint8_t> nearOverPadding = {0x31, 0xc0, 0x75, 0x6b, 0x74, 0x70};
+  for (int i = 0; i < 16; ++i) {
+    nearOverPadding.insert(nearOverPadding.end(), {0x8b, 0x80, 0x78, 0x56, 0x34, 0x12});
+  }
+  nearOverPadding.insert(nearOverPadding.end(),
+                         {0x89, 0xd8, 0x89, 0xd8, 0x8d, 0x74, 0x26, 0x00, 0x90, 0x41, 0xe9,
+                          0x8b, 0xff, 0xff, 0xff, 0x90, 0x8b, 0x7a, 0x0c, 0x31, 0xc0, 0xc3});
   const std::vector<CodeRow> rows = {
       {"7-byte padding over which a jmp goes",
        {235, 7, 141, 180, 38, 0, 0, 0, 0, 64, 64, 64, 64, 64, 195},
@@ -186,6 +197,10 @@ TEST(NoOriginal, ListingOfCompiledCodeKeepsItsTargets) {
        0,
        false,
        0},
+      {"a near jmp over padding that a short one would reach by a few bytes (the assembler "
+       "grew it while the padding was longer), or the short one that puts a target on "
+       "another line: told",
+       nearOverPadding, 0, false, 3},
   };
   for (const CodeRow& row : rows) {
     SCOPED_TRACE(row.what);
