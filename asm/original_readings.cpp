@@ -53,12 +53,41 @@ std::optional<std::uint32_t> OldTargetLine(const Layout& layout, const RetargetG
   return old.line;
 }
 
+// The text's lines of instructions.
+std::size_t InstructionLines(const Layout& layout) {
+  const auto lines = layout.items.begin() + static_cast<std::ptrdiff_t>(layout.count);
+  return static_cast<std::size_t>(std::count_if(
+      layout.items.begin(), lines, [](const LineItem& item) { return item.size != 0; }));
+}
+
 // The text keeps fewer than half its lines from the original.
 bool KeepsLittle(const Layout& layout) {
-  const auto lines = layout.items.begin() + static_cast<std::ptrdiff_t>(layout.count);
-  const auto instructions = static_cast<std::size_t>(std::count_if(
-      layout.items.begin(), lines, [](const LineItem& item) { return item.size != 0; }));
-  return 2 * layout.original->KeptCount() < instructions;
+  return 2 * layout.original->KeptCount() < InstructionLines(layout);
+}
+
+// The text keeps little of the original, or differs from it in many places
+// (more than kManyPlaces runs of lines of its own, and more than
+// kManyOwnLines such lines): it may as well be the listing of other bytes as
+// an edit. A block of lines inserted or rewritten is one place.
+constexpr std::size_t kManyPlaces = 4;
+constexpr std::size_t kManyOwnLines = 8;
+bool RewritesMuch(const Layout& layout) {
+  if (KeepsLittle(layout)) {
+    return true;
+  }
+  std::size_t places = 0;
+  std::size_t own = 0;
+  bool inOwn = false;
+  for (std::size_t line = 0; line < layout.count; ++line) {
+    if (layout.items[line].size == 0) {
+      continue;
+    }
+    const bool isOwn = layout.original->KeptBy(line) == OriginalCode::kNone;
+    places += isOwn && !inOwn ? 1 : 0;
+    own += isOwn ? 1 : 0;
+    inOwn = isOwn;
+  }
+  return places > kManyPlaces && own > kManyOwnLines;
 }
 
 // The lines that took the place of an original branch and whose number is
@@ -101,7 +130,7 @@ bool RefusesOriginal(const Layout& layout, const RetargetGrowth& growth,
 // told (never a refusal).
 OwnReadings KeptFewReadings(std::span<const std::string_view> lines, const Layout& layout) {
   OwnReadings own;
-  if (!KeepsLittle(layout)) {
+  if (!RewritesMuch(layout)) {
     return own;
   }
   const LaidOut alone(lines, layout.start, nullptr);
@@ -176,6 +205,17 @@ OwnReadings StayedReadings(std::span<const std::string_view> lines, const Layout
       }
     }
     own.refuses = RefusesOriginal(layout, growth, own.others);
+    // Such a text may be the listing of other bytes: laid out alone, with
+    // its own lengths for the lines the original does not have, its other
+    // numbers may read otherwise too.
+    const OwnReadings alone = AloneReadings(lines, layout, growth, KeptTargets::Stayed, false);
+    for (const OtherReading& reading : alone.others) {
+      if (std::none_of(own.others.begin(), own.others.end(),
+                       [&](const OtherReading& other) { return other.line == reading.line; })) {
+        own.others.push_back(reading);
+      }
+    }
+    own.refuses = own.refuses || alone.refuses;
     return own;
   }
   // Kept lines of other lengths than the text was listed with may keep the

@@ -229,6 +229,29 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
   for (std::vector<std::uint8_t>* bytes : {&shortReachPadded, &reachBoundPadded}) {
     bytes->insert(bytes->end(), {0x8d, 0xb6, 0, 0, 0, 0});
   }
+  // jmp 0x1a over 24 inc eax to a ret; a listing that differs from it in
+  // five places, nine lines of its own (inc ecx, inc edx), as another
+  // function's would, and the same ten lines inserted as one block, as an
+  // edit is.
+  std::vector<std::uint8_t> overIncs = {0xeb, 0x18};
+  overIncs.insert(overIncs.end(), 24, 0x40);
+  overIncs.push_back(0xc3);
+  std::vector<std::uint8_t> otherIncs = overIncs;
+  for (const std::size_t at : {3, 4, 7, 8, 11, 12, 15, 16, 19}) {
+    otherIncs[at] = 0x41;
+  }
+  otherIncs.insert(otherIncs.begin() + 22, 0x42);
+  std::vector<std::uint8_t> blockOfIncs = overIncs;
+  blockOfIncs[1] = 0x22;
+  blockOfIncs.insert(blockOfIncs.begin() + 13, 10, 0x41);
+  std::string blockInserted = "jmp  0x1a\n";
+  for (int i = 0; i < 24; ++i) {
+    blockInserted += "inc  eax\n";
+    for (int k = 0; k < (i == 10 ? 10 : 0); ++k) {
+      blockInserted += "inc  ecx\n";
+    }
+  }
+  blockInserted += "ret  \n";
   const std::string reachWarning =
       "warning: line 1: branch target 0x81 is read as the original's instruction there, now line "
       "28; in the new code 0x81 starts line 27 (if the text was listed from other bytes, give "
@@ -462,6 +485,50 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
        reachBoundPadded,
        "",
        {reachWarning}},
+      {"a listing that differs from the original in five places, with nine lines of its own, "
+       "whose kept branch's target moved: laid out alone it reads as its own listing, told",
+       overIncs,
+       ListingOf(otherIncs, 0),
+       false,
+       {0xeb, 0x19, 0x40, 0x41, 0x41, 0x40, 0x40, 0x41, 0x41, 0x40, 0x40, 0x41, 0x41, 0x40,
+        0x40, 0x41, 0x41, 0x40, 0x40, 0x41, 0x40, 0x40, 0x42, 0x40, 0x40, 0x40, 0x40, 0xc3},
+       "",
+       {"warning: line 1: branch target 0x1a is read as the original's instruction there, now "
+        "line 27; in the new code 0x1a starts line 26 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
+      {"ten lines inserted into the original's listing as one block: an edit, untold",
+       overIncs,
+       blockInserted,
+       false,
+       blockOfIncs,
+       "",
+       {}},
+      {"libstdc++'s ctype<char>::do_tolower listed with the bytes of the next function "
+       "(ctype_byname's destructor) as original: one number reads otherwise in the new code, "
+       "and the one outside the original, past padding of other lengths laid out alone, is "
+       "told too",
+       {0xf3, 0x0f, 0x1e, 0xfb, 0x53, 0xe8, 0xc6, 0x1e, 0xfc, 0xff, 0x81, 0xc3, 0x5a, 0xd0, 0x15,
+        0x00, 0x83, 0xec, 0x14, 0x8b, 0x44, 0x24, 0x1c, 0x8b, 0x93, 0xf4, 0xf9, 0xff, 0xff, 0x83,
+        0xc2, 0x08, 0x89, 0x10, 0x50, 0xe8, 0x98, 0x33, 0xfb, 0xff, 0x83, 0xc4, 0x18, 0x5b, 0xc3},
+       "endbr32  \npush  esi\npush  ebx\nmov  eax, dword ptr [esp + 0x10]\n"
+       "mov  ebx, dword ptr [esp + 0x14]\nmov  esi, dword ptr [esp + 0xc]\ncmp  eax, ebx\n"
+       "jae  0x33\nlea  esi, [esi]\nlea  esi, [esi]\nmovzx  ecx, byte ptr [eax]\n"
+       "mov  edx, dword ptr [esi + 0x14]\nadd  eax, 1\nmov  edx, dword ptr [edx + ecx*4]\n"
+       "mov  byte ptr [eax - 1], dl\ncmp  ebx, eax\njne  0x20\nmov  eax, ebx\npop  ebx\n"
+       "pop  esi\nret  \n",
+       false,
+       {243, 15,  30,  251, 86,  83,  139, 68,  36,  16,  139, 92,  36,  20, 139, 116, 36,
+        12,  57,  216, 115, 29,  141, 54,  141, 54,  15,  182, 8,   139, 86, 20,  131, 192,
+        1,   139, 20,  138, 136, 80,  255, 57,  195, 117, 235, 137, 216, 91, 94,  195},
+       "",
+       {"warning: line 8: branch target 0x33 lies outside the original and the branch goes to "
+        "that address; read as this text's own listing, 0x33 starts line 18 (if the text was "
+        "listed from other bytes, give those or none; or use a label)",
+        "warning: line 17: branch target 0x20 is read as the original's instruction there, now "
+        "line 10; in the new code 0x20 starts line 13 (if the text was listed from other bytes, "
+        "give those or none; or use a label)",
+        "warning: line 17: branch target 0x20 was an instruction whose line was rewritten; the "
+        "branch goes to line 10, which took its place (use a label to choose another)"}},
       {"a branch retargeted past its short reach: its target moved by its own growth only, "
        "so the number is the original's, untold",
        farJump,
