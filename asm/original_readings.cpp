@@ -67,8 +67,9 @@ bool KeepsLittle(const Layout& layout) {
 
 // The text keeps little of the original, or differs from it in many places
 // (more than kManyPlaces runs of lines of its own, and more than
-// kManyOwnLines such lines): it may as well be the listing of other bytes as
-// an edit. A block of lines inserted or rewritten is one place.
+// kManyOwnLines such lines, a tenth of its lines): it may as well be the
+// listing of other bytes as an edit. A block of lines inserted or rewritten
+// is one place; a few edits of a long listing are edits.
 constexpr std::size_t kManyPlaces = 4;
 constexpr std::size_t kManyOwnLines = 8;
 bool RewritesMuch(const Layout& layout) {
@@ -77,6 +78,7 @@ bool RewritesMuch(const Layout& layout) {
   }
   std::size_t places = 0;
   std::size_t own = 0;
+  std::size_t lines = 0;
   bool inOwn = false;
   for (std::size_t line = 0; line < layout.count; ++line) {
     if (layout.items[line].size == 0) {
@@ -85,9 +87,10 @@ bool RewritesMuch(const Layout& layout) {
     const bool isOwn = layout.original->KeptBy(line) == OriginalCode::kNone;
     places += isOwn && !inOwn ? 1 : 0;
     own += isOwn ? 1 : 0;
+    ++lines;
     inOwn = isOwn;
   }
-  return places > kManyPlaces && own > kManyOwnLines;
+  return places > kManyPlaces && own > kManyOwnLines && 10 * own > lines;
 }
 
 // The lines that took the place of an original branch and whose number is
