@@ -1,6 +1,7 @@
 #include "asm/internal/original_code.h"
 
 #include "asm/internal/line_diff.h"
+#include "asm/internal/lower_case.h"
 #include "asm/internal/original_listing.h"
 #include "asm/internal/relative_branch.h"
 #include "asm/internal/source_lines.h"
@@ -127,7 +128,7 @@ void OriginalCode::Match(std::span<const std::string_view> lines, std::size_t sa
   for (const LinePair& pair : match.moved) {
     KeepLine(first + pair.edited, first + pair.original, LineFate::Moved);
   }
-  KeepInOrder(lines, first, match.inOrder);
+  KeepInOrder(lines, first, match.inOrder, original);
 }
 
 void OriginalCode::KeepLine(std::uint32_t line, std::uint32_t instruction, LineFate fate) {
@@ -140,7 +141,8 @@ void OriginalCode::KeepLine(std::uint32_t line, std::uint32_t instruction, LineF
 // Each gap in front of a line kept in order, and the one after the last,
 // has its gone lines replaced before the line is kept.
 void OriginalCode::KeepInOrder(std::span<const std::string_view> lines, std::uint32_t first,
-                               std::span<const LinePair> inOrder) {
+                               std::span<const LinePair> inOrder,
+                               const std::vector<std::string_view>& original) {
   std::vector<std::uint32_t> newLines;
   std::vector<std::uint32_t> goneLines;
   std::uint32_t edit = first; // the first text line past the last kept one
@@ -148,21 +150,40 @@ void OriginalCode::KeepInOrder(std::span<const std::string_view> lines, std::uin
   for (const LinePair& pair : inOrder) {
     const std::uint32_t line = first + pair.edited;
     const std::uint32_t kept = first + pair.original;
-    ReplaceInPlace(NewLinesIn(lines, FKept, edit, line, newLines),
+    ReplaceInPlace(lines, original, first, NewLinesIn(lines, FKept, edit, line, newLines),
                    GoneIn(FFate, gone, kept, goneLines));
     KeepLine(line, kept, LineFate::Kept);
     edit = line + 1;
     gone = kept + 1;
   }
-  ReplaceInPlace(NewLinesIn(lines, FKept, edit, static_cast<std::uint32_t>(lines.size()), newLines),
+  ReplaceInPlace(lines, original, first,
+                 NewLinesIn(lines, FKept, edit, static_cast<std::uint32_t>(lines.size()), newLines),
                  GoneIn(FFate, gone, static_cast<std::uint32_t>(FInstructions.size()), goneLines));
 }
+
+namespace {
+
+// The first word of each code (the mnemonic, or a prefix) is the same, in
+// any letter case.
+bool SameFirstWord(std::string_view a, std::string_view b) {
+  const auto first = [](std::string_view code) { return code.substr(0, code.find(' ')); };
+  char one[32];
+  char other[32];
+  return ToLower(first(a), one) == ToLower(first(b), other);
+}
+
+} // namespace
 
 // Between two lines kept in order, the original lines that are gone are
 // replaced one by one by the new lines there, when both are few: a line or a
 // few rewritten in place. Past that the text there is other code, and a
 // branch into it is better an error than bound to a line by its position.
-void OriginalCode::ReplaceInPlace(std::span<const std::uint32_t> newLines,
+// Where the new lines are more or fewer, a gone branch took its place as a
+// branch in the new line of its mnemonic (lines inserted next to a branch
+// retargeted), whichever line took its place at its position.
+void OriginalCode::ReplaceInPlace(std::span<const std::string_view> lines,
+                                  std::span<const std::string_view> original, std::uint32_t first,
+                                  std::span<const std::uint32_t> newLines,
                                   std::span<const std::uint32_t> goneLines) {
   if (newLines.size() > kMostReplacedLines || goneLines.size() > kMostReplacedLines) {
     return;
@@ -177,6 +198,24 @@ void OriginalCode::ReplaceInPlace(std::span<const std::uint32_t> newLines,
       FReplaced.assign(FKept.size(), kNone);
     }
     FReplaced[newLines[k]] = goneLines[k];
+  }
+  if (newLines.size() == goneLines.size()) {
+    return;
+  }
+  // In order: each gone branch with the next new line of its mnemonic.
+  auto from = newLines.begin();
+  for (const std::uint32_t gone : goneLines) {
+    if (!FInstructions[gone].relativeBranch) {
+      continue;
+    }
+    const std::string_view code = original[gone - first];
+    const auto like = std::find_if(from, newLines.end(), [&](std::uint32_t line) {
+      return SameFirstWord(CodeOf(lines[line]), code);
+    });
+    if (like != newLines.end()) {
+      FReplaced[*like] = gone;
+      from = like + 1;
+    }
   }
 }
 

@@ -128,8 +128,11 @@ private:
              const std::vector<std::string_view>& original);
   void KeepLine(std::uint32_t line, std::uint32_t instruction, LineFate fate);
   void KeepInOrder(std::span<const std::string_view> lines, std::uint32_t first,
-                   std::span<const LinePair> inOrder);
-  void ReplaceInPlace(std::span<const std::uint32_t> newLines,
+                   std::span<const LinePair> inOrder,
+                   const std::vector<std::string_view>& original);
+  void ReplaceInPlace(std::span<const std::string_view> lines,
+                      std::span<const std::string_view> original, std::uint32_t first,
+                      std::span<const std::uint32_t> newLines,
                       std::span<const std::uint32_t> goneLines);
   void FindCopies(std::span<const std::string_view> lines);
   void IndexTargetsWithin();

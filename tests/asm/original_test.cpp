@@ -529,6 +529,18 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
         "give those or none; or use a label)",
         "warning: line 17: branch target 0x20 was an instruction whose line was rewritten; the "
         "branch goes to line 10, which took its place (use a label to choose another)"}},
+      {"three lines inserted before a branch whose number is put right by hand to where its "
+       "old target now stands, an original instruction's address too: the new jne took the "
+       "old one's place, not the first inc, and the original's reading is told",
+       {0x74, 0x04, 0x75, 0x02, 0x90, 0xc3, 0x41, 0xc3, 0x42, 0x43, 0xc3},
+       "je  6\ninc  eax\ninc  eax\ninc  eax\njne  9\nnop  \nret  \ninc  ecx\nret  \ninc  edx\n"
+       "inc  ebx\nret  \n",
+       false,
+       {0x74, 0x07, 0x40, 0x40, 0x40, 0x75, 0x05, 0x90, 0xc3, 0x41, 0xc3, 0x42, 0x43, 0xc3},
+       "",
+       {"warning: line 5: branch target 0x9 is read as the original's instruction there, now "
+        "line 11; in the new code 0x9 starts line 8 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
       {"a branch retargeted past its short reach: its target moved by its own growth only, "
        "so the number is the original's, untold",
        farJump,
