@@ -34,6 +34,12 @@ constexpr std::int64_t kInsideCost = std::int64_t{1} << 30;
 // spare may have been grown while padding between was longer.
 constexpr std::int64_t kGrowthMargin = 16;
 
+// Whether a branch's near form is as likely as the short one that would
+// reach (where the undecided targets are looked for): never, where padding
+// lies between it and its target and the short one would reach by a small
+// margin, or always (a target outside the code).
+enum class NearLikely : std::uint8_t { Never, OverPadding, Always };
+
 struct State {
   std::uint64_t offset = 0;         // from the start of the code
   std::uint32_t inside = 0;         // targets passed inside lines
@@ -357,8 +363,7 @@ private:
       const std::uint64_t shortEnd = FLayout.start + offset + branch->shortSize;
       offer(branch->shortSize, branch, false, false, false);
       offer(branch->nearSize, nullptr,
-            FitsShort(FLayout.TargetOf(*branch), shortEnd) &&
-                !(FOverPadding[item.at] && ShortMargin(*branch, shortEnd) < kGrowthMargin),
+            FitsShort(FLayout.TargetOf(*branch), shortEnd) && !NearAsLikely(item.at, shortEnd),
             false, false);
     } else if (const Lengths* lengths = FOptions[i]) {
       const bool padding = lengths->filler == Filler::Padding;
@@ -381,13 +386,25 @@ private:
     return distance >= 0 ? INT8_MAX - distance : distance - INT8_MIN;
   }
 
-  // The branches to written addresses with padding between them and their
-  // target in the lengths chosen. An assembler only grows branches: one it
-  // made near while the padding between was longer stays near once the
-  // padding shrank and the short form would reach, so where that form
-  // reaches by a small margin, the near one is as likely where the
-  // undecided targets are looked for.
-  void FindBranchesOverPadding() {
+  // Where a near branch is as likely as the short one that would reach: an
+  // assembler leaves a branch to another function near (the linker resolves
+  // it), and it only grows branches, so one it made near while padding
+  // between was longer stays near once that padding shrank and the short
+  // form would reach, by a small margin. Looked at where the undecided
+  // targets are looked for, with the lengths chosen.
+  bool NearAsLikely(std::size_t branch, std::uint64_t shortEnd) const {
+    switch (FNearLikely[branch]) {
+    case NearLikely::Always:
+      return true;
+    case NearLikely::OverPadding:
+      return ShortMargin(FLayout.branches[branch], shortEnd) < kGrowthMargin;
+    case NearLikely::Never:
+      break;
+    }
+    return false;
+  }
+
+  void FindLikelyNearBranches() {
     std::vector<std::uint64_t> starts = {0};        // of each line, and the end
     std::vector<std::uint32_t> paddingBefore = {0}; // padding lines before each
     for (std::size_t i = 0; i < FLayout.count; ++i) {
@@ -395,19 +412,24 @@ private:
       const bool padding = FOptions[i] != nullptr && FOptions[i]->filler == Filler::Padding;
       paddingBefore.push_back(paddingBefore.back() + (padding ? 1 : 0));
     }
-    FOverPadding.assign(FLayout.branches.size(), false);
+    FNearLikely.assign(FLayout.branches.size(), NearLikely::Never);
     for (std::size_t b = 0; b < FLayout.branches.size(); ++b) {
       const Branch& branch = FLayout.branches[b];
       if (branch.shortSize == 0) {
         continue;
       }
       const std::uint64_t target = OffsetOf(FLayout.TargetOf(branch));
-      // The line the target is in (or the end).
+      if (target >= starts.back()) {
+        FNearLikely[b] = NearLikely::Always; // outside the code (before it wraps far past)
+        continue;
+      }
+      // The line the target is in.
       const auto in = std::upper_bound(starts.begin(), starts.end() - 1, target) - starts.begin();
-      const std::size_t to = static_cast<std::size_t>(std::max<std::ptrdiff_t>(in - 1, 0));
+      const auto to = static_cast<std::size_t>(in - 1);
       const std::size_t from = branch.line;
-      FOverPadding[b] = to > from ? paddingBefore[to] != paddingBefore[from + 1]
-                                  : paddingBefore[from] != paddingBefore[to];
+      const bool overPadding = to > from ? paddingBefore[to] != paddingBefore[from + 1]
+                                         : paddingBefore[from] != paddingBefore[to];
+      FNearLikely[b] = overPadding ? NearLikely::OverPadding : NearLikely::Never;
     }
   }
 
@@ -418,7 +440,7 @@ private:
   // start, then of reaching the end from them.
   void FindUndecided() {
     FLayout.undecided.clear();
-    FindBranchesOverPadding();
+    FindLikelyNearBranches();
     struct Reach {
       std::uint64_t offset;
       std::int64_t cost;
@@ -550,7 +572,7 @@ private:
   std::unordered_map<std::string_view, Lengths, NameHash, std::equal_to<>>
       FLengths;                         // by the line's code
   std::vector<const Lengths*> FOptions; // by line: null for a line of one length
-  std::vector<bool> FOverPadding;       // by branch: padding lies between it and its target
+  std::vector<NearLikely> FNearLikely;  // by branch
   std::vector<State> FStates;
   std::vector<State> FNext;
   std::vector<std::size_t> FRuns; // where each length's run ends in FNext, but the last

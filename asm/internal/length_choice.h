@@ -22,9 +22,9 @@
 // inside, and relaxation reports it where no choice lets it reach.
 //
 // Where other lengths, as likely by these rules (a 32-bit displacement
-// counted as likely as an 8-bit one, as the linker leaves GOT offsets, and a
-// near branch over padding as likely as a short one that would reach it by
-// a few bytes), put
+// counted as likely as an 8-bit one, as the linker leaves GOT offsets; a
+// near branch to outside the code, or over padding where a short one would
+// reach by a few bytes, as likely as the short one), put
 // a target at the start of another line than the lengths chosen, the text
 // does not say which line it names: those targets are kept in the layout's
 // `undecided`, and the branches to them are warned about. A second pass

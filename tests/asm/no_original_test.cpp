@@ -101,8 +101,8 @@ struct CodeRow {
   std::string what;
   std::vector<std::uint8_t> bytes;
   std::uint64_t address;
-  bool exact;     // the same bytes come back; else other lengths that reach alike
-  int warnedLine; // 0: no warning
+  bool exact;                   // the same bytes come back; else other lengths that reach alike
+  std::vector<int> warnedLines; // the lines warned about, in order
 };
 
 // Listed, then assembled back without the original.
@@ -118,89 +118,112 @@ TEST(NoOriginal, ListingOfCompiledCodeKeepsItsTargets) {
   nearOverPadding.insert(nearOverPadding.end(),
                          {0x89, 0xd8, 0x89, 0xd8, 0x8d, 0x74, 0x26, 0x00, 0x90, 0x41, 0xe9,
                           0x8b, 0xff, 0xff, 0xff, 0x90, 0x8b, 0x7a, 0x0c, 0x31, 0xc0, 0xc3});
+  // libc's sigstack (Debian 12, i386), its calls to __stack_chk_fail and the
+  // like outside it.
+  const std::vector<std::uint8_t> sigstack = {
+      83,  131, 236, 40,  101, 139, 21,  20,  0,   0,   0,   137, 84,  36,  28,  49,  210, 139,
+      92,  36,  52,  139, 68,  36,  48,  133, 219, 116, 99,  141, 76,  36,  16,  133, 192, 116,
+      29,  139, 16,  139, 64,  4,   133, 192, 137, 84,  36,  4,   15,  149, 192, 137, 84,  36,
+      12,  15,  182, 192, 137, 68,  36,  8,   141, 68,  36,  4,   131, 236, 8,   81,  80,  232,
+      116, 0,   0,   0,   131, 196, 16,  133, 192, 117, 20,  133, 219, 116, 16,  139, 84,  36,
+      16,  137, 19,  139, 84,  36,  20,  131, 226, 1,   137, 83,  4,   139, 84,  36,  28,  101,
+      43,  21,  20,  0,   0,   0,   117, 56,  131, 196, 40,  91,  195, 141, 180, 38,  0,   0,
+      0,   0,   49,  201, 133, 192, 117, 159, 139, 68,  36,  28,  101, 43,  5,   20,  0,   0,
+      0,   117, 25,  199, 68,  36,  52,  0,   0,   0,   0,   199, 68,  36,  48,  0,   0,   0,
+      0,   131, 196, 40,  91,  233, 20,  0,   0,   0,   232, 63,  155, 15,  0};
   const std::vector<CodeRow> rows = {
       {"7-byte padding over which a jmp goes",
        {235, 7, 141, 180, 38, 0, 0, 0, 0, 64, 64, 64, 64, 64, 195},
        0,
        true,
-       0},
+       {}},
       {"rep ret, listed as ret, before a jmp's target",
        {235, 2, 243, 195, 85, 137, 229, 195},
        0,
        true,
-       0},
+       {}},
       {"a near jmp that would reach short, over a line to a loop",
        {0xe9, 3, 0, 0, 0, 0x83, 0xc0, 1, 0xb8, 0x78, 0x56, 0x34, 0x12, 0x75, 0xf9, 0xc3},
        0x1000,
        true,
-       0},
+       {}},
       {"a near je that would reach short, over a line to a loop",
        {0x0f, 0x84, 3, 0, 0, 0, 0x83, 0xc0, 1, 0xb8, 0x78, 0x56, 0x34, 0x12, 0x75, 0xf9, 0xc3},
        0,
        true,
-       0},
+       {}},
       {"a jmp into an instruction: no length puts it on a line",
        {235, 1, 184, 195, 0, 0, 0},
        0,
        true,
-       1},
+       {1}},
       {"nop forms of 6 and 8 bytes in front of a loop at 16",
        {0x31, 0xc0, 0x66, 0x0f, 0x1f, 0x44, 0,    0,    0x0f, 0x1f, 0x84, 0,   0,
         0,    0,    0,    0x83, 0xc0, 1,    0x83, 0xf8, 0x64, 0x75, 0xf8, 0xc3},
        0x8048000,
        false,
-       0},
+       {}},
       {"a long displacement, or a near jmp, where a target needs one",
        {0xeb, 0x06, 0x8b, 0x80, 4, 0, 0, 0, 0xb8, 0x78, 0x56, 0x34, 0x12, 0x75, 0xf9, 0xc3},
        0x1000,
        false,
-       0},
+       {}},
       {"a je just past a lock prefix, as code run single-threaded skips the lock: no line "
        "start is missed, untold",
        {0x74, 0x01, 0xf0, 0xff, 0x00, 0x90, 0xc3},
        0,
        true,
-       0},
+       {}},
       {"a target past the end unless a GOT displacement is 32 bits: told",
        {0x77, 0x06, 0x8b, 0x81, 0xa0, 0xff, 0xff, 0xff, 0xc3},
        0x1000,
        false,
-       1},
+       {1}},
       {"nops between a jmp and its target, of which 66 90 could be the first: told",
        {0xeb, 0x02, 0x90, 0x90, 0x90, 0xc3},
        0,
        true,
-       1},
+       {1}},
       {"a ret and a nop before a target at 16, where rep ret and 66 90 would put the "
        "targets on lines too: the padding ends at the target, untold",
        {0x75, 0x0e, 0xeb, 0x0e, 0xb8, 1,    0,    0,    0,    0xb9, 2,
         0,    0,    0,    0xc3, 0x90, 0xdd, 0xd8, 0xd9, 0xe8, 0xc3},
        0x10,
        true,
-       0},
+       {}},
       {"a 32-bit displacement off ebp holding the GOT, or the 8-bit one that puts the "
        "target on another line: told",
        {0x81, 0xc5, 0, 0x10, 0, 0, 0x8b, 0x85, 0xdc, 0xff, 0xff, 0xff, 0x40, 0x40, 0x40, 0x49, 0x75,
         0xfd, 0xc3},
        0x1000,
        false,
-       7},
+       {7}},
       {"once ebp is a frame pointer again, its displacements are short: untold",
        {0x81, 0xc5, 0, 0x10, 0, 0, 0x89, 0xe5, 0x8b, 0x45, 0xdc, 0x40, 0x40, 0x40, 0x49, 0x75, 0xfd,
         0xc3},
        0x1000,
        true,
-       0},
+       {}},
       {"a 32-bit GOT displacement, or longer padding after it: the target starts the same "
        "line either way, untold",
        {0x8b, 0x80, 0xa0, 0xff, 0xff, 0xff, 0x74, 0x05, 0xc3, 0x8d, 0x74, 0x26, 0x00, 0x40, 0xc3},
        0,
        false,
-       0},
+       {}},
       {"a near jmp over padding that a short one would reach by a few bytes (the assembler "
        "grew it while the padding was longer), or the short one that puts a target on "
        "another line: told",
-       nearOverPadding, 0, false, 3},
+       nearOverPadding,
+       0,
+       false,
+       {3}},
+      {"libc's sigstack: a short jmp to another function, which the assembler leaves near, "
+       "puts the targets of two jne past the end of the code, where the near one puts the "
+       "call after it: told (and a target other padding lengths put on another line)",
+       sigstack,
+       0x398c0,
+       false,
+       {9, 38, 48}},
   };
   for (const CodeRow& row : rows) {
     SCOPED_TRACE(row.what);
@@ -217,12 +240,11 @@ TEST(NoOriginal, ListingOfCompiledCodeKeepsItsTargets) {
     const std::vector<ListedInstruction> listed = Listed(row.bytes, row.address);
     CheckSlice(listed, 0, listed.size(), tally, true);
     EXPECT_EQ(tally.elsewhere, 0u);
-    if (row.warnedLine == 0) {
-      EXPECT_TRUE(result.warnings.empty());
-    } else {
-      ASSERT_EQ(result.warnings.size(), 1u);
-      EXPECT_EQ(result.warnings[0].line, row.warnedLine);
+    std::vector<int> warned;
+    for (const assembler::AssemblyWarning& warning : result.warnings) {
+      warned.push_back(warning.line);
     }
+    EXPECT_EQ(warned, row.warnedLines);
   }
 }
 
