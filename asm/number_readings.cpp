@@ -165,11 +165,12 @@ std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& al
   return others;
 }
 
-bool BoundNumberAtEnd(const Layout& layout) {
-  const std::uint64_t end = Wrapped(layout.addresses[layout.count]);
+bool BoundNumberPastEnd(const Layout& layout) {
+  const std::uint64_t size = layout.addresses[layout.count] - layout.start;
   return std::any_of(layout.branches.begin(), layout.branches.end(), [&](const Branch& branch) {
-    return branch.numeric && branch.targetLine != kNoLine && Wrapped(branch.written) == end &&
-           layout.TargetOf(branch) != end;
+    return branch.numeric && branch.targetLine != kNoLine &&
+           Wrapped(Wrapped(branch.written) - layout.start) >= size &&
+           layout.TargetOf(branch) != Wrapped(branch.written);
   });
 }
 

@@ -225,8 +225,8 @@ OwnReadings StayedReadings(std::span<const std::string_view> lines, const Layout
   // numbers from starting lines: laid out alone, the text may still read as
   // its own listing. Where the new code is its own listing too, the
   // original's reading is one of its own (not where it names the new
-  // code's end).
-  const bool ownListing = NumbersStartLines(layout) && !BoundNumberAtEnd(layout);
+  // code's end or past it).
+  const bool ownListing = NumbersStartLines(layout) && !BoundNumberPastEnd(layout);
   if (ownListing && !WrittenNumberNearCode(layout)) {
     return own;
   }

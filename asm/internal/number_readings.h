@@ -75,9 +75,9 @@ std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& al
 bool WrittenNumberNearCode(const Layout& layout);
 
 // A number the original binds to one of its instructions is the new code's
-// end, where the branch does not go: read as the new code's address, it
-// names no line of it, as the original reads it.
-bool BoundNumberAtEnd(const Layout& layout);
+// end or past it (a longer original), where the branch does not go: read as
+// the new code's address, it names no line of it, as the original reads it.
+bool BoundNumberPastEnd(const Layout& layout);
 
 // The line of bytes that starts at `address` in a settled layout, if one does.
 std::optional<std::size_t> LineStartingAt(const Layout& layout, std::uint64_t address);

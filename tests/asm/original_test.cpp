@@ -468,6 +468,15 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
        {"warning: line 1: branch target 0x6 is read as the original's instruction there, now "
         "line 2; in the new code 0x6 starts line 4 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
+      {"a number past the new code's end, the original being longer: the same, told",
+       {0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0xc3},
+       "jne  9\nret  \nlea  esi, [esi]\njmp  edx\n",
+       false,
+       {0x75, 0x00, 0xc3, 0x8d, 0x36, 0xff, 0xe2},
+       "",
+       {"warning: line 1: branch target 0x9 is read as the original's instruction there, now "
+        "line 2; in the new code 0x9 starts line 4 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
       {"a patch listed again whose branch, bound to the original's reading of its number, "
        "grows and moves a kept branch's target by just that: laid out alone the text reads as "
        "its own listing, told",
