@@ -58,9 +58,10 @@ AssemblyWarning TwoWaysWarning(const Layout& layout, const OtherReading& other) 
   AssemblyWarning warning;
   warning.line = static_cast<int>(other.line) + 1;
   warning.target = other.number;
-  warning.otherLine = static_cast<int>(other.other) + 1;
+  warning.otherLine = other.other == kNoLine ? 0 : static_cast<int>(other.other) + 1;
   if (branch.targetLine != kNoLine) {
-    warning.kind = AssemblyWarningKind::TargetReadTwoWays;
+    warning.kind = other.other == kNoLine ? AssemblyWarningKind::TargetReadTwoWaysPastEnd
+                                          : AssemblyWarningKind::TargetReadTwoWays;
     warning.targetLine = static_cast<int>(branch.targetLine) + 1;
   } else {
     warning.kind = AssemblyWarningKind::TargetOutsideReadTwoWays;

@@ -81,6 +81,13 @@ constexpr WarningText kWarningTexts[] = {
      "是第 "
      "{otherLine} "
      "行的开头（若这段汇编是从别的字节集反汇编来的，请给出那个字节集或不给；或使用标号）"},
+    {TargetReadTwoWaysPastEnd,
+     "branch target {target} is read as the original's instruction there, now line "
+     "{targetLine}; read as this text's own listing, {target} lies past its end (if the text was "
+     "listed from other bytes, give those or none; or use a label)",
+     "跳转目标 {target} 按原字节集中该处的指令读取，它现在是第 {targetLine} 行；而按这段汇编自己的"
+     "反汇编来读，{target} 在代码末尾之后（若这段汇编是从别的字节集反汇编来的，请给出那个字节集或不"
+     "给；或使用标号）"},
     {SameTextOtherBytes,
      "the original has this text at {target} with other bytes, and that line is gone; this line's "
      "bytes are not those",

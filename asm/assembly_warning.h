@@ -33,6 +33,10 @@ enum class AssemblyWarningKind : std::uint8_t {
   // the branch goes to that address, while read as the text's own listing
   // the number starts line otherLine.
   TargetOutsideReadTwoWays,
+  // A number written in a line of the user's own, read as the original's
+  // address (that instruction is now line targetLine), while read as the
+  // text's own listing it lies past the code's end.
+  TargetReadTwoWaysPastEnd,
   // A line (line) has other bytes than an original instruction with its
   // text whose line is gone (target: that one's address): the line may be
   // that instruction, moved or copied.

@@ -140,12 +140,15 @@ std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& al
     const std::uint64_t number = Wrapped(branch.written);
     const std::optional<std::size_t> own = LineStartingAt(alone, number);
     if (!own) {
-      // Past the end laid out alone, where other lengths would put a line.
+      // Past the end laid out alone, where other lengths would put a line;
+      // or where none would, while the original binds the number to a line.
       if (const std::optional<std::size_t> other = OtherLengthsLine(alone, number, kNoLine);
           other && !LineStartingAt(withOriginal, number)) {
         others.push_back({{branch.line, static_cast<std::uint32_t>(*other), branch.written},
                           branch.targetLine != kNoLine,
                           true});
+      } else if (!other && branch.targetLine != kNoLine) {
+        others.push_back({{branch.line, kNoLine, branch.written}, true});
       }
       continue;
     }

@@ -43,7 +43,7 @@ KeptTargets KeptBranchTargets(const Layout& layout, const RetargetGrowth& growth
 
 struct OtherReading {
   std::uint32_t line = 0;   // the branch's
-  std::uint32_t other = 0;  // the line its number starts in the new code
+  std::uint32_t other = 0;  // the line its number starts in the new code (kNoLine: past its end)
   std::uint64_t number = 0; // its target as written
 };
 
@@ -56,7 +56,8 @@ std::vector<OtherReading> ReadOtherwise(const Layout& layout);
 // read as the listing of its own bytes: the branches of the user's own
 // lines (or of the kept ones too) whose number starts a line of `alone`,
 // every number of which starts a line, but not the line `withOriginal`
-// reaches (another, inside one, or none: past its end).
+// reaches (another, inside one, or none: past its end), and those the
+// original binds to a line whose number lies past the end of `alone`.
 // `bound` tells the numbers that are an original instruction's address;
 // `undecided` those that start the same line of both, where other lengths
 // as likely would start another line of `alone` there (length_choice.h).

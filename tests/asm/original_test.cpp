@@ -468,6 +468,16 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
        {"warning: line 1: branch target 0x6 is read as the original's instruction there, now "
         "line 2; in the new code 0x6 starts line 4 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
+      {"a call to the next function, whose address a longer original has at its ret, which the "
+       "text keeps: read as the text's own listing, the number lies past its end, told",
+       {0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0xc3},
+       "call  9\nret  \n",
+       false,
+       {0xe8, 0, 0, 0, 0, 0xc3},
+       "",
+       {"warning: line 1: branch target 0x9 is read as the original's instruction there, now "
+        "line 2; read as this text's own listing, 0x9 lies past its end (if the text was listed "
+        "from other bytes, give those or none; or use a label)"}},
       {"a number past the new code's end, the original being longer: the same, told",
        {0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0xc3},
        "jne  9\nret  \nlea  esi, [esi]\njmp  edx\n",
