@@ -66,7 +66,7 @@ bool KeepsLittle(const Layout& layout) {
 }
 
 // The text keeps little of the original, or differs from it in many places
-// (more than kManyPlaces runs of lines of its own, and more than
+// (more than kManyPlaces runs of lines of its own or moved, and more than
 // kManyOwnLines such lines, a tenth of its lines): it may as well be the
 // listing of other bytes as an edit. A block of lines inserted or rewritten
 // is one place; a few edits of a long listing are edits.
@@ -84,7 +84,10 @@ bool RewritesMuch(const Layout& layout) {
     if (layout.items[line].size == 0) {
       continue;
     }
-    const bool isOwn = layout.original->KeptBy(line) == OriginalCode::kNone;
+    // A line moved differs from the original as much as one rewritten.
+    const std::uint32_t kept = layout.original->KeptBy(line);
+    const bool isOwn =
+        kept == OriginalCode::kNone || layout.original->FateOf(kept) == LineFate::Moved;
     places += isOwn && !inOwn ? 1 : 0;
     own += isOwn ? 1 : 0;
     ++lines;

@@ -252,6 +252,12 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
     }
   }
   blockInserted += "ret  \n";
+  // Its body of 24 one-byte instructions, three pairs swapped and lines
+  // rewritten or inserted in three more places (cld, sahf and lahf, cmc clc
+  // stc), as another function's listing differs here and there.
+  const std::vector<std::uint8_t> swappedAndRewritten = {
+      235, 24, 64, 66, 65, 67, 252, 71,  72,  74,  73, 75, 78, 158, 159,
+      80,  82, 81, 83, 86, 87, 88,  245, 248, 249, 90, 91, 94, 95,  195};
   const std::string reachWarning =
       "warning: line 1: branch target 0x81 is read as the original's instruction there, now line "
       "28; in the new code 0x81 starts line 27 (if the text was listed from other bytes, give "
@@ -514,6 +520,19 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
        "",
        {"warning: line 1: branch target 0x1a is read as the original's instruction there, now "
         "line 27; in the new code 0x1a starts line 26 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
+      {"a listing that differs from the original in six places, three of them lines swapped "
+       "(a line moved differs as much as one rewritten), whose kept branch's target moved: "
+       "told",
+       {235, 24, 64, 65, 66, 67, 70, 71, 72, 73, 74, 75, 78, 79,
+        80,  81, 82, 83, 86, 87, 88, 89, 90, 91, 94, 95, 195},
+       ListingOf(swappedAndRewritten, 0),
+       false,
+       {235, 27, 64, 66, 65, 67, 252, 71,  72,  74,  73, 75, 78, 158, 159,
+        80,  82, 81, 83, 86, 87, 88,  245, 248, 249, 90, 91, 94, 95,  195},
+       "",
+       {"warning: line 1: branch target 0x1a is read as the original's instruction there, now "
+        "line 29; in the new code 0x1a starts line 26 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
       {"ten lines inserted into the original's listing as one block: an edit, untold",
        overIncs,
