@@ -252,9 +252,10 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
     }
   }
   blockInserted += "ret  \n";
-  // Its body of 24 one-byte instructions, three pairs swapped and lines
-  // rewritten or inserted in three more places (cld, sahf and lahf, cmc clc
-  // stc), as another function's listing differs here and there.
+  // jmp 0x1a over 24 distinct one-byte instructions to a ret, with three
+  // pairs swapped and lines rewritten or inserted in three more places (cld;
+  // sahf, lahf; cmc, clc, stc), as another function's listing differs here
+  // and there.
   const std::vector<std::uint8_t> swappedAndRewritten = {
       235, 24, 64, 66, 65, 67, 252, 71,  72,  74,  73, 75, 78, 158, 159,
       80,  82, 81, 83, 86, 87, 88,  245, 248, 249, 90, 91, 94, 95,  195};
