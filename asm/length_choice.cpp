@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -405,10 +406,9 @@ private:
   }
 
   void FindLikelyNearBranches() {
-    std::vector<std::uint64_t> starts = {0};        // of each line, and the end
+    FLayout.ComputeAddresses();                     // of the lengths chosen
     std::vector<std::uint32_t> paddingBefore = {0}; // padding lines before each
     for (std::size_t i = 0; i < FLayout.count; ++i) {
-      starts.push_back(starts.back() + FLayout.items[i].size);
       const bool padding = FOptions[i] != nullptr && FOptions[i]->filler == Filler::Padding;
       paddingBefore.push_back(paddingBefore.back() + (padding ? 1 : 0));
     }
@@ -418,14 +418,12 @@ private:
       if (branch.shortSize == 0) {
         continue;
       }
-      const std::uint64_t target = OffsetOf(FLayout.TargetOf(branch));
-      if (target >= starts.back()) {
-        FNearLikely[b] = NearLikely::Always; // outside the code (before it wraps far past)
+      const std::optional<Layout::Place> place = FLayout.PlaceOf(FLayout.TargetOf(branch));
+      if (!place) {
+        FNearLikely[b] = NearLikely::Always; // outside the code
         continue;
       }
-      // The line the target is in.
-      const auto in = std::upper_bound(starts.begin(), starts.end() - 1, target) - starts.begin();
-      const auto to = static_cast<std::size_t>(in - 1);
+      const std::size_t to = place->line;
       const std::size_t from = branch.line;
       const bool overPadding = to > from ? paddingBefore[to] != paddingBefore[from + 1]
                                          : paddingBefore[from] != paddingBefore[to];

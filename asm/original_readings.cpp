@@ -73,9 +73,6 @@ bool KeepsLittle(const Layout& layout) {
 constexpr std::size_t kManyPlaces = 4;
 constexpr std::size_t kManyOwnLines = 8;
 bool RewritesMuch(const Layout& layout) {
-  if (KeepsLittle(layout)) {
-    return true;
-  }
   std::size_t places = 0;
   std::size_t own = 0;
   std::size_t lines = 0;
@@ -93,7 +90,8 @@ bool RewritesMuch(const Layout& layout) {
     ++lines;
     inOwn = isOwn;
   }
-  return places > kManyPlaces && own > kManyOwnLines && 10 * own > lines;
+  return 2 * layout.original->KeptCount() < lines ||
+         (places > kManyPlaces && own > kManyOwnLines && 10 * own > lines);
 }
 
 // The lines that took the place of an original branch and whose number is
