@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -53,18 +54,34 @@ struct State {
   std::uint8_t option = 0;
 };
 
-// A row of padding that ends where a target names the line after it counts
-// this many times an alignment.
-constexpr std::uint32_t kNamedWeight = 2;
+// Who may name the line after a row of padding or a rep ret: a target, or
+// in code that jumps through a table, a case no number in the text names.
+enum class Named : std::uint8_t { No, Case, Target };
 
-// How well a row of padding (`padding`) or a rep ret ending at `at` fits,
-// `named` when a target names the line there: kNamedWeight for the name,
-// and for the alignment 2 at a multiple of 16 that a target names or the
-// padding may align, 1 at a multiple of 8 that a target names.
-std::uint32_t FitAt(std::uint64_t at, bool named, bool padding) {
-  return (named ? kNamedWeight : 0) + (at % 16 == 0 && (named || padding) ? 2
-                                       : at % 8 == 0 && named             ? 1
-                                                                          : 0);
+// How well a row of padding (`padding`) or a rep ret ending at `at` fits:
+// 2 where a target names the line there, 1 where a table case may, and for
+// the alignment 2 at a multiple of 16 that is named or the padding may
+// align, 1 at a multiple of 8 that is named. A target weighs as much as an
+// alignment; a case unseen, half that.
+std::uint32_t FitAt(std::uint64_t at, Named named, bool padding) {
+  const bool any = named != Named::No;
+  return (named == Named::Target ? 2
+          : any                  ? 1
+                                 : 0) +
+         (at % 16 == 0 && (any || padding) ? 2
+          : at % 8 == 0 && any             ? 1
+                                           : 0);
+}
+
+// An indirect jmp (FF /4, after any prefixes): code that jumps through a
+// table reaches lines no number in the text names.
+bool IsIndirectJump(std::span<const std::uint8_t> bytes) {
+  const auto opcode = std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) {
+    return b != 0x26 && b != 0x2e && b != 0x36 && b != 0x3e && b != 0x64 && b != 0x65 &&
+           b != 0x66 && b != 0x67 && b != 0xf2 && b != 0xf3;
+  });
+  return opcode != bytes.end() && *opcode == 0xff && opcode + 1 != bytes.end() &&
+         ((opcode[1] >> 3) & 7) == 4;
 }
 
 // The fewest targets inside lines first: where the targets decide; then the
@@ -104,6 +121,9 @@ public:
     bool gotInEbp = false;
     for (std::size_t i = 0; i < FLayout.count; ++i) {
       FOptions[i] = LengthsOf(i, gotInEbp);
+      const LineItem& item = FLayout.items[i];
+      FCasesUnnamed = FCasesUnnamed || (item.kind == LineKind::Pool && item.instruction &&
+                                        IsIndirectJump(FLayout.BytesOfLine(i)));
     }
     Search();
     const bool changed = Apply();
@@ -210,6 +230,11 @@ private:
     return atEnd;
   }
 
+  // Who names the line after a row's end: `target`, a target does.
+  Named NameOf(bool target, bool padding) const {
+    return target ? Named::Target : padding && FCasesUnnamed ? Named::Case : Named::No;
+  }
+
   bool Reaches(const Branch& branch, const State& state, std::uint64_t size) const {
     return FitsShort(FLayout.TargetOf(branch), FLayout.start + state.offset + size);
   }
@@ -277,7 +302,7 @@ private:
     State state = from;
     const bool named = Step(state, size);
     if (runEnd) {
-      state.fit += FitAt(FLayout.start + state.offset, named, padding);
+      state.fit += FitAt(FLayout.start + state.offset, NameOf(named, padding), padding);
     }
     state.rare += rare ? 1 : 0;
     state.previous = from.choice;
@@ -356,7 +381,7 @@ private:
       }
       if (runEnd) {
         const bool named = next != FTargets.end() && *next == offset + size;
-        cost -= FitAt(FLayout.start + offset + size, named, padding);
+        cost -= FitAt(FLayout.start + offset + size, NameOf(named, padding), padding);
       }
       take(offset + size, cost);
     };
@@ -571,6 +596,9 @@ private:
       FLengths;                         // by the line's code
   std::vector<const Lengths*> FOptions; // by line: null for a line of one length
   std::vector<NearLikely> FNearLikely;  // by branch
+  // The code jumps through a table: the line after a row of padding may be
+  // a case no number names.
+  bool FCasesUnnamed = false;
   std::vector<State> FStates;
   std::vector<State> FNext;
   std::vector<std::size_t> FRuns; // where each length's run ends in FNext, but the last

@@ -6,8 +6,10 @@
 // Where the targets do not decide: the fewest lines longer than their
 // shortest form (padding and rep aside, which compilers write in any
 // length), then a row of padding that ends where a target names the line
-// after it, or at a multiple of 16 (compilers pad to align a loop's head),
-// then the shortest code.
+// after it, or at a multiple of 16 (compilers pad to align a loop's head;
+// in code that jumps through a table, where a case no number names may
+// follow padding, such an end counts half a named one, and a multiple of 8
+// counts too), then the shortest code.
 //
 // Targets are absolute addresses, so whether a short branch reaches is known
 // as soon as its address is. The search goes over the lines in order, its

@@ -131,6 +131,19 @@ TEST(NoOriginal, ListingOfCompiledCodeKeepsItsTargets) {
       0,   0,   49,  201, 133, 192, 117, 159, 139, 68,  36,  28,  101, 43,  5,   20,  0,   0,
       0,   117, 25,  199, 68,  36,  52,  0,   0,   0,   0,   199, 68,  36,  48,  0,   0,   0,
       0,   131, 196, 40,  91,  233, 20,  0,   0,   0,   232, 63,  155, 15,  0};
+  // libc's __stpcpy_small (Debian 12, i386): a ja past the jump table's
+  // cases, and a case after padding that no number names.
+  const std::vector<std::uint8_t> stpcpySmall = {
+      232, 168, 246, 12,  0,   5,   255, 209, 23,  0,   86,  83,  139, 76,  36,  32,  139, 84,
+      36,  12,  139, 116, 36,  16,  139, 92,  36,  20,  131, 249, 8,   119, 42,  3,   132, 136,
+      124, 62,  249, 255, 255, 224, 141, 182, 0,   0,   0,   0,   139, 68,  36,  24,  137, 2,
+      139, 68,  36,  28,  137, 66,  4,   141, 66,  7,   91,  94,  195, 141, 116, 38,  0,   144,
+      198, 2,   0,   137, 208, 91,  94,  195, 102, 137, 50,  141, 66,  1,   91,  94,  195, 141,
+      180, 38,  0,   0,   0,   0,   102, 137, 50,  141, 66,  2,   198, 66,  2,   0,   91,  94,
+      195, 141, 118, 0,   139, 68,  36,  24,  137, 2,   141, 66,  3,   91,  94,  195, 141, 116,
+      38,  0,   139, 68,  36,  24,  198, 66,  4,   0,   137, 2,   141, 66,  4,   91,  94,  195,
+      139, 68,  36,  24,  102, 137, 90,  4,   137, 2,   141, 66,  5,   91,  94,  195, 139, 68,
+      36,  24,  102, 137, 90,  4,   198, 66,  6,   0,   137, 2,   141, 66,  6,   91,  94,  195};
   const std::vector<CodeRow> rows = {
       {"7-byte padding over which a jmp goes",
        {235, 7, 141, 180, 38, 0, 0, 0, 0, 64, 64, 64, 64, 64, 195},
@@ -224,6 +237,12 @@ TEST(NoOriginal, ListingOfCompiledCodeKeepsItsTargets) {
        0x398c0,
        false,
        {9, 38, 48}},
+      {"libc's __stpcpy_small: padding before a case of a jump table, which no number names, "
+       "ends at a multiple of 8 as likely as where the ja's target is the line after it: told",
+       stpcpySmall,
+       0x9fdf0,
+       false,
+       {10}},
   };
   for (const CodeRow& row : rows) {
     SCOPED_TRACE(row.what);
