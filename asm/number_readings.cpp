@@ -189,6 +189,13 @@ bool NumbersStartLines(const Layout& layout) {
     if (!branch.numeric || !InCode(layout, number) || number == end) {
       return false;
     }
+    // A kept line's number outside the original (a call to the function
+    // after it, now inside longer code) is the original's own: it says
+    // nothing of whose listing the text is.
+    if (layout.original != nullptr && branch.original != kNoLine &&
+        branch.bound == TargetKind::Absolute) {
+      return false;
+    }
     const std::optional<Layout::Place> place = layout.PlaceOf(number);
     return place && !layout.AtInstruction(*place);
   });

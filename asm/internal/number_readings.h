@@ -84,7 +84,8 @@ bool BoundNumberPastEnd(const Layout& layout);
 std::optional<std::size_t> LineStartingAt(const Layout& layout, std::uint64_t address);
 
 // Every numeric branch target of a settled layout that lies in its code
-// starts one of its lines: the text reads as the listing of its own bytes.
+// starts one of its lines (a kept line's number outside the original
+// aside): the text reads as the listing of its own bytes.
 bool NumbersStartLines(const Layout& layout);
 
 } // namespace bytesetasm::assembler

@@ -475,6 +475,20 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
        {"warning: line 1: branch target 0x6 is read as the original's instruction there, now "
         "line 2; in the new code 0x6 starts line 4 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
+      {"a patch listed again, three lines before a je's target: the kept call to the function "
+       "after the original, now inside the longer code's last line, says nothing of whose "
+       "listing the text is; read as the new code's, the je's number starts another line: told",
+       {232, 17, 0, 0, 0, 133, 192, 116, 2, 67, 67, 102, 133, 192, 120, 245, 144, 184, 1, 0, 0, 0},
+       "call  0x16\ntest  eax, eax\nje  0xe\ninc  ebx\ninc  ebx\ninc  eax\ninc  eax\ninc  "
+       "eax\ntest  "
+       "ax, ax\njs  5\nnop  \nmov  eax, 1\n",
+       false,
+       {232, 17,  0,   0,   0,   133, 192, 116, 8, 67, 67, 64, 64,
+        64,  102, 133, 192, 120, 242, 144, 184, 1, 0,  0,  0},
+       "",
+       {"warning: line 3: branch target 0xe is read as the original's instruction there, now "
+        "line 10; in the new code 0xe starts line 9 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
       {"a call to the next function, whose address a longer original has at its ret, which the "
        "text keeps: read as the text's own listing, the number lies past its end, told",
        {0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0xc3},
