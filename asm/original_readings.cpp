@@ -126,17 +126,14 @@ bool RefusesOriginal(const Layout& layout, const RetargetGrowth& growth,
           }));
 }
 
-// A kept branch whose target moved says that the text is the original's
-// listing, edited; where the text keeps fewer than half its lines from the
-// original, it may as well be the listing of other bytes that happens to
-// share that line: laid out alone, where its numbers all start lines, each
-// branch whose number starts another line than the original binds it to is
-// told (never a refusal).
-OwnReadings KeptFewReadings(std::span<const std::string_view> lines, const Layout& layout) {
+// A text that keeps little of the original or rewrites much of it
+// (RewritesMuch) may as well be the listing of other bytes that happens to
+// share some lines, whatever its kept branches' targets did and whatever
+// lengths its kept lines take alone: laid out alone, where its numbers all
+// start lines, each branch whose number starts another line than the
+// original binds it to is told (never a refusal).
+OwnReadings RewrittenReadings(std::span<const std::string_view> lines, const Layout& layout) {
   OwnReadings own;
-  if (!RewritesMuch(layout)) {
-    return own;
-  }
   const LaidOut alone(lines, layout.start, nullptr);
   if (!alone.settled || alone.layout.readError) {
     return own;
@@ -244,10 +241,15 @@ OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const La
   case KeptTargets::Stayed:
     return StayedReadings(lines, layout, growth);
   case KeptTargets::Moved:
-    own = KeptFewReadings(lines, layout);
+    // A kept branch whose target moved says that the text is the
+    // original's listing, edited, unless it rewrites much.
+    if (RewritesMuch(layout)) {
+      own = RewrittenReadings(lines, layout);
+    }
     break;
   case KeptTargets::Grown:
-    own = AloneReadings(lines, layout, growth, kept, false);
+    own = RewritesMuch(layout) ? RewrittenReadings(lines, layout)
+                               : AloneReadings(lines, layout, growth, kept, false);
     break;
   }
   // Where the code moved, a retargeted branch whose number is where its old

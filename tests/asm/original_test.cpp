@@ -229,6 +229,28 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
   for (std::vector<std::uint8_t>* bytes : {&shortReachPadded, &reachBoundPadded}) {
     bytes->insert(bytes->end(), {0x8d, 0xb6, 0, 0, 0, 0});
   }
+  // jae 6; xor eax, eax; jne 2; 20 wide moves; add esp, 0x1c; mov eax, esi;
+  // ret; 6-byte padding. Listed from other bytes: the jae reaches short to
+  // 0x81, the add after three incs, and two moves in every four are of ecx.
+  // Bound to the original's mov at 0x81, the jae grows and the kept jne
+  // moves by just that; the text differs from the original in seven places.
+  std::vector<std::uint8_t> wideMoves = {0x73, 0x02, 0x31, 0xc0, 0x75, 0xfc};
+  std::vector<std::uint8_t> otherMoves = {0x73, 0x7f, 0x31, 0xc0, 0x75, 0xfc};
+  std::vector<std::uint8_t> otherMovesBound = {0x0f, 0x83, 0x82, 0, 0, 0, 0x31, 0xc0, 0x75, 0xfc};
+  for (int i = 0; i < 20; ++i) {
+    const std::uint8_t reg = i % 4 == 1 || i % 4 == 2 ? 0x89 : 0x80;
+    wideMoves.insert(wideMoves.end(), {0x8b, 0x80, 0x78, 0x56, 0x34, 0x12});
+    for (std::vector<std::uint8_t>* bytes : {&otherMoves, &otherMovesBound}) {
+      bytes->insert(bytes->end(), {0x8b, reg, 0x78, 0x56, 0x34, 0x12});
+    }
+  }
+  const std::initializer_list<std::uint8_t> movesEnd = {0x83, 0xc4, 0x1c, 0x89, 0xf0, 0xc3,
+                                                        0x8d, 0xb6, 0,    0,    0,    0};
+  wideMoves.insert(wideMoves.end(), movesEnd);
+  for (std::vector<std::uint8_t>* bytes : {&otherMoves, &otherMovesBound}) {
+    bytes->insert(bytes->end(), {0x40, 0x40, 0x40});
+    bytes->insert(bytes->end(), movesEnd);
+  }
   // jmp 0x1a over 24 inc eax to a ret; a listing that differs from it in
   // five places, nine lines of its own (inc ecx, inc edx), as another
   // function's would, and the same ten lines inserted as one block, as an
@@ -525,6 +547,17 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
        reachBoundPadded,
        "",
        {reachWarning}},
+      {"a listing of other bytes that differs from the original in seven places, whose kept "
+       "branch's target moved by just what a branch bound to the original grew: laid out "
+       "alone, with its padding of another length, it reads as its own listing, told",
+       wideMoves,
+       ListingOf(otherMoves, 0),
+       false,
+       otherMovesBound,
+       "",
+       {"warning: line 1: branch target 0x81 is read as the original's instruction there, now "
+        "line 28; in the new code 0x81 starts line 27 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
       {"a listing that differs from the original in five places, with nine lines of its own, "
        "whose kept branch's target moved: laid out alone it reads as its own listing, told",
        overIncs,
