@@ -71,7 +71,7 @@ bool KeepsLittle(const Layout& layout) {
 // listing of other bytes as an edit. A block of lines inserted or rewritten
 // is one place; a few edits of a long listing are edits.
 constexpr std::size_t kManyPlaces = 4;
-constexpr std::size_t kManyOwnLines = 8;
+constexpr std::size_t kManyOwnLines = 5;
 bool RewritesMuch(const Layout& layout) {
   std::size_t places = 0;
   std::size_t own = 0;

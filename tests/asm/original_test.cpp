@@ -251,18 +251,26 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
     bytes->insert(bytes->end(), {0x40, 0x40, 0x40});
     bytes->insert(bytes->end(), movesEnd);
   }
-  // jmp 0x1a over 24 inc eax to a ret; a listing that differs from it in
-  // five places, nine lines of its own (inc ecx, inc edx), as another
-  // function's would, and the same ten lines inserted as one block, as an
-  // edit is.
+  // jmp 0x1a over 24 inc eax to a ret; listings that differ from it here
+  // and there, as another function's would: inc ecx at `at`, and an inc edx
+  // inserted after the 20th inc, which moves the ret; and `bound`, the same
+  // with the jmp reaching the ret, as the original reads it. Next to them
+  // the same ten lines inserted as one block, as an edit is.
   std::vector<std::uint8_t> overIncs = {0xeb, 0x18};
   overIncs.insert(overIncs.end(), 24, 0x40);
   overIncs.push_back(0xc3);
-  std::vector<std::uint8_t> otherIncs = overIncs;
-  for (const std::size_t at : {3, 4, 7, 8, 11, 12, 15, 16, 19}) {
-    otherIncs[at] = 0x41;
-  }
-  otherIncs.insert(otherIncs.begin() + 22, 0x42);
+  const auto incsRewritten = [&](const std::vector<std::size_t>& at, bool bound) {
+    std::vector<std::uint8_t> bytes = overIncs;
+    for (const std::size_t k : at) {
+      bytes[k] = 0x41;
+    }
+    bytes.insert(bytes.begin() + 22, 0x42);
+    bytes[1] = bound ? 0x19 : 0x18;
+    return bytes;
+  };
+  const std::vector<std::size_t> sixPlaces = {3, 4, 7, 8, 11, 12, 15, 16, 19};
+  const std::vector<std::size_t> fivePlacesSixLines = {3, 4, 7, 11, 15};
+  const std::vector<std::size_t> fivePlacesFiveLines = {3, 7, 11, 15};
   std::vector<std::uint8_t> blockOfIncs = overIncs;
   blockOfIncs[1] = 0x22;
   blockOfIncs.insert(blockOfIncs.begin() + 13, 10, 0x41);
@@ -558,17 +566,32 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
        {"warning: line 1: branch target 0x81 is read as the original's instruction there, now "
         "line 28; in the new code 0x81 starts line 27 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
-      {"a listing that differs from the original in five places, with nine lines of its own, "
+      {"a listing that differs from the original in six places, with ten lines of its own, "
        "whose kept branch's target moved: laid out alone it reads as its own listing, told",
        overIncs,
-       ListingOf(otherIncs, 0),
+       ListingOf(incsRewritten(sixPlaces, false), 0),
        false,
-       {0xeb, 0x19, 0x40, 0x41, 0x41, 0x40, 0x40, 0x41, 0x41, 0x40, 0x40, 0x41, 0x41, 0x40,
-        0x40, 0x41, 0x41, 0x40, 0x40, 0x41, 0x40, 0x40, 0x42, 0x40, 0x40, 0x40, 0x40, 0xc3},
+       incsRewritten(sixPlaces, true),
        "",
        {"warning: line 1: branch target 0x1a is read as the original's instruction there, now "
         "line 27; in the new code 0x1a starts line 26 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
+      {"the same in five places, with six lines of its own: told",
+       overIncs,
+       ListingOf(incsRewritten(fivePlacesSixLines, false), 0),
+       false,
+       incsRewritten(fivePlacesSixLines, true),
+       "",
+       {"warning: line 1: branch target 0x1a is read as the original's instruction there, now "
+        "line 27; in the new code 0x1a starts line 26 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
+      {"the same in five places, with five lines of its own: edits, untold",
+       overIncs,
+       ListingOf(incsRewritten(fivePlacesFiveLines, false), 0),
+       false,
+       incsRewritten(fivePlacesFiveLines, true),
+       "",
+       {}},
       {"a listing that differs from the original in six places, three of them lines swapped "
        "(a line moved differs as much as one rewritten), whose kept branch's target moved: "
        "told",
