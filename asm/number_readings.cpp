@@ -140,9 +140,12 @@ std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& al
     const std::uint64_t number = Wrapped(branch.written);
     const std::optional<std::size_t> own = LineStartingAt(alone, number);
     if (!own) {
-      // Past the end laid out alone, where other lengths would put a line;
-      // or where none would, while the original binds the number to a line.
-      if (const std::optional<std::size_t> other = OtherLengthsLine(alone, number, kNoLine);
+      // Past the end laid out alone, where other lengths would put another
+      // line than the original binds the number to; or else, while the
+      // original binds it to a line.
+      const std::size_t boundLine =
+          branch.targetLine != kNoLine && branch.target == 0 ? branch.targetLine : kNoLine;
+      if (const std::optional<std::size_t> other = OtherLengthsLine(alone, number, boundLine);
           other && !LineStartingAt(withOriginal, number)) {
         others.push_back({{branch.line, static_cast<std::uint32_t>(*other), branch.written},
                           branch.targetLine != kNoLine,

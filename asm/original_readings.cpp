@@ -32,11 +32,12 @@ bool ShiftedByItsOwnGrowth(const Layout& layout, const OtherReading& other) {
 }
 
 // For a line that took the place of an original branch, whose number is
-// where that branch's target now stands (had such lines kept the original
-// branches' lengths), that target's line: the number was written for the
-// new code (the listing of patched bytes, or a number put right by hand).
+// where that branch's target would now stand had such lines kept the
+// original branches' lengths (`asLaidOut`: or where it stands), that
+// target's line: the number was written for the new code (the listing of
+// patched bytes, or a number put right by hand).
 std::optional<std::uint32_t> OldTargetLine(const Layout& layout, const RetargetGrowth& growth,
-                                           const OtherReading& other) {
+                                           const OtherReading& other, bool asLaidOut = true) {
   const std::uint32_t replaced = layout.original->ReplacedBy(other.line);
   if (replaced == OriginalCode::kNone || !layout.original->Instruction(replaced).relativeBranch) {
     return std::nullopt;
@@ -46,7 +47,7 @@ std::optional<std::uint32_t> OldTargetLine(const Layout& layout, const RetargetG
     return std::nullopt;
   }
   const std::uint64_t stands = layout.LabelAddress(old.line);
-  if (stands != Wrapped(other.number) &&
+  if ((!asLaidOut || stands != Wrapped(other.number)) &&
       Wrapped(stands - growth.Before(old.line)) != Wrapped(other.number)) {
     return std::nullopt;
   }
@@ -115,14 +116,16 @@ std::vector<OtherReading> FollowingOldTargets(const Layout& layout, const Retarg
 
 // Two lines or more read otherwise refuse the original where the text keeps
 // little of it, or where one of them follows its old target to where it
-// now stands; else the original may as well be the text's, edited (lines
-// deleted and branches retargeted), and each line is told.
+// would now stand had the retargeted branches kept their lengths (where
+// they grew or shrank, that may put the old target at a number by chance);
+// else the original may as well be the text's, edited (lines deleted and
+// branches retargeted), and each line is told.
 bool RefusesOriginal(const Layout& layout, const RetargetGrowth& growth,
                      std::span<const OtherReading> others) {
   return others.size() >= 2 &&
          (KeepsLittle(layout) ||
           std::any_of(others.begin(), others.end(), [&](const OtherReading& other) {
-            return OldTargetLine(layout, growth, other).has_value();
+            return OldTargetLine(layout, growth, other, false).has_value();
           }));
 }
 

@@ -293,6 +293,35 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
       "warning: line 1: branch target 0x81 is read as the original's instruction there, now line "
       "28; in the new code 0x81 starts line 27 (if the text was listed from other bytes, give "
       "those or none; or use a label)";
+  // libstdc++'s getline(istream&, string&) (Debian 12, i386) and
+  // istream::getline(char*, int), which differ in five places, six lines:
+  // the calls go elsewhere, a push is gone and a sub inserted before a
+  // target, a nop is gone; and the text with the first's listing assembled
+  // with the second's bytes as original.
+  const std::vector<std::uint8_t> istreamGetline = {
+      243, 15,  30, 251, 87,  86,  83,  139, 124, 36,  16,  232, 160, 110, 248, 255, 129, 195,
+      52,  32,  18, 0,   139, 7,   139, 64,  244, 139, 116, 7,   124, 133, 246, 116, 83,  128,
+      126, 28,  0,  116, 31,  15,  190, 70,  39,  80,  255, 116, 36,  28,  255, 116, 36,  28,
+      87,  232, 4,  186, 247, 255, 131, 196, 16,  91,  94,  95,  195, 141, 116, 38,  0,   144,
+      131, 236, 12, 86,  232, 255, 155, 247, 255, 139, 6,   131, 196, 16,  139, 80,  24,  184,
+      10,  0,   0,  0,   59,  147, 192, 255, 255, 255, 116, 199, 131, 236, 8,   106, 10,  86,
+      255, 210, 15, 190, 192, 131, 196, 16,  235, 183, 232, 37,  146, 247, 255};
+  const std::vector<std::uint8_t> getlineOfString = {
+      243, 15,  30, 251, 87,  86,  83,  139, 124, 36,  16,  232, 112, 25,  251, 255, 129, 195,
+      4,   203, 20, 0,   139, 7,   139, 64,  244, 139, 116, 7,   124, 133, 246, 116, 83,  128,
+      126, 28,  0,  116, 31,  15,  190, 70,  39,  131, 236, 4,   80,  255, 116, 36,  28,  87,
+      232, 149, 54, 250, 255, 131, 196, 16,  91,  94,  95,  195, 141, 182, 0,   0,   0,   0,
+      131, 236, 12, 86,  232, 207, 70,  250, 255, 139, 6,   131, 196, 16,  139, 80,  24,  184,
+      10,  0,   0,  0,   59,  147, 192, 255, 255, 255, 116, 199, 131, 236, 8,   106, 10,  86,
+      255, 210, 15, 190, 192, 131, 196, 16,  235, 183, 232, 245, 60,  250, 255};
+  const std::vector<std::uint8_t> getlineBound = {
+      243, 15,  30,  251, 87,  86,  83,  139, 124, 36,  16,  232, 112, 25,  251, 255, 129, 195,
+      4,   203, 20,  0,   139, 7,   139, 64,  244, 139, 116, 7,   124, 133, 246, 116, 81,  128,
+      126, 28,  0,   116, 29,  15,  190, 70,  39,  131, 236, 4,   80,  255, 116, 36,  28,  87,
+      232, 149, 54,  250, 255, 131, 196, 16,  91,  94,  95,  195, 141, 116, 38,  0,   131, 236,
+      12,  86,  232, 209, 70,  250, 255, 139, 6,   131, 196, 16,  139, 80,  24,  184, 10,  0,
+      0,   0,   59,  147, 192, 255, 255, 255, 116, 204, 131, 236, 8,   106, 10,  86,  255, 210,
+      15,  190, 192, 131, 196, 16,  235, 188, 232, 247, 60,  250, 255};
   const std::vector<BindingRow> rows = {
       {"the listing of other bytes, its target inside an original instruction",
        foreign,
@@ -435,6 +464,23 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
        "listing of other bytes, and line 1 with its target 0x6 would bind to the original's "
        "instructions elsewhere (another literal, or listed at another --address?)",
        {}},
+      {"a line deleted and two branches retargeted to original instructions: the first, near "
+       "before, now reaches short, and the code moves by just enough that the second's number "
+       "is where its old target now stands, by chance (not where it would stand had the "
+       "branches kept their lengths): each told, the original kept",
+       {0x0f, 0x85, 0x7a, 0, 0,    0, 0x41, 0xb8, 1, 0,    0, 0, 0xb8, 2, 0,    0,    0,   0xb8,
+        3,    0,    0,    0, 0xb8, 4, 0,    0,    0, 0xb8, 5, 0, 0,    0, 0x72, 0xf4, 0xc3},
+       "jne  0xc\nmov  eax, 1\nmov  eax, 2\nmov  eax, 3\nmov  eax, 4\nmov  eax, 5\njb  0x11\nret\n",
+       false,
+       {0x75, 0x05, 0xb8, 1, 0, 0, 0, 0xb8, 2, 0, 0, 0, 0xb8, 3,    0,
+        0,    0,    0xb8, 4, 0, 0, 0, 0xb8, 5, 0, 0, 0, 0x72, 0xef, 0xc3},
+       "",
+       {"warning: line 1: branch target 0xc is read as the original's instruction there, now "
+        "line 3; in the new code 0xc starts line 4 (if the text was listed from other bytes, "
+        "give those or none; or use a label)",
+        "warning: line 7: branch target 0x11 is read as the original's instruction there, now "
+        "line 4; in the new code 0x11 starts line 5 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
       {"the same two branches retargeted to an original address that starts another line of "
        "the new code, following no old target: each told, the original kept",
        {0x74, 0x03, 0x75, 0x01, 0x90, 0xc3, 0x41, 0xc3},
@@ -612,6 +658,26 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
        blockOfIncs,
        "",
        {}},
+      {"libstdc++'s getline listed, with istream::getline's bytes as original: each number "
+       "that reads otherwise laid out alone is told, the one past the end with the lengths "
+       "chosen there as past its end",
+       istreamGetline,
+       ListingOf(getlineOfString, 0),
+       false,
+       getlineBound,
+       "",
+       {"warning: line 12: branch target 0x76 is read as the original's instruction there, now "
+        "line 43; read as this text's own listing, 0x76 lies past its end (if the text was listed "
+        "from other bytes, give those or none; or use a label)",
+        "warning: line 14: branch target 0x48 is read as the original's instruction there, now "
+        "line 27; in the new code 0x48 starts line 29 (if the text was listed from other bytes, "
+        "give those or none; or use a label)",
+        "warning: line 35: branch target 0x2d is read as the original's instruction there, now "
+        "line 17; in the new code 0x2d starts line 16 (if the text was listed from other bytes, "
+        "give those or none; or use a label)",
+        "warning: line 42: branch target 0x2d is read as the original's instruction there, now "
+        "line 17; in the new code 0x2d starts line 16 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
       {"libstdc++'s ctype<char>::do_tolower listed with the bytes of the next function "
        "(ctype_byname's destructor) as original: one number reads otherwise in the new code, "
        "and the one outside the original, past padding of other lengths laid out alone, is "
