@@ -114,18 +114,30 @@ std::vector<OtherReading> FollowingOldTargets(const Layout& layout, const Retarg
   return others;
 }
 
+// The line follows its old target as a patch listed again does: to where
+// that target, a line kept in order, would now stand had the retargeted
+// branches kept their lengths. (Where they grew or shrank, or the target's
+// line was moved, the old target may stand at the number by chance.)
+bool FollowsOldTargetAsRelisted(const Layout& layout, const RetargetGrowth& growth,
+                                const OtherReading& other) {
+  const std::optional<std::uint32_t> old = OldTargetLine(layout, growth, other, false);
+  if (!old) {
+    return false;
+  }
+  const std::uint32_t kept = layout.original->KeptBy(*old);
+  return kept != OriginalCode::kNone && layout.original->FateOf(kept) == LineFate::Kept;
+}
+
 // Two lines or more read otherwise refuse the original where the text keeps
-// little of it, or where one of them follows its old target to where it
-// would now stand had the retargeted branches kept their lengths (where
-// they grew or shrank, that may put the old target at a number by chance);
-// else the original may as well be the text's, edited (lines deleted and
-// branches retargeted), and each line is told.
+// little of it, or where one of them follows its old target as a patch
+// listed again does; else the original may as well be the text's, edited
+// (lines deleted or moved and branches retargeted), and each line is told.
 bool RefusesOriginal(const Layout& layout, const RetargetGrowth& growth,
                      std::span<const OtherReading> others) {
   return others.size() >= 2 &&
          (KeepsLittle(layout) ||
           std::any_of(others.begin(), others.end(), [&](const OtherReading& other) {
-            return OldTargetLine(layout, growth, other, false).has_value();
+            return FollowsOldTargetAsRelisted(layout, growth, other);
           }));
 }
 

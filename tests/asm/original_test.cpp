@@ -481,6 +481,25 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
         "warning: line 7: branch target 0x11 is read as the original's instruction there, now "
         "line 4; in the new code 0x11 starts line 5 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
+      {"two lines swapped and a branch retargeted to where one of them stood: the other, its "
+       "old target, now stands there, by chance (a line moved, not kept in order as a patch "
+       "keeps it): each told, the original kept",
+       {0x85, 0xc2, 0x74, 0x05, 0x43, 0x73, 0x02, 0x89, 0x17, 0x8b, 0x54, 0x24, 0x10, 0xc3},
+       "test  edx, eax\nmov  edx, dword ptr [esp + 0x10]\ninc  ebx\njae  2\nmov  dword ptr "
+       "[edi], edx\nje  9\nret\n",
+       false,
+       {0x85, 0xc2, 0x8b, 0x54, 0x24, 0x10, 0x43, 0x73, 0x02, 0x89, 0x17, 0x74, 0xf5, 0xc3},
+       "",
+       {"warning: line 4: branch target 0x2 is read as the original's instruction there, now "
+        "line 6; in the new code 0x2 starts line 2 (if the text was listed from other bytes, "
+        "give those or none; or use a label)",
+        "warning: line 4: branch target 0x2 follows its line to line 6, found elsewhere in the "
+        "text (moved there, or a copy)",
+        "warning: line 6: branch target 0x9 is read as the original's instruction there, now "
+        "line 2; in the new code 0x9 starts line 5 (if the text was listed from other bytes, "
+        "give those or none; or use a label)",
+        "warning: line 6: branch target 0x9 follows its line to line 2, found elsewhere in the "
+        "text (moved there, or a copy)"}},
       {"the same two branches retargeted to an original address that starts another line of "
        "the new code, following no old target: each told, the original kept",
        {0x74, 0x03, 0x75, 0x01, 0x90, 0xc3, 0x41, 0xc3},
