@@ -42,27 +42,38 @@ std::uint64_t RetargetGrowth::Before(std::uint32_t line) const {
 KeptTargets KeptBranchTargets(const Layout& layout, const RetargetGrowth& growth) {
   const OriginalCode& original = *layout.original;
   // Where the targets of the original's branches whose lines are lost now
-  // stand: a kept branch whose number is one of these may be such a line,
-  // its number put right, that happens to have another kept line's text.
-  std::vector<std::uint64_t> lostTargets;
+  // stand, and those branches: a kept branch of the same instruction whose
+  // number is one of these may be such a line, its number put right, that
+  // happens to have another kept line's text.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> lostTargets;
   for (std::uint32_t i = 0; i < original.InstructionCount(); ++i) {
     const LineFate fate = original.FateOf(i);
     if (original.Instruction(i).relativeBranch && fate != LineFate::Kept &&
         fate != LineFate::Moved) {
       const TargetBinding target = original.Resolve(original.Instruction(i).target);
       if (target.kind == TargetKind::Line && target.line < layout.count) {
-        lostTargets.push_back(layout.LabelAddress(target.line));
+        lostTargets.emplace_back(layout.LabelAddress(target.line), i);
       }
     }
   }
   std::sort(lostTargets.begin(), lostTargets.end());
+  const auto mayBeLost = [&](const Branch& branch) {
+    const std::uint64_t number = Wrapped(branch.written);
+    for (auto at = std::lower_bound(lostTargets.begin(), lostTargets.end(),
+                                    std::make_pair(number, std::uint32_t{0}));
+         at != lostTargets.end() && at->first == number; ++at) {
+      if (SameBranchInstruction(original.BytesOf(at->second), original.BytesOf(branch.original))) {
+        return true;
+      }
+    }
+    return false;
+  };
   KeptTargets targets = KeptTargets::Stayed;
   // A branch line kept out of order proves nothing either: its text, number
   // included, may be another line's of the original by chance.
   for (const Branch& branch : layout.branches) {
     if (!branch.numeric || branch.original == kNoLine || branch.targetLine == kNoLine ||
-        original.FateOf(branch.original) != LineFate::Kept ||
-        std::binary_search(lostTargets.begin(), lostTargets.end(), Wrapped(branch.written))) {
+        original.FateOf(branch.original) != LineFate::Kept || mayBeLost(branch)) {
       continue;
     }
     const std::uint64_t moved = Wrapped(layout.TargetOf(branch) - Wrapped(branch.written));

@@ -1,5 +1,7 @@
 #include "asm/internal/relative_branch.h"
 
+#include <algorithm>
+
 #include "asm/internal/listed_number.h"
 #include "asm/internal/mnemonics.h"
 #include "disasm/capstone.h"
@@ -20,6 +22,30 @@ bool DisplacementReaches(std::uint8_t size, std::uint64_t target, std::uint64_t 
   default:
     return true;
   }
+}
+
+namespace {
+
+// A relative branch's opcode past its prefixes (operand size, address size,
+// branch hints, bnd), the short form's for a near conditional jump or jmp;
+// -1 for none.
+int ShortOpcode(std::span<const std::uint8_t> bytes) {
+  const auto opcode = std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) {
+    return b != 0x66 && b != 0x67 && b != 0x2e && b != 0x3e && b != 0xf2;
+  });
+  if (opcode == bytes.end()) {
+    return -1;
+  }
+  if (*opcode == 0x0f && opcode + 1 != bytes.end() && (opcode[1] & 0xf0) == 0x80) {
+    return 0x70 | (opcode[1] & 0x0f);
+  }
+  return *opcode == 0xe9 ? 0xeb : *opcode;
+}
+
+} // namespace
+
+bool SameBranchInstruction(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  return ShortOpcode(a) == ShortOpcode(b);
 }
 
 std::uint8_t DisplacementSize(std::span<const std::uint8_t> bytes, std::uint64_t address,

@@ -43,6 +43,11 @@ bool DisplacementReaches(std::uint8_t size, std::uint64_t target, std::uint64_t 
 std::uint8_t DisplacementSize(std::span<const std::uint8_t> bytes, std::uint64_t address,
                               std::uint64_t target);
 
+// Two relative branches' bytes are the same instruction but for form and
+// target: the same condition (short 7x or near 0F 8x), both jmp (EB or E9),
+// call, loop, jecxz.
+bool SameBranchInstruction(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
+
 // `bytes`, a relative branch at `address`, with its last `size` bytes the
 // displacement to `target`.
 void WriteDisplacement(std::span<std::uint8_t> bytes, std::uint8_t size, std::uint64_t address,

@@ -500,6 +500,19 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
         "give those or none; or use a label)",
         "warning: line 6: branch target 0x9 follows its line to line 2, found elsewhere in the "
         "text (moved there, or a copy)"}},
+      {"a line inserted and a ja retargeted to the next instruction, where the inserted line "
+       "moved its old target, by chance: a kept jmp of the same number, which cannot be the ja "
+       "put right, proves an edited listing, and the ja is told, the original kept",
+       {0x77, 0x04, 0x41, 0x42, 0x43, 0xc3, 0x8b, 0x44, 0x24, 0x04, 0x31, 0xc0, 0xeb, 0xfc},
+       "ja  0xa\ninc  ecx\ninc  edx\ninc  ebx\nret\nmov  ecx, dword ptr [esp + 8]\nmov  eax, dword "
+       "ptr [esp + 4]\nxor  eax, eax\njmp  0xa\n",
+       false,
+       {0x77, 0x0c, 0x41, 0x42, 0x43, 0xc3, 0x8b, 0x4c, 0x24, 0x08, 0x8b, 0x44, 0x24, 0x04, 0x31,
+        0xc0, 0xeb, 0xfc},
+       "",
+       {"warning: line 1: branch target 0xa is read as the original's instruction there, now "
+        "line 8; in the new code 0xa starts line 7 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
       {"the same two branches retargeted to an original address that starts another line of "
        "the new code, following no old target: each told, the original kept",
        {0x74, 0x03, 0x75, 0x01, 0x90, 0xc3, 0x41, 0xc3},
