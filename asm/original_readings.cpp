@@ -128,17 +128,37 @@ bool FollowsOldTargetAsRelisted(const Layout& layout, const RetargetGrowth& grow
   return kept != OriginalCode::kNone && layout.original->FateOf(kept) == LineFate::Kept;
 }
 
+// The line is kept from the original in order.
+bool KeptInOrder(const Layout& layout, std::uint32_t line) {
+  const std::uint32_t kept = layout.original->KeptBy(line);
+  return kept != OriginalCode::kNone && layout.original->FateOf(kept) == LineFate::Kept;
+}
+
 // Two lines or more read otherwise refuse the original where the text keeps
-// little of it, or where one of them follows its old target as a patch
-// listed again does; else the original may as well be the text's, edited
-// (lines deleted or moved and branches retargeted), and each line is told.
+// little of it, or where they read as a patch's listing: one of them follows
+// its old target as a patch listed again does, and every other one is a
+// line kept in order (a patch moves every target after it, and its listing
+// gives each such branch its target's new address, a line of another kept
+// line's text by chance among them; a branch retargeted elsewhere, moved or
+// new is an edit). Else the original may as well be the text's, edited,
+// and each line is told.
 bool RefusesOriginal(const Layout& layout, const RetargetGrowth& growth,
                      std::span<const OtherReading> others) {
-  return others.size() >= 2 &&
-         (KeepsLittle(layout) ||
-          std::any_of(others.begin(), others.end(), [&](const OtherReading& other) {
-            return FollowsOldTargetAsRelisted(layout, growth, other);
-          }));
+  if (others.size() < 2) {
+    return false;
+  }
+  if (KeepsLittle(layout)) {
+    return true;
+  }
+  bool follows = false;
+  for (const OtherReading& other : others) {
+    const bool follower = FollowsOldTargetAsRelisted(layout, growth, other);
+    if (!follower && !KeptInOrder(layout, other.line)) {
+      return false;
+    }
+    follows = follows || follower;
+  }
+  return follows;
 }
 
 // A text that keeps little of the original or rewrites much of it

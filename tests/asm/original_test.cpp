@@ -513,6 +513,23 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
        {"warning: line 1: branch target 0xa is read as the original's instruction there, now "
         "line 8; in the new code 0xa starts line 7 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
+      {"a line inserted and two branches retargeted: one to where the insertion moved its old "
+       "target, by chance, the other elsewhere, which a patch's listing never does: an edit, "
+       "each told, the original kept",
+       {0x7c, 0x04, 0x41, 0x42, 0x43, 0x40, 0xc1, 0xea, 0x0f, 0x83, 0xe7,
+        0x1e, 0x74, 0x06, 0xc1, 0xe3, 0x0d, 0x83, 0xc0, 0x70, 0xc3},
+       "jl  9\ninc  ecx\ninc  edx\ninc  ebx\ninc  eax\nshr  eax, 0xa\nshr  edx, 0xf\nand  edi, "
+       "0x1e\nje  0x11\nshl  ebx, 0xd\nadd  eax, 0x70\nret\n",
+       false,
+       {0x7c, 0x0a, 0x41, 0x42, 0x43, 0x40, 0xc1, 0xe8, 0x0a, 0xc1, 0xea, 0x0f,
+        0x83, 0xe7, 0x1e, 0x74, 0x03, 0xc1, 0xe3, 0x0d, 0x83, 0xc0, 0x70, 0xc3},
+       "",
+       {"warning: line 1: branch target 0x9 is read as the original's instruction there, now "
+        "line 8; in the new code 0x9 starts line 7 (if the text was listed from other bytes, "
+        "give those or none; or use a label)",
+        "warning: line 9: branch target 0x11 is read as the original's instruction there, now "
+        "line 11; in the new code 0x11 starts line 10 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
       {"the same two branches retargeted to an original address that starts another line of "
        "the new code, following no old target: each told, the original kept",
        {0x74, 0x03, 0x75, 0x01, 0x90, 0xc3, 0x41, 0xc3},
