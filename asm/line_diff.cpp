@@ -12,7 +12,7 @@ namespace {
 // Ranges of at most this many lines (both sides) are matched exactly at
 // once: a unique line that moved would otherwise anchor the match and push
 // the lines around it out of it. The exact search costs at most this number
-// squared.
+// squared; a bigger range with no unique line is matched in pieces of it.
 constexpr std::int64_t kExactLines = 4096;
 
 // A line in the search: the hash makes unequal lines cheap to tell apart.
@@ -65,8 +65,12 @@ public:
         anchors = unique;
         top = false;
       }
-      if (unique.empty() || small) {
+      if (small) {
         Exact(range);
+        continue;
+      }
+      if (unique.empty()) {
+        ExactInPieces(range);
         continue;
       }
       SplitAtAnchors(range, Increasing(unique));
@@ -212,6 +216,21 @@ private:
       b = anchor.original + 1;
     }
     FRanges.push_back({a, r.aHigh, b, r.bHigh});
+  }
+
+  // A range too big to match exactly at once, with no line unique in both
+  // (a text of one long line against a mebibyte's listing, a long run of
+  // like lines): matched exactly piece by piece, both sides cut alike, so
+  // that the cost stays linear in its size; a line moved across a cut is not
+  // matched.
+  void ExactInPieces(const Range& r) {
+    const std::int64_t n = r.aHigh - r.aLow;
+    const std::int64_t m = r.bHigh - r.bLow;
+    const std::int64_t pieces = (n + m + kExactLines - 1) / kExactLines;
+    for (std::int64_t p = 0; p < pieces; ++p) {
+      Exact({r.aLow + n * p / pieces, r.aLow + n * (p + 1) / pieces, r.bLow + m * p / pieces,
+             r.bLow + m * (p + 1) / pieces});
+    }
   }
 
   // The longest common subsequence of a range (Myers' search for the middle

@@ -2,11 +2,13 @@
 // of Debian's i386 libstdc++ (package lib32stdc++6), about 300,000 lines,
 // assembled whole with every instruction checked by decoding it again, and
 // assembled with its original (the bytes it was listed from), which keeps
-// the lines' original bytes, unedited and with 10,000 scattered edits. The disassembly of the same
+// the lines' original bytes, unedited and with 10,000 scattered edits, and
+// the byte-set literal pasted as the text by mistake. The disassembly of the same
 // bytes into the same listing is the baseline measured in the same run; both assembly rates are
 // also given as ratios to it.
 #include "asm/assembler.h"
 #include "bench/fastest_run.h"
+#include "core/byte_set_format.h"
 #include "core/conversion.h"
 #include "tests/support/elf32_text.h"
 
@@ -146,10 +148,31 @@ void BM_AssembleEditedWithOriginal(benchmark::State& state) {
   AssembleWithOriginal(state, TheInput().edited);
 }
 
+// The byte-set literal of the same code pasted as the text (one line of
+// 4.6 MB), with the original: refused at its first character, as fast as
+// the listing is made from the original.
+void BM_LiteralAsTextWithOriginal(benchmark::State& state) {
+  const Input& in = TheInput();
+  static const std::string literal = bytesetasm::FormatByteSet(in.code);
+  bytesetasm::assembler::AssemblyOptions options;
+  options.address = in.address;
+  options.original = in.code;
+  for (auto _ : state) {
+    const bytesetasm::assembler::AssemblyResult result =
+        bytesetasm::assembler::Assemble(literal, options);
+    if (!result.error) {
+      state.SkipWithError("a byte-set literal assembled");
+      return;
+    }
+    benchmark::DoNotOptimize(result.error->line);
+  }
+}
+
 BENCHMARK(BM_Disassemble)->Apply(bytesetasm::bench::FastestOfRepetitions);
 BENCHMARK(BM_Assemble)->Apply(bytesetasm::bench::FastestOfRepetitions);
 BENCHMARK(BM_AssembleWithOriginal)->Apply(bytesetasm::bench::FastestOfRepetitions);
 BENCHMARK(BM_AssembleEditedWithOriginal)->Apply(bytesetasm::bench::FastestOfRepetitions);
+BENCHMARK(BM_LiteralAsTextWithOriginal)->Apply(bytesetasm::bench::FastestOfRepetitions);
 
 } // namespace
 
@@ -172,6 +195,12 @@ int main(int argc, char** argv) {
   if (withOriginal > 0 && edited > 0) {
     std::printf("with the original and %zu edits: %.3f times the time of the unedited listing\n",
                 kEdits, edited / withOriginal);
+  }
+  if (const double literal = reporter.Seconds("BM_LiteralAsTextWithOriginal");
+      disassembly > 0 && literal > 0) {
+    std::printf("the byte-set literal as the text, with the original: refused in %.3f times the "
+                "time of the disassembly\n",
+                literal / disassembly);
   }
   benchmark::Shutdown();
   return 0;

@@ -13,6 +13,8 @@
 #include "asm/internal/source_lines.h"
 #include "core/listing.h"
 
+#include <capstone/capstone.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <span>
@@ -26,6 +28,10 @@ namespace bytesetasm::assembler {
 // line is expected are tried for its text: a few lines inserted in front of
 // it do not make it decoded again.
 inline constexpr std::size_t kLookAhead = 4;
+
+// No listing line's code is longer: Capstone's mnemonic and operands, the
+// separator between them.
+inline constexpr std::size_t kLongestListedCode = CS_MNEMONIC_SIZE + 2 + sizeof(cs_insn{}.op_str);
 
 // The original listed instruction by instruction, each instruction's line
 // looked for in the text near the line the last one was found at (the
@@ -84,7 +90,11 @@ private:
   // without decoding them again.
   bool TakeKnownBytes(std::size_t lookAhead) {
     for (std::size_t line = FCursor; line < lookAhead; ++line) {
-      const std::span<const std::uint8_t> seen = FSeen.Find(CodeOf(FLines[line]));
+      const std::string_view code = CodeAt(line);
+      if (code.size() > kLongestListedCode) {
+        continue;
+      }
+      const std::span<const std::uint8_t> seen = FSeen.Find(code);
       if (!seen.empty() && seen.size() <= FBytes.size() - FOffset &&
           std::equal(seen.begin(), seen.end(), FBytes.begin() + FOffset)) {
         FInstructions.push_back({static_cast<std::uint32_t>(FOffset), 0});
@@ -115,7 +125,7 @@ private:
   bool TakeListingLine(std::size_t lookAhead) {
     const OriginalInstruction& instruction = FInstructions.back();
     for (std::size_t line = FCursor; line < lookAhead; ++line) {
-      const std::string_view code = CodeOf(FLines[line]);
+      const std::string_view code = CodeAt(line);
       if (IsListingLine(code, FInsn.mnemonic, FInsn.op_str)) {
         // A byte that is no instruction lists as data only where nothing
         // decodes: elsewhere the same byte starts an instruction.
@@ -145,7 +155,7 @@ private:
     // the equal lines.
     const bool inStep = FSame + 1 == FInstructions.size();
     FInstructions.back().size = static_cast<std::uint8_t>(size);
-    const std::string_view code = CodeOf(FLines[line]);
+    const std::string_view code = CodeAt(line);
     if (inStep) {
       ++FSame;
     } else {
@@ -154,9 +164,19 @@ private:
     FCursor = line + 1;
   }
 
+  // A line's code, cut once: the cursor may stay at a line (a long one too)
+  // for many instructions.
+  std::string_view CodeAt(std::size_t line) {
+    while (FCodes.size() <= line) {
+      FCodes.push_back(CodeOf(FLines[FCodes.size()]));
+    }
+    return FCodes[line];
+  }
+
   std::span<const std::uint8_t> FBytes;
   std::uint64_t FAddress;
   std::span<const std::string_view> FLines;
+  std::vector<std::string_view> FCodes; // of the lines up to the furthest looked at
   std::vector<OriginalInstruction>& FInstructions;
   ListingDecoder FDecoder;
   TCsInsn FInsn;

@@ -96,5 +96,31 @@ TEST(LineDiff, ExactAtAnySize) {
   }
 }
 
+// Far more lines than an exact search takes at once, and no line unique in
+// both (a periodic run of a few texts; one line against all of them, as
+// when a byte-set literal is pasted as the text): matched piece by piece,
+// nearly every line still there is found, in linear time.
+TEST(LineDiff, LargeRangesWithoutUniqueLines) {
+  const std::string_view texts[] = {"nop", "inc  eax", "dec  ecx", "ret"};
+  std::vector<std::string_view> original;
+  std::vector<std::string_view> edited;
+  for (int i = 0; i < 100000; ++i) {
+    original.push_back(texts[i % 4]);
+    edited.push_back(texts[i % 4]);
+    if (i % 10000 == 5000) {
+      edited.push_back("int3"); // 10 inserted
+    }
+  }
+  const LineMatch match = MatchLines(edited, original);
+  EXPECT_GE(match.inOrder.size(), 99000u);
+  for (const LinePair& pair : match.inOrder) {
+    ASSERT_EQ(edited[pair.edited], original[pair.original]);
+  }
+  const std::vector<std::string_view> one = {"ret"};
+  EXPECT_EQ(MatchLines(one, original).inOrder.size(), 1u);
+  const std::vector<std::string_view> literal = {"{ 144, 64, 73, 195 }"};
+  EXPECT_TRUE(MatchLines(literal, original).inOrder.empty());
+}
+
 } // namespace
 } // namespace bytesetasm::assembler
