@@ -120,12 +120,18 @@ void BM_Assemble(benchmark::State& state) {
   SetLineRate(state);
 }
 
-// `text` assembled with the original.
-void AssembleWithOriginal(benchmark::State& state, const std::string& text) {
+// The input's address, and its code as the original.
+bytesetasm::assembler::AssemblyOptions WithOriginal() {
   const Input& in = TheInput();
   bytesetasm::assembler::AssemblyOptions options;
   options.address = in.address;
   options.original = in.code;
+  return options;
+}
+
+// `text` assembled with the original.
+void AssembleWithOriginal(benchmark::State& state, const std::string& text) {
+  const bytesetasm::assembler::AssemblyOptions options = WithOriginal();
   for (auto _ : state) {
     const bytesetasm::assembler::AssemblyResult result =
         bytesetasm::assembler::Assemble(text, options);
@@ -152,11 +158,8 @@ void BM_AssembleEditedWithOriginal(benchmark::State& state) {
 // 4.6 MB), with the original: refused at its first character, as fast as
 // the listing is made from the original.
 void BM_LiteralAsTextWithOriginal(benchmark::State& state) {
-  const Input& in = TheInput();
-  static const std::string literal = bytesetasm::FormatByteSet(in.code);
-  bytesetasm::assembler::AssemblyOptions options;
-  options.address = in.address;
-  options.original = in.code;
+  static const std::string literal = bytesetasm::FormatByteSet(TheInput().code);
+  const bytesetasm::assembler::AssemblyOptions options = WithOriginal();
   for (auto _ : state) {
     const bytesetasm::assembler::AssemblyResult result =
         bytesetasm::assembler::Assemble(literal, options);
