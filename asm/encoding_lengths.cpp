@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::uint8_t kOperandSize = 0x66;
 constexpr std::uint8_t kRepeat = 0xF3;
+constexpr std::uint8_t kNotrack = 0x3E;
 
 ByteString Joined(std::span<const std::uint8_t> head, std::span<const std::uint8_t> middle,
                   std::span<const std::uint8_t> tail) {
@@ -141,7 +142,10 @@ bool EncodingLengths::MayHaveOthers(std::string_view code) {
     return false;
   }
   const std::string_view mnemonic = code.substr(word, code.find_first_of(" \t", word) - word);
-  return mnemonic == "nop" || mnemonic == "lea" || mnemonic == "ret" || HasShortDisplacement(code);
+  const bool toRegister =
+      (mnemonic == "jmp" || mnemonic == "call") && code.find('[') == std::string_view::npos;
+  return mnemonic == "nop" || mnemonic == "lea" || mnemonic == "ret" || mnemonic == "lfence" ||
+         toRegister || HasShortDisplacement(code);
 }
 
 Filler EncodingLengths::Of(std::span<const std::uint8_t> bytes, std::vector<ByteString>& out) {
@@ -162,14 +166,19 @@ Filler EncodingLengths::Of(std::span<const std::uint8_t> bytes, std::vector<Byte
   for (const ByteString& form : forms) {
     Offer(form, out);
   }
-  // Then the prefixes that change nothing in front: 66 before a nop (once
-  // before 90, as xchg ax, ax, or more before one with a memory operand),
-  // and rep ret, as compilers write them.
-  const std::uint8_t prefix[] = {mnemonic == ZYDIS_MNEMONIC_NOP ? kOperandSize : kRepeat};
+  // Then the prefixes that change nothing Capstone 4 lists in front: 66
+  // before a nop (once before 90, as xchg ax, ax, or more before one with a
+  // memory operand), rep ret and notrack, as compilers write them, and F3
+  // before lfence (incsspd, which Capstone 4 does not know).
+  const bool indirect = mnemonic == ZYDIS_MNEMONIC_JMP || mnemonic == ZYDIS_MNEMONIC_CALL;
+  const std::uint8_t prefix[] = {mnemonic == ZYDIS_MNEMONIC_NOP ? kOperandSize
+                                 : indirect                     ? kNotrack
+                                                                : kRepeat};
   const bool memory = forms.size() > 1;
-  const std::size_t most = mnemonic == ZYDIS_MNEMONIC_NOP   ? (memory ? own.bytes.size() : 1)
-                           : mnemonic == ZYDIS_MNEMONIC_RET ? 1
-                                                            : 0;
+  const bool once = mnemonic == ZYDIS_MNEMONIC_RET || mnemonic == ZYDIS_MNEMONIC_LFENCE || indirect;
+  const std::size_t most = mnemonic == ZYDIS_MNEMONIC_NOP ? (memory ? own.bytes.size() : 1)
+                           : once                         ? 1
+                                                          : 0;
   for (std::size_t count = 1; count <= most; ++count) {
     for (ByteString& form : forms) {
       form = Joined(prefix, form.View(), {});

@@ -35,6 +35,10 @@ constexpr std::int64_t kInsideCost = std::int64_t{1} << 30;
 // A near branch whose short form would reach by fewer bytes than this to
 // spare may have been grown while padding between was longer.
 constexpr std::int64_t kGrowthMargin = 16;
+// After data in a listing (a .byte line: bytes the disassembler could not
+// decode) this many lines may be misread, the disassembler not yet back in
+// step with the instructions.
+constexpr std::size_t kMisreadLines = 4;
 
 // Whether a branch's near form is as likely as the short one that would
 // reach (where the undecided targets are looked for): never, where padding
@@ -113,6 +117,7 @@ public:
     if (FLayout.original != nullptr || FLayout.readError) {
       return false;
     }
+    MarkMisread();
     CollectTargets();
     if (FTargets.empty()) {
       return false;
@@ -132,11 +137,30 @@ public:
   }
 
 private:
+  // The lines that may be misread after data: a target inside one, or the
+  // target of a branch among them, says nothing of the lengths before.
+  void MarkMisread() {
+    FMisread.assign(FLayout.count, false);
+    std::size_t since = kMisreadLines;
+    for (std::size_t i = 0; i < FLayout.count; ++i) {
+      const LineItem& item = FLayout.items[i];
+      if (item.size == 0 && item.kind != LineKind::Branch) {
+        continue;
+      }
+      if (item.kind == LineKind::Pool && !item.instruction) {
+        since = 0;
+        continue;
+      }
+      FMisread[i] = since < kMisreadLines;
+      since += since < kMisreadLines ? 1 : 0;
+    }
+  }
+
   // The targets of branches to written addresses, as offsets from the
   // start (those before it wrap far past the end).
   void CollectTargets() {
     for (const Branch& branch : FLayout.branches) {
-      if (branch.numeric && branch.targetLine == kNoLine) {
+      if (branch.numeric && branch.targetLine == kNoLine && !FMisread[branch.line]) {
         FTargets.push_back(OffsetOf(FLayout.TargetOf(branch)));
       }
     }
@@ -208,20 +232,21 @@ private:
         ChooseEncoding(i, *FOptions[i]);
       } else {
         Pass(item.size, ShortOnly(branch),
-             branch == nullptr && item.size != 0 ? FLayout.LockSkip(i) : 0);
+             branch == nullptr && item.size != 0 ? FLayout.LockSkip(i) : 0, FMisread[i]);
       }
     }
     FBest = *std::min_element(FStates.begin(), FStates.end(), Better);
   }
 
   // The targets strictly inside the line of `size` bytes at `state` (but
-  // `skip` bytes in, past a lock prefix), which moves past it; true when a
-  // target is where the next line starts.
-  bool Step(State& state, std::uint64_t size, std::size_t skip = 0) const {
+  // `skip` bytes in, past a lock prefix; none in a `misread` line), which
+  // moves past it; true when a target is where the next line starts.
+  bool Step(State& state, std::uint64_t size, std::size_t skip = 0, bool misread = false) const {
     const std::uint64_t end = state.offset + size;
     std::uint32_t k = state.nextTarget;
     while (k < FTargets.size() && FTargets[k] < end) {
-      state.inside += FTargets[k] > state.offset && FTargets[k] != state.offset + skip ? 1 : 0;
+      state.inside +=
+          !misread && FTargets[k] > state.offset && FTargets[k] != state.offset + skip ? 1 : 0;
       ++k;
     }
     const bool atEnd = k < FTargets.size() && FTargets[k] == end;
@@ -241,14 +266,14 @@ private:
 
   // A line of one length; `shortOnly`, a short branch to a written address
   // that must reach.
-  void Pass(std::uint64_t size, const Branch* shortOnly, std::size_t skip) {
+  void Pass(std::uint64_t size, const Branch* shortOnly, std::size_t skip, bool misread) {
     std::uint32_t best = UINT32_MAX;
     std::uint32_t most = 0;
     for (State& state : FStates) {
       if (shortOnly != nullptr && !Reaches(*shortOnly, state, size)) {
         state.inside += kOutOfReach;
       }
-      Step(state, size, skip);
+      Step(state, size, skip, misread);
       best = std::min(best, state.inside);
       most = std::max(most, state.inside);
     }
@@ -373,7 +398,7 @@ private:
       auto next = after;
       std::int64_t cost = rare ? kRareCost : 0;
       for (; next != FTargets.end() && *next < offset + size; ++next) {
-        cost += *next != offset + skip ? kInsideCost : 0;
+        cost += *next != offset + skip && !FMisread[i] ? kInsideCost : 0;
       }
       if (mustReach != nullptr &&
           !FitsShort(FLayout.TargetOf(*mustReach), FLayout.start + offset + size)) {
@@ -596,6 +621,7 @@ private:
       FLengths;                         // by the line's code
   std::vector<const Lengths*> FOptions; // by line: null for a line of one length
   std::vector<NearLikely> FNearLikely;  // by branch
+  std::vector<bool> FMisread;           // by line: may be misread after data (MarkMisread)
   // The code jumps through a table: the line after a row of padding may be
   // a case no number names.
   bool FCasesUnnamed = false;

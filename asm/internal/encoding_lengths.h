@@ -2,7 +2,11 @@
 // the padding and nop forms compilers and assemblers write (lea esi, [esi]
 // is 2, 3, 4, 6 or 7 bytes; nop is 90, 66 90, 66 66 90; the nops with a
 // memory operand take a SIB byte, a zero displacement of 8 or 32 bits and
-// operand-size prefixes), and rep ret, listed as ret. Without the original
+// operand-size prefixes), rep ret, listed as ret, and notrack (3E) before a
+// jmp or call to a register, which Capstone 4 does not list (compilers
+// write it before a jump through a table where the code has endbr32
+// landing pads), and F3 0F AE E8, incsspd, which Capstone 4 lists as
+// lfence. Without the original
 // the layout chooses among them where branch targets say how long the lines
 // were (length_choice.h); other instructions are taken at the length the
 // encoder writes, as compilers write them.
@@ -20,8 +24,8 @@ namespace bytesetasm::assembler {
 
 // What the bytes that make an encoding longer do.
 enum class Filler : std::uint8_t {
-  None,    // a 32-bit displacement the linker may leave for a GOT offset: as likely where
-           // the targets say so
+  None,    // a 32-bit displacement the linker may leave for a GOT offset, or notrack: as
+           // likely where the targets say so
   Frame,   // the same off ebp: the linker's only where ebp holds the GOT (EbpHoldsGot)
   Padding, // a nop, lea of a register to itself: written to align the next line
   Prefix,  // a prefix that changes nothing (rep ret), written before a branch target

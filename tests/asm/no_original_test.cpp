@@ -144,6 +144,16 @@ TEST(NoOriginal, ListingOfCompiledCodeKeepsItsTargets) {
       38,  0,   139, 68,  36,  24,  198, 66,  4,   0,   137, 2,   141, 66,  4,   91,  94,  195,
       139, 68,  36,  24,  102, 137, 90,  4,   137, 2,   141, 66,  5,   91,  94,  195, 139, 68,
       36,  24,  102, 137, 90,  4,   198, 66,  6,   0,   137, 2,   141, 66,  6,   91,  94,  195};
+  // libgcc's unwinder (Debian 12, i386) where it unwinds the shadow stack:
+  // Capstone 4 lists incsspd (F3 0F AE E9) as two bytes of data, a scasb and
+  // a jmp that is not there, and the real target of a jmp before falls
+  // inside the next line it lists; it lists F3 0F AE E8 (incsspd eax) as
+  // lfence.
+  const std::vector<std::uint8_t> shadowStackUnwind = {
+      131, 196, 16,  133, 219, 116, 33,  139, 133, 40,  255, 255, 255, 185, 255, 0,   0,   0,   235,
+      9,   243, 15,  174, 233, 45,  255, 0,   0,   0,   61,  255, 0,   0,   0,   119, 240, 243, 15,
+      174, 232, 137, 209, 137, 116, 21,  4,   139, 69,  236, 141, 76,  13,  4,   139, 85,  240, 139,
+      93,  244, 139, 117, 248, 139, 125, 252, 139, 109, 0,   137, 204, 89,  255, 225};
   const std::vector<CodeRow> rows = {
       {"7-byte padding over which a jmp goes",
        {235, 7, 141, 180, 38, 0, 0, 0, 0, 64, 64, 64, 64, 64, 195},
@@ -237,6 +247,19 @@ TEST(NoOriginal, ListingOfCompiledCodeKeepsItsTargets) {
        0x398c0,
        false,
        {9, 38, 48}},
+      {"a notrack jmp through a table (3E FF E0, listed as jmp eax) before a ja's target: "
+       "exact",
+       {0x77, 0x03, 0x3e, 0xff, 0xe0, 0x31, 0xc0, 0xc3},
+       0,
+       true,
+       {}},
+      {"libgcc's shadow stack unwinding, misread after data: a target inside a line listed "
+       "right after it says nothing of the lengths before, so lfence keeps its 4 bytes for the "
+       "je and ja after it; the jmp into the misread line is told",
+       shadowStackUnwind,
+       0x1d10c,
+       true,
+       {6}},
       {"libc's __stpcpy_small: padding before a case of a jump table, which no number names, "
        "ends at a multiple of 8 as likely as where the ja's target is the line after it: told",
        stpcpySmall,
