@@ -142,17 +142,26 @@ private:
   void MarkMisread() {
     FMisread.assign(FLayout.count, false);
     std::size_t since = kMisreadLines;
+    bool fallsThrough = true; // the line before, read in step, may run into this one
     for (std::size_t i = 0; i < FLayout.count; ++i) {
       const LineItem& item = FLayout.items[i];
       if (item.size == 0 && item.kind != LineKind::Branch) {
         continue;
       }
-      if (item.kind == LineKind::Pool && !item.instruction) {
+      // Zero bytes where no line runs into them are alignment the listing
+      // decodes as add byte ptr [eax], al and the like: data too.
+      const bool zeros =
+          !fallsThrough && item.kind == LineKind::Pool && FLayout.BytesOfLine(i).front() == 0;
+      if ((item.kind == LineKind::Pool && !item.instruction) || zeros) {
+        FMisread[i] = zeros;
         since = 0;
+        fallsThrough = false;
         continue;
       }
       FMisread[i] = since < kMisreadLines;
       since += since < kMisreadLines ? 1 : 0;
+      const std::string_view code = CodeOf(FLayout.statements.Line(i));
+      fallsThrough = FMisread[i] || !(code.starts_with("jmp") || code.starts_with("ret"));
     }
   }
 

@@ -34,8 +34,9 @@
 // cost of reaching them from the start, then of reaching the end from them.
 //
 // Up to four lines after data (a .byte line: bytes the disassembler could
-// not decode) may be listed out of step with the instructions: a target
-// inside one, or the target of a branch among them, does not count.
+// not decode; zero bytes after a jmp or ret, alignment it decoded) may be
+// listed out of step with the instructions: a target inside one, or the
+// target of a branch among them, does not count.
 //
 // Lines whose length depends on labels keep theirs (relaxation.h settles
 // them again afterwards).
