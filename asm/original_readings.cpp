@@ -66,33 +66,51 @@ bool KeepsLittle(const Layout& layout) {
   return 2 * layout.original->KeptCount() < InstructionLines(layout);
 }
 
-// The text keeps little of the original, or differs from it in many places
-// (more than kManyPlaces runs of lines of its own or moved, and more than
-// kManyOwnLines such lines, a tenth of its lines): it may as well be the
-// listing of other bytes as an edit. A block of lines inserted or rewritten
-// is one place; a few edits of a long listing are edits.
-constexpr std::size_t kManyPlaces = 4;
-constexpr std::size_t kManyOwnLines = 5;
-bool RewritesMuch(const Layout& layout) {
+// Where the text differs from the original: runs of lines of its own or
+// moved (a block of lines inserted or rewritten is one place; a line moved
+// differs from the original as much as one rewritten), such lines, and all
+// its lines of instructions.
+struct Differences {
   std::size_t places = 0;
   std::size_t own = 0;
   std::size_t lines = 0;
+};
+Differences DifferencesOf(const Layout& layout) {
+  Differences differences;
   bool inOwn = false;
   for (std::size_t line = 0; line < layout.count; ++line) {
     if (layout.items[line].size == 0) {
       continue;
     }
-    // A line moved differs from the original as much as one rewritten.
     const std::uint32_t kept = layout.original->KeptBy(line);
     const bool isOwn =
         kept == OriginalCode::kNone || layout.original->FateOf(kept) == LineFate::Moved;
-    places += isOwn && !inOwn ? 1 : 0;
-    own += isOwn ? 1 : 0;
-    ++lines;
+    differences.places += isOwn && !inOwn ? 1 : 0;
+    differences.own += isOwn ? 1 : 0;
+    ++differences.lines;
     inOwn = isOwn;
   }
-  return 2 * layout.original->KeptCount() < lines ||
-         (places > kManyPlaces && own > kManyOwnLines && 10 * own > lines);
+  return differences;
+}
+
+// The text keeps little of the original, or differs from it in many places
+// (more than kManyPlaces, with more than kManyOwnLines lines of its own or
+// moved, a tenth of its lines): it may as well be the listing of other
+// bytes as an edit. A few edits of a long listing are edits.
+constexpr std::size_t kManyPlaces = 4;
+constexpr std::size_t kManyOwnLines = 5;
+bool RewritesMuch(const Layout& layout, const Differences& differences) {
+  return 2 * layout.original->KeptCount() < differences.lines ||
+         (differences.places > kManyPlaces && differences.own > kManyOwnLines &&
+          10 * differences.own > differences.lines);
+}
+
+// The text differs from the original here and there (in more than
+// kSomePlaces, its own lines a tenth of its lines): worth laying it out
+// alone to see whether its kept branches' numbers fit it there.
+constexpr std::size_t kSomePlaces = 2;
+bool DiffersHereAndThere(const Differences& differences) {
+  return differences.places > kSomePlaces && 10 * differences.own > differences.lines;
 }
 
 // The lines that took the place of an original branch and whose number is
@@ -202,16 +220,11 @@ bool KeepsLengthsAlone(const Layout& layout, const Layout& alone) {
 // branches grown (then only a text laid out alone with the kept lines'
 // lengths reads as its own listing, and a bound number that other lengths
 // alone would read otherwise says nothing the original does not decide).
-OwnReadings AloneReadings(std::span<const std::string_view> lines, const Layout& layout,
-                          const RetargetGrowth& growth, KeptTargets kept, bool ownListing) {
+OwnReadings ReadingsOfAlone(const Layout& layout, const Layout& alone, const RetargetGrowth& growth,
+                            KeptTargets kept, bool ownListing) {
   OwnReadings own;
-  const LaidOut alone(lines, layout.start, nullptr);
-  if (!alone.settled || alone.layout.readError ||
-      (kept == KeptTargets::Grown && !KeepsLengthsAlone(layout, alone.layout))) {
-    return own;
-  }
   std::size_t outside = 0; // numbers outside the original
-  for (const AloneReading& reading : ReadAlone(layout, alone.layout, AloneLines::UsersOwn)) {
+  for (const AloneReading& reading : ReadAlone(layout, alone, AloneLines::UsersOwn)) {
     const bool decided = ownListing || (kept == KeptTargets::Grown && reading.undecided);
     if ((reading.bound && decided) || ShiftedByItsOwnGrowth(layout, reading.reading)) {
       continue;
@@ -226,6 +239,43 @@ OwnReadings AloneReadings(std::span<const std::string_view> lines, const Layout&
   // counts against the original.)
   own.refuses = outside >= 2 && RefusesOriginal(layout, growth, own.others);
   return own;
+}
+
+OwnReadings AloneReadings(std::span<const std::string_view> lines, const Layout& layout,
+                          const RetargetGrowth& growth, KeptTargets kept, bool ownListing) {
+  const LaidOut alone(lines, layout.start, nullptr);
+  if (!alone.settled || alone.layout.readError ||
+      (kept == KeptTargets::Grown && !KeepsLengthsAlone(layout, alone.layout))) {
+    return {};
+  }
+  return ReadingsOfAlone(layout, alone.layout, growth, kept, ownListing);
+}
+
+// Laid out alone, where its numbers all start lines, every kept branch's
+// number starts the line the original binds it to.
+bool KeptNumbersFitAlone(const Layout& layout, const Layout& alone) {
+  if (!NumbersStartLines(alone)) {
+    return false;
+  }
+  return std::all_of(layout.branches.begin(), layout.branches.end(), [&](const Branch& branch) {
+    return !branch.numeric || branch.original == kNoLine || branch.targetLine == kNoLine ||
+           (branch.target == 0 &&
+            LineStartingAt(alone, Wrapped(branch.written)) == branch.targetLine);
+  });
+}
+
+// A kept branch's target moved in the new code, but laid out alone every
+// kept branch's number starts the line the original binds it to: the
+// motion comes from the original's lengths of kept lines, not from edits
+// before the targets (another function's listing that shares lines with
+// the original does this), and the text is read as where nothing moved.
+OwnReadings MovedOnlyWithOriginalReadings(std::span<const std::string_view> lines,
+                                          const Layout& layout, const RetargetGrowth& growth) {
+  const LaidOut alone(lines, layout.start, nullptr);
+  if (!alone.settled || alone.layout.readError || !KeptNumbersFitAlone(layout, alone.layout)) {
+    return {};
+  }
+  return ReadingsOfAlone(layout, alone.layout, growth, KeptTargets::Stayed, false);
 }
 
 // No kept branch's target moved: read as addresses of the new code, where
@@ -275,22 +325,31 @@ OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const La
   switch (kept) {
   case KeptTargets::Stayed:
     return StayedReadings(lines, layout, growth);
-  case KeptTargets::Moved:
+  case KeptTargets::Moved: {
     // A kept branch whose target moved says that the text is the
-    // original's listing, edited, unless it rewrites much.
-    if (RewritesMuch(layout)) {
+    // original's listing, edited, unless it rewrites much, or the motion
+    // is the original lengths' alone.
+    const Differences differences = DifferencesOf(layout);
+    if (RewritesMuch(layout, differences)) {
       own = RewrittenReadings(lines, layout);
+    } else if (DiffersHereAndThere(differences)) {
+      own = MovedOnlyWithOriginalReadings(lines, layout, growth);
     }
     break;
+  }
   case KeptTargets::Grown:
-    own = RewritesMuch(layout) ? RewrittenReadings(lines, layout)
-                               : AloneReadings(lines, layout, growth, kept, false);
+    own = RewritesMuch(layout, DifferencesOf(layout))
+              ? RewrittenReadings(lines, layout)
+              : AloneReadings(lines, layout, growth, kept, false);
     break;
   }
   // Where the code moved, a retargeted branch whose number is where its old
   // target now stands was written for the new code.
-  if (own.others.empty()) {
-    own.others = FollowingOldTargets(layout, growth);
+  for (const OtherReading& following : FollowingOldTargets(layout, growth)) {
+    if (std::none_of(own.others.begin(), own.others.end(),
+                     [&](const OtherReading& other) { return other.line == following.line; })) {
+      own.others.push_back(following);
+    }
   }
   return own;
 }

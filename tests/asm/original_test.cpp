@@ -727,6 +727,29 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
         "warning: line 42: branch target 0x2d is read as the original's instruction there, now "
         "line 17; in the new code 0x2d starts line 16 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
+      {"libstdc++'s ctype<char>::do_tolower listed, with ctype<wchar_t>::do_widen's bytes as "
+       "original (four places, five lines): the kept jne's target moved, but laid out alone "
+       "every kept number starts its line, so the motion is the original's lengths, and the "
+       "jae that reads otherwise is told",
+       {243, 15, 30, 251, 86, 83,  139, 68,  36,  16,  139, 92,  36,  20,  139,
+        116, 36, 12, 139, 84, 36,  24,  57,  216, 115, 29,  141, 182, 0,   0,
+        0,   0,  15, 182, 8,  131, 192, 1,   131, 194, 4,   139, 140, 142, 144,
+        0,   0,  0,  137, 74, 252, 57,  195, 117, 233, 137, 216, 91,  94,  195},
+       ListingOf(std::vector<std::uint8_t>{243, 15,  30,  251, 86,  83,  139, 68, 36,  16,
+                                           139, 92,  36,  20,  139, 116, 36,  12, 57,  216,
+                                           115, 29,  141, 180, 38,  0,   0,   0,  0,   141,
+                                           118, 0,   15,  182, 8,   139, 86,  20, 131, 192,
+                                           1,   139, 20,  138, 136, 80,  255, 57, 195, 117,
+                                           237, 137, 216, 91,  94,  195},
+                 0),
+       false,
+       {243, 15,  30,  251, 86,  83,  139, 68, 36,  16, 139, 92,  36,  20,  139, 116, 36, 12,
+        57,  216, 115, 23,  141, 182, 0,   0,  0,   0,  141, 54,  15,  182, 8,   139, 86, 20,
+        131, 192, 1,   139, 20,  138, 136, 80, 255, 57, 195, 117, 237, 137, 216, 91,  94, 195},
+       "",
+       {"warning: line 8: branch target 0x33 is read as the original's instruction there, now "
+        "line 16; in the new code 0x33 starts line 18 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
       {"libstdc++'s ctype<char>::do_tolower listed with the bytes of the next function "
        "(ctype_byname's destructor) as original: one number reads otherwise in the new code, "
        "and the one outside the original, past padding of other lengths laid out alone, is "
