@@ -148,6 +148,24 @@ bool EncodingLengths::MayHaveOthers(std::string_view code) {
          toRegister || HasShortDisplacement(code);
 }
 
+bool EncodingLengths::MayBeFiller(std::string_view code) {
+  const std::size_t word = code.find_first_not_of(" \t");
+  if (word == std::string_view::npos) {
+    return false;
+  }
+  const std::size_t end = std::min(code.find_first_of(" \t", word), code.size());
+  const std::string_view mnemonic = code.substr(word, end - word);
+  if (mnemonic == "nop" || mnemonic == "ret") {
+    return true;
+  }
+  const std::size_t operand = code.find_first_not_of(" \t", end);
+  const std::string_view operands =
+      operand == std::string_view::npos ? std::string_view{} : code.substr(operand);
+  const std::size_t comma = operands.find(", [");
+  return mnemonic == "lea" && comma != std::string_view::npos && operands.ends_with(']') &&
+         operands.substr(comma + 3, operands.size() - comma - 4) == operands.substr(0, comma);
+}
+
 Filler EncodingLengths::Of(std::span<const std::uint8_t> bytes, std::vector<ByteString>& out) {
   out.clear();
   ByteString own;

@@ -1,7 +1,9 @@
 #include "asm/internal/original_readings.h"
 
+#include "asm/internal/encoding_lengths.h"
 #include "asm/internal/laid_out.h"
 #include "asm/internal/relative_branch.h"
+#include "asm/internal/source_lines.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -278,6 +280,22 @@ OwnReadings MovedOnlyWithOriginalReadings(std::span<const std::string_view> line
   return ReadingsOfAlone(layout, alone.layout, growth, KeptTargets::Stayed, false);
 }
 
+// A line of the user's own may be filler (padding, a nop, rep ret:
+// encoding_lengths.h), which prints alike at several lengths: the new code
+// gives it the encoder's, so whether the new code reads as the text's own
+// listing is a matter of chance; laid out alone, its length is chosen for
+// the numbers.
+bool OwnLinesOfSeveralLengths(const Layout& layout) {
+  for (std::size_t line = 0; line < layout.count; ++line) {
+    if (layout.items[line].kind == LineKind::Pool && layout.items[line].instruction &&
+        layout.original->KeptBy(line) == OriginalCode::kNone &&
+        EncodingLengths::MayBeFiller(CodeOf(layout.statements.Line(line)))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // No kept branch's target moved: read as addresses of the new code, where
 // its numbers all start lines, or else of the text laid out alone.
 OwnReadings StayedReadings(std::span<const std::string_view> lines, const Layout& layout,
@@ -309,7 +327,8 @@ OwnReadings StayedReadings(std::span<const std::string_view> lines, const Layout
   // its own listing. Where the new code is its own listing too, the
   // original's reading is one of its own (not where it names the new
   // code's end or past it).
-  const bool ownListing = NumbersStartLines(layout) && !BoundNumberPastEnd(layout);
+  const bool ownListing =
+      NumbersStartLines(layout) && !BoundNumberPastEnd(layout) && !OwnLinesOfSeveralLengths(layout);
   if (ownListing && !WrittenNumberNearCode(layout)) {
     return own;
   }

@@ -41,6 +41,10 @@ public:
   // The line's code may have other lengths (by its mnemonic): worth decoding.
   static bool MayHaveOthers(std::string_view code);
 
+  // The line's code may be filler, whose length compilers choose: a nop,
+  // lea of a register to itself, ret (rep ret).
+  static bool MayBeFiller(std::string_view code);
+
   // After the line of `code`, ebp holds the GOT's address (`before`: it did
   // before the line): from a line that adds a number to ebp (add ebp,
   // 0xc8fbe after the call that reads the address), as position-independent

@@ -322,6 +322,27 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
       12,  86,  232, 209, 70,  250, 255, 139, 6,   131, 196, 16,  139, 80,  24,  184, 10,  0,
       0,   0,   59,  147, 192, 255, 255, 255, 116, 204, 131, 236, 8,   106, 10,  86,  255, 210,
       15,  190, 192, 131, 196, 16,  235, 188, 232, 247, 60,  250, 255};
+  // libc's xdr_int16_t and logout (Debian 12, i386), which share a few
+  // lines; the second's listing assembled with the first's bytes.
+  const std::vector<std::uint8_t> xdrInt16 = {
+      83,  131, 236, 24,  139, 84,  36,  32,  139, 92,  36,  36,  101, 161, 20,  0,   0,   0,
+      137, 68,  36,  12,  139, 2,   131, 248, 1,   116, 67,  131, 248, 2,   116, 91,  133, 192,
+      116, 26,  49,  192, 139, 84,  36,  12,  101, 43,  21,  20,  0,   0,   0,   117, 79,  131,
+      196, 24,  91,  195, 141, 182, 0,   0,   0,   0,   15,  191, 3,   131, 236, 8,   137, 68,
+      36,  16,  141, 76,  36,  16,  139, 66,  4,   81,  82,  255, 80,  36,  131, 196, 16,  235,
+      205, 141, 116, 38,  0,   144, 131, 236, 8,   139, 66,  4,   141, 76,  36,  16,  81,  82,
+      255, 80,  32,  131, 196, 16,  133, 192, 116, 176, 139, 68,  36,  8,   102, 137, 3,   184,
+      1,   0,   0,   0,   235, 164, 232, 231, 244, 252, 255};
+  const std::vector<std::uint8_t> logout = {
+      232, 216, 67,  0,   0,   5,   47,  31,  11,  0,   83,  131, 236, 20,  139, 92,
+      36,  28,  141, 128, 125, 196, 249, 255, 80,  232, 114, 246, 255, 255, 131, 196,
+      16,  131, 248, 255, 116, 18,  131, 196, 8,   137, 216, 91,  233, 143, 254, 255,
+      255, 141, 180, 38,  0,   0,   0,   0,   131, 196, 8,   49,  192, 91,  195};
+  const std::vector<std::uint8_t> logoutBound = {
+      232, 216, 67,  0,   0,   5,   47,  31,  11,  0,   83,  131, 236, 20,  139,
+      92,  36,  28,  141, 128, 125, 196, 249, 255, 80,  232, 114, 246, 255, 255,
+      131, 196, 16,  131, 248, 255, 116, 18,  131, 196, 8,   137, 216, 91,  233,
+      143, 254, 255, 255, 141, 54,  131, 196, 8,   49,  192, 91,  195};
   const std::vector<BindingRow> rows = {
       {"the listing of other bytes, its target inside an original instruction",
        foreign,
@@ -727,6 +748,20 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
         "warning: line 42: branch target 0x2d is read as the original's instruction there, now "
         "line 17; in the new code 0x2d starts line 16 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
+      {"libc's logout listed, with xdr_int16_t's bytes as original: the new code, its own "
+       "padding line at the encoder's 2 bytes, puts the original's pop at the je's number by "
+       "chance; laid out alone, the padding takes the 7 bytes the numbers give it and the je "
+       "reads otherwise: told",
+       xdrInt16,
+       ListingOf(logout, 0),
+       false,
+       logoutBound,
+       "",
+       {"warning: line 11: branch target 0x38 is read as the original's instruction there, now "
+        "line 19; in the new code 0x38 starts line 17 (if the text was listed from other bytes, "
+        "give those or none; or use a label)",
+        "warning: line 16: the original has this text at 0x3a with other bytes, and that line is "
+        "gone; this line's bytes are not those"}},
       {"libstdc++'s ctype<char>::do_tolower listed, with ctype<wchar_t>::do_widen's bytes as "
        "original (four places, five lines): the kept jne's target moved, but laid out alone "
        "every kept number starts its line, so the motion is the original's lengths, and the "
