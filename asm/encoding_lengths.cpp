@@ -3,6 +3,7 @@
 #include "asm/internal/zydis_decoding.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace bytesetasm::assembler {
 
@@ -233,6 +234,54 @@ bool EncodingLengths::EbpHoldsGot(std::string_view code, bool before) {
     return true;
   }
   return before && !(mnemonic == "mov" && operands == "ebp, esp");
+}
+
+namespace {
+
+// A line's mnemonic and operands.
+std::pair<std::string_view, std::string_view> Words(std::string_view code) {
+  const std::size_t word = code.find_first_not_of(" \t");
+  if (word == std::string_view::npos) {
+    return {};
+  }
+  const std::size_t end = std::min(code.find_first_of(" \t", word), code.size());
+  const std::size_t operand = code.find_first_not_of(" \t", end);
+  return {code.substr(word, end - word),
+          operand == std::string_view::npos ? std::string_view{} : code.substr(operand)};
+}
+
+bool IsGeneralRegister(std::string_view name) {
+  for (const std::string_view r : {"eax", "ebx", "ecx", "edx", "esi", "edi", "ebp"}) {
+    if (name == r) {
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
+std::string_view EncodingLengths::GotRegisterAfter(std::string_view code, std::string_view before) {
+  const auto [mnemonic, operands] = Words(code);
+  const std::size_t comma = operands.find(',');
+  const std::string_view first = operands.substr(0, comma);
+  if (mnemonic == "add" && IsGeneralRegister(first) &&
+      operands.substr(comma == std::string_view::npos ? operands.size() : comma)
+          .starts_with(", 0x")) {
+    return first;
+  }
+  const bool reads = mnemonic == "cmp" || mnemonic == "test" || mnemonic == "push";
+  return !before.empty() && first == before && !reads ? std::string_view{} : before;
+}
+
+std::string_view EncodingLengths::BaseRegister(std::string_view code) {
+  const std::size_t open = code.find('[');
+  if (open == std::string_view::npos) {
+    return {};
+  }
+  const std::string_view inside = code.substr(open + 1);
+  const std::string_view base = inside.substr(0, inside.find_first_of(" +-*]"));
+  return IsGeneralRegister(base) ? base : std::string_view{};
 }
 
 // Taken when Capstone lists it as the line and no encoding of its length is

@@ -124,8 +124,13 @@ public:
     }
     FOptions.resize(FLayout.count);
     bool gotInEbp = false;
+    std::string_view gotRegister;
+    FOffGot.assign(FLayout.count, false);
     for (std::size_t i = 0; i < FLayout.count; ++i) {
       FOptions[i] = LengthsOf(i, gotInEbp);
+      const std::string_view code = CodeOf(FLayout.statements.Line(i));
+      FOffGot[i] = !gotRegister.empty() && EncodingLengths::BaseRegister(code) == gotRegister;
+      gotRegister = EncodingLengths::GotRegisterAfter(code, gotRegister);
       const LineItem& item = FLayout.items[i];
       FCasesUnnamed = FCasesUnnamed || (item.kind == LineKind::Pool && item.instruction &&
                                         IsIndirectJump(FLayout.BytesOfLine(i)));
@@ -318,8 +323,8 @@ private:
         FRuns.push_back(FNext.size());
       }
       for (const State& state : FStates) {
-        Take(state, static_cast<std::uint8_t>(k), lengths.encodings[k].size, Rare(lengths, k),
-             runEnd, runEnd && padding);
+        Take(state, static_cast<std::uint8_t>(k), lengths.encodings[k].size,
+             Rare(lengths, k) && !FOffGot[i], runEnd, runEnd && padding);
       }
     }
     Merge(static_cast<std::uint32_t>(i));
@@ -631,6 +636,9 @@ private:
   std::vector<const Lengths*> FOptions; // by line: null for a line of one length
   std::vector<NearLikely> FNearLikely;  // by branch
   std::vector<bool> FMisread;           // by line: may be misread after data (MarkMisread)
+  // By line: its memory operand is off the register that holds the GOT
+  // there, so a 32-bit displacement is no rarer than an 8-bit one.
+  std::vector<bool> FOffGot;
   // The code jumps through a table: the line after a row of padding may be
   // a case no number names.
   bool FCasesUnnamed = false;

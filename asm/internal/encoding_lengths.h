@@ -53,6 +53,16 @@ public:
   // in 32 bits.
   static bool EbpHoldsGot(std::string_view code, bool before);
 
+  // The register that holds the GOT's address after the line of `code`
+  // (`before`: the one before it; empty for none): from a line that adds a
+  // number to a register (after the call that reads the address) to one
+  // that writes that register. A 32-bit displacement off it is as likely as
+  // an 8-bit one: the linker's GOT offset.
+  static std::string_view GotRegisterAfter(std::string_view code, std::string_view before);
+
+  // The base register of the line's memory operand, or empty.
+  static std::string_view BaseRegister(std::string_view code);
+
   // `bytes`, one instruction, and its encodings of other lengths that
   // Capstone lists alike, one for each length, shortest first; only `bytes`
   // when there are none; and what the bytes that make them longer do.

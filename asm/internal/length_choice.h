@@ -5,7 +5,8 @@
 // the lengths are chosen that put every target on the start of a line.
 // Where the targets do not decide: the fewest lines longer than their
 // shortest form (padding and rep aside, which compilers write in any
-// length), then a row of padding that ends where a target names the line
+// length, and 32-bit displacements off the register that holds the GOT,
+// which the linker writes), then a row of padding that ends where a target names the line
 // after it, or at a multiple of 16 (compilers pad to align a loop's head;
 // in code that jumps through a table, where a case no number names may
 // follow padding, such an end counts half a named one, and a multiple of 8

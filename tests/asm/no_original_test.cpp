@@ -183,6 +183,14 @@ TEST(NoOriginal, ListingOfCompiledCodeKeepsItsTargets) {
       2,   137, 240, 132, 210, 116, 32,  56,  206, 117, 3,   141, 70,  1,   132, 246, 116, 21,  193,
       234, 16,  56,  202, 117, 3,   141, 70,  2,   132, 210, 116, 7,   56,  206, 117, 3,   141, 70,
       3,   94,  95,  195, 102, 144, 102, 144, 102, 144, 144};
+  // libc's __libc_allocate_rtsig (Debian 12, i386): edx holds the GOT
+  // (call the thunk; add edx, 0x1e31af), and the linker left the offsets off
+  // it in 32 bits.
+  const std::vector<std::uint8_t> allocateRtsig = {
+      232, 84,  86,  19,  0,   129, 194, 175, 49, 30,  0,   139, 130, 116, 0,   0,  0,   131, 248,
+      255, 116, 39,  139, 138, 112, 0,   0,   0,  57,  200, 127, 24,  131, 124, 36, 4,   0,   116,
+      25,  141, 72,  1,   137, 138, 116, 0,   0,  0,   195, 141, 180, 38,  0,   0,  0,   0,   184,
+      255, 255, 255, 255, 195, 102, 144, 141, 65, 255, 137, 130, 112, 0,   0,   0,  137, 200, 195};
   const std::vector<CodeRow> rows = {
       {"7-byte padding over which a jmp goes",
        {235, 7, 141, 180, 38, 0, 0, 0, 0, 64, 64, 64, 64, 64, 195},
@@ -296,6 +304,13 @@ TEST(NoOriginal, ListingOfCompiledCodeKeepsItsTargets) {
        0xb61b0,
        false,
        {71, 87, 103, 119}},
+      {"libc's __libc_allocate_rtsig: 32-bit displacements off the register that holds the "
+       "GOT are as likely as 8-bit ones, so the targets decide their lengths: untold (the "
+       "last, after every target, comes back short)",
+       allocateRtsig,
+       0x39e40,
+       false,
+       {}},
       {"libc's __stpcpy_small: padding before a case of a jump table, which no number names, "
        "ends at a multiple of 8 as likely as where the ja's target is the line after it: told",
        stpcpySmall,
