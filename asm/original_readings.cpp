@@ -181,6 +181,17 @@ bool RefusesOriginal(const Layout& layout, const RetargetGrowth& growth,
   return follows;
 }
 
+// The readings of `more` whose lines `own` does not read yet, added to it.
+void AddReadings(OwnReadings& own, const OwnReadings& more) {
+  for (const OtherReading& reading : more.others) {
+    if (std::none_of(own.others.begin(), own.others.end(),
+                     [&](const OtherReading& other) { return other.line == reading.line; })) {
+      own.others.push_back(reading);
+    }
+  }
+  own.refuses = own.refuses || more.refuses;
+}
+
 // A text that keeps little of the original or rewrites much of it
 // (RewritesMuch) may as well be the listing of other bytes that happens to
 // share some lines, whatever its kept branches' targets did and whatever
@@ -343,7 +354,13 @@ OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const La
   OwnReadings own;
   switch (kept) {
   case KeptTargets::Stayed:
-    return StayedReadings(lines, layout, growth);
+    own = StayedReadings(lines, layout, growth);
+    // A text that rewrites much may be the listing of other bytes whose
+    // kept lines read otherwise too.
+    if (RewritesMuch(layout, DifferencesOf(layout))) {
+      AddReadings(own, RewrittenReadings(lines, layout));
+    }
+    return own;
   case KeptTargets::Moved: {
     // A kept branch whose target moved says that the text is the
     // original's listing, edited, unless it rewrites much, or the motion
@@ -364,12 +381,7 @@ OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const La
   }
   // Where the code moved, a retargeted branch whose number is where its old
   // target now stands was written for the new code.
-  for (const OtherReading& following : FollowingOldTargets(layout, growth)) {
-    if (std::none_of(own.others.begin(), own.others.end(),
-                     [&](const OtherReading& other) { return other.line == following.line; })) {
-      own.others.push_back(following);
-    }
-  }
+  AddReadings(own, {FollowingOldTargets(layout, growth), false});
   return own;
 }
 

@@ -343,6 +343,33 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
       92,  36,  28,  141, 128, 125, 196, 249, 255, 80,  232, 114, 246, 255, 255,
       131, 196, 16,  131, 248, 255, 116, 18,  131, 196, 8,   137, 216, 91,  233,
       143, 254, 255, 255, 141, 54,  131, 196, 8,   49,  192, 91,  195};
+  // libstdc++'s basic_string<wchar_t>::find_first_of and
+  // moneypunct<wchar_t>::grouping (Debian 12, i386), which share a jne of
+  // one number and a few lines; the second's listing assembled with the
+  // first's bytes.
+  const std::vector<std::uint8_t> findFirstOf = {
+      243, 15,  30,  251, 85,  87,  86,  83,  232, 195, 15,  251, 255, 129, 195, 87,  193, 20,
+      0,   131, 236, 12,  139, 68,  36,  44,  139, 116, 36,  40,  133, 192, 116, 47,  139, 68,
+      36,  32,  139, 56,  139, 111, 244, 235, 32,  141, 118, 0,   131, 236, 4,   255, 116, 36,
+      48,  255, 52,  183, 255, 116, 36,  48,  232, 189, 35,  250, 255, 131, 196, 16,  133, 192,
+      117, 22,  131, 198, 1,   57,  238, 114, 223, 131, 196, 12,  184, 255, 255, 255, 255, 91,
+      94,  95,  93,  195, 102, 144, 131, 196, 12,  137, 240, 91,  94,  95,  93,  195};
+  const std::vector<std::uint8_t> grouping = {
+      243, 15,  30,  251, 87,  86,  83,  139, 68,  36,  20,  232, 0,   190, 249, 255, 129, 195, 148,
+      111, 19,  0,   139, 116, 36,  16,  139, 16,  139, 82,  16,  59,  147, 0,   250, 255, 255, 117,
+      57,  139, 64,  8,   139, 120, 8,   141, 70,  8,   137, 6,   133, 255, 116, 60,  131, 236, 12,
+      87,  232, 1,   239, 248, 255, 131, 196, 16,  137, 250, 141, 12,  7,   137, 240, 232, 146, 174,
+      255, 255, 137, 240, 91,  94,  95,  194, 4,   0,   141, 180, 38,  0,   0,   0,   0,   141, 118,
+      0,   131, 236, 8,   80,  86,  255, 210, 137, 240, 131, 196, 12,  91,  94,  95,  194, 4,   0,
+      131, 236, 12,  141, 131, 160, 79,  247, 255, 80,  232, 47,  255, 248, 255};
+  const std::vector<std::uint8_t> groupingBound = {
+      243, 15,  30,  251, 87,  86,  83,  139, 68,  36,  20,  232, 0,   190, 249, 255, 129, 195,
+      148, 111, 19,  0,   139, 116, 36,  16,  139, 16,  139, 82,  16,  59,  147, 0,   250, 255,
+      255, 117, 60,  139, 64,  8,   139, 120, 8,   141, 70,  8,   137, 6,   133, 255, 116, 60,
+      131, 236, 12,  87,  232, 1,   239, 248, 255, 131, 196, 16,  137, 250, 141, 12,  7,   137,
+      240, 232, 146, 174, 255, 255, 137, 240, 91,  94,  95,  194, 4,   0,   141, 54,  141, 54,
+      131, 236, 8,   80,  86,  255, 210, 137, 240, 131, 196, 12,  91,  94,  95,  194, 4,   0,
+      131, 236, 12,  141, 131, 160, 79,  247, 255, 80,  232, 53,  255, 248, 255};
   const std::vector<BindingRow> rows = {
       {"the listing of other bytes, its target inside an original instruction",
        foreign,
@@ -748,6 +775,24 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
         "warning: line 42: branch target 0x2d is read as the original's instruction there, now "
         "line 17; in the new code 0x2d starts line 16 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
+      {"libstdc++'s moneypunct<wchar_t>::grouping listed, with find_first_of's bytes as "
+       "original: the text keeps little of it and no kept branch's target moved; the kept jne "
+       "reads otherwise laid out alone, and is told like the lines of its own",
+       findFirstOf,
+       ListingOf(grouping, 0),
+       false,
+       groupingBound,
+       "",
+       {"warning: line 12: branch target 0x60 is read as the original's instruction there, now "
+        "line 39; in the new code 0x60 starts line 34 (if the text was listed from other bytes, "
+        "give those or none; or use a label)",
+        "warning: line 18: branch target 0x72 lies outside the original and the branch goes to "
+        "that address; read as this text's own listing, 0x72 starts line 44 (if the text was "
+        "listed from other bytes, give those or none; or use a label)",
+        "warning: line 32: the original has this text at 0x2d with other bytes, and that line is "
+        "gone; this line's bytes are not those",
+        "warning: line 33: the original has this text at 0x2d with other bytes, and that line is "
+        "gone; this line's bytes are not those"}},
       {"libc's logout listed, with xdr_int16_t's bytes as original: the new code, its own "
        "padding line at the encoder's 2 bytes, puts the original's pop at the je's number by "
        "chance; laid out alone, the padding takes the 7 bytes the numbers give it and the je "
