@@ -135,14 +135,31 @@ bool HasShortDisplacement(std::string_view code) {
   return !number.empty() && value <= 0x80;
 }
 
+// A line's mnemonic and operands.
+std::pair<std::string_view, std::string_view> Words(std::string_view code) {
+  const std::size_t word = code.find_first_not_of(" \t");
+  if (word == std::string_view::npos) {
+    return {};
+  }
+  const std::size_t end = std::min(code.find_first_of(" \t", word), code.size());
+  const std::size_t operand = code.find_first_not_of(" \t", end);
+  return {code.substr(word, end - word),
+          operand == std::string_view::npos ? std::string_view{} : code.substr(operand)};
+}
+
+bool IsGeneralRegister(std::string_view name) {
+  for (const std::string_view r : {"eax", "ebx", "ecx", "edx", "esi", "edi", "ebp"}) {
+    if (name == r) {
+      return true;
+    }
+  }
+  return false;
+}
+
 } // namespace
 
 bool EncodingLengths::MayHaveOthers(std::string_view code) {
-  const std::size_t word = code.find_first_not_of(" \t");
-  if (word == std::string_view::npos) {
-    return false;
-  }
-  const std::string_view mnemonic = code.substr(word, code.find_first_of(" \t", word) - word);
+  const auto [mnemonic, operands] = Words(code);
   const bool toRegister =
       (mnemonic == "jmp" || mnemonic == "call") && code.find('[') == std::string_view::npos;
   return mnemonic == "nop" || mnemonic == "lea" || mnemonic == "ret" || mnemonic == "lfence" ||
@@ -150,18 +167,10 @@ bool EncodingLengths::MayHaveOthers(std::string_view code) {
 }
 
 bool EncodingLengths::MayBeFiller(std::string_view code) {
-  const std::size_t word = code.find_first_not_of(" \t");
-  if (word == std::string_view::npos) {
-    return false;
-  }
-  const std::size_t end = std::min(code.find_first_of(" \t", word), code.size());
-  const std::string_view mnemonic = code.substr(word, end - word);
+  const auto [mnemonic, operands] = Words(code);
   if (mnemonic == "nop" || mnemonic == "ret") {
     return true;
   }
-  const std::size_t operand = code.find_first_not_of(" \t", end);
-  const std::string_view operands =
-      operand == std::string_view::npos ? std::string_view{} : code.substr(operand);
   const std::size_t comma = operands.find(", [");
   return mnemonic == "lea" && comma != std::string_view::npos && operands.ends_with(']') &&
          operands.substr(comma + 3, operands.size() - comma - 4) == operands.substr(0, comma);
@@ -221,45 +230,12 @@ Filler EncodingLengths::Of(std::span<const std::uint8_t> bytes, std::vector<Byte
 }
 
 bool EncodingLengths::EbpHoldsGot(std::string_view code, bool before) {
-  const std::size_t word = code.find_first_not_of(" \t");
-  if (word == std::string_view::npos) {
-    return before;
-  }
-  const std::size_t end = code.find_first_of(" \t", word);
-  const std::string_view mnemonic = code.substr(word, end - word);
-  const std::size_t operand = code.find_first_not_of(" \t", end);
-  const std::string_view operands =
-      operand == std::string_view::npos ? std::string_view{} : code.substr(operand);
+  const auto [mnemonic, operands] = Words(code);
   if (mnemonic == "add" && operands.starts_with("ebp, 0x")) {
     return true;
   }
   return before && !(mnemonic == "mov" && operands == "ebp, esp");
 }
-
-namespace {
-
-// A line's mnemonic and operands.
-std::pair<std::string_view, std::string_view> Words(std::string_view code) {
-  const std::size_t word = code.find_first_not_of(" \t");
-  if (word == std::string_view::npos) {
-    return {};
-  }
-  const std::size_t end = std::min(code.find_first_of(" \t", word), code.size());
-  const std::size_t operand = code.find_first_not_of(" \t", end);
-  return {code.substr(word, end - word),
-          operand == std::string_view::npos ? std::string_view{} : code.substr(operand)};
-}
-
-bool IsGeneralRegister(std::string_view name) {
-  for (const std::string_view r : {"eax", "ebx", "ecx", "edx", "esi", "edi", "ebp"}) {
-    if (name == r) {
-      return true;
-    }
-  }
-  return false;
-}
-
-} // namespace
 
 std::string_view EncodingLengths::GotRegisterAfter(std::string_view code, std::string_view before) {
   const auto [mnemonic, operands] = Words(code);

@@ -127,8 +127,8 @@ public:
     std::string_view gotRegister;
     FOffGot.assign(FLayout.count, false);
     for (std::size_t i = 0; i < FLayout.count; ++i) {
-      FOptions[i] = LengthsOf(i, gotInEbp);
       const std::string_view code = CodeOf(FLayout.statements.Line(i));
+      FOptions[i] = LengthsOf(i, code, gotInEbp);
       FOffGot[i] = !gotRegister.empty() && EncodingLengths::BaseRegister(code) == gotRegister;
       gotRegister = EncodingLengths::GotRegisterAfter(code, gotRegister);
       const LineItem& item = FLayout.items[i];
@@ -184,15 +184,14 @@ private:
 
   std::uint64_t OffsetOf(std::uint64_t address) const { return Wrapped(address - FLayout.start); }
 
-  // The encodings of other lengths of an instruction line, shortest first;
-  // empty for a line of one length. `gotInEbp`: ebp holds the GOT's address
-  // before the line, and after it.
-  const Lengths* LengthsOf(std::size_t i, bool& gotInEbp) {
+  // The encodings of other lengths of instruction line i (its `code`),
+  // shortest first; empty for a line of one length. `gotInEbp`: ebp holds
+  // the GOT's address before the line, and after it.
+  const Lengths* LengthsOf(std::size_t i, std::string_view code, bool& gotInEbp) {
     const LineItem& item = FLayout.items[i];
     if (!item.instruction) {
       return nullptr;
     }
-    const std::string_view code = CodeOf(FLayout.statements.Line(i));
     const bool got = gotInEbp;
     gotInEbp = EncodingLengths::EbpHoldsGot(code, got);
     if (item.kind != LineKind::Pool || !EncodingLengths::MayHaveOthers(code)) {

@@ -296,7 +296,7 @@ OwnReadings MovedOnlyWithOriginalReadings(std::span<const std::string_view> line
 // gives it the encoder's, so whether the new code reads as the text's own
 // listing is a matter of chance; laid out alone, its length is chosen for
 // the numbers.
-bool OwnLinesOfSeveralLengths(const Layout& layout) {
+bool OwnLinesMayBeFiller(const Layout& layout) {
   for (std::size_t line = 0; line < layout.count; ++line) {
     if (layout.items[line].kind == LineKind::Pool && layout.items[line].instruction &&
         layout.original->KeptBy(line) == OriginalCode::kNone &&
@@ -339,7 +339,7 @@ OwnReadings StayedReadings(std::span<const std::string_view> lines, const Layout
   // original's reading is one of its own (not where it names the new
   // code's end or past it).
   const bool ownListing =
-      NumbersStartLines(layout) && !BoundNumberPastEnd(layout) && !OwnLinesOfSeveralLengths(layout);
+      NumbersStartLines(layout) && !BoundNumberPastEnd(layout) && !OwnLinesMayBeFiller(layout);
   if (ownListing && !WrittenNumberNearCode(layout)) {
     return own;
   }
