@@ -1,6 +1,7 @@
 #include "asm/internal/length_choice.h"
 
 #include "asm/internal/encoding_lengths.h"
+#include "asm/internal/hand_encodings.h"
 #include "asm/internal/relative_branch.h"
 #include "asm/internal/source_lines.h"
 
@@ -80,12 +81,8 @@ std::uint32_t FitAt(std::uint64_t at, Named named, bool padding) {
 // An indirect jmp (FF /4, after any prefixes): code that jumps through a
 // table reaches lines no number in the text names.
 bool IsIndirectJump(std::span<const std::uint8_t> bytes) {
-  const auto opcode = std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) {
-    return b != 0x26 && b != 0x2e && b != 0x36 && b != 0x3e && b != 0x64 && b != 0x65 &&
-           b != 0x66 && b != 0x67 && b != 0xf2 && b != 0xf3;
-  });
-  return opcode != bytes.end() && *opcode == 0xff && opcode + 1 != bytes.end() &&
-         ((opcode[1] >> 3) & 7) == 4;
+  const std::size_t opcode = LegacyPrefixCount(bytes);
+  return opcode + 1 < bytes.size() && bytes[opcode] == 0xff && ((bytes[opcode + 1] >> 3) & 7) == 4;
 }
 
 // The fewest targets inside lines first: where the targets decide; then the

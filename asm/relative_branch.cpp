@@ -1,7 +1,6 @@
 #include "asm/internal/relative_branch.h"
 
-#include <algorithm>
-
+#include "asm/internal/hand_encodings.h"
 #include "asm/internal/listed_number.h"
 #include "asm/internal/mnemonics.h"
 #include "disasm/capstone.h"
@@ -30,16 +29,14 @@ namespace {
 // branch hints, bnd), the short form's for a near conditional jump or jmp;
 // -1 for none.
 int ShortOpcode(std::span<const std::uint8_t> bytes) {
-  const auto opcode = std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) {
-    return b != 0x66 && b != 0x67 && b != 0x2e && b != 0x3e && b != 0xf2;
-  });
-  if (opcode == bytes.end()) {
+  const std::size_t opcode = LegacyPrefixCount(bytes);
+  if (opcode == bytes.size()) {
     return -1;
   }
-  if (*opcode == 0x0f && opcode + 1 != bytes.end() && (opcode[1] & 0xf0) == 0x80) {
-    return 0x70 | (opcode[1] & 0x0f);
+  if (bytes[opcode] == 0x0f && opcode + 1 < bytes.size() && (bytes[opcode + 1] & 0xf0) == 0x80) {
+    return 0x70 | (bytes[opcode + 1] & 0x0f);
   }
-  return *opcode == 0xe9 ? 0xeb : *opcode;
+  return bytes[opcode] == 0xe9 ? 0xeb : bytes[opcode];
 }
 
 } // namespace
