@@ -139,25 +139,29 @@ bool WrittenNumberNearCode(const Layout& layout) {
 }
 
 std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& alone,
-                                    AloneLines lines) {
+                                    AloneText text) {
   std::vector<AloneReading> others;
   if (!NumbersStartLines(alone)) {
     return others;
   }
   for (const Branch& branch : withOriginal.branches) {
-    if (!branch.numeric || (branch.original != kNoLine && lines == AloneLines::UsersOwn)) {
+    if (!branch.numeric || (branch.original != kNoLine && text == AloneText::Edited)) {
       continue;
     }
     const std::uint64_t number = Wrapped(branch.written);
     const std::optional<std::size_t> own = LineStartingAt(alone, number);
     if (!own) {
       // Past the end laid out alone, where other lengths would put another
-      // line than the original binds the number to; or else, while the
-      // original binds it to a line.
+      // line than the original binds the number to, and the new code starts
+      // none there (or, in a text that may be the listing of other bytes, for
+      // a number the original does not bind, another line than those
+      // lengths); or else, while the original binds it to a line.
       const std::size_t boundLine =
           branch.targetLine != kNoLine && branch.target == 0 ? branch.targetLine : kNoLine;
+      const std::optional<std::size_t> reached = LineStartingAt(withOriginal, number);
       if (const std::optional<std::size_t> other = OtherLengthsLine(alone, number, boundLine);
-          other && !LineStartingAt(withOriginal, number)) {
+          other && (!reached || (text == AloneText::MayBeOtherBytes && boundLine == kNoLine &&
+                                 reached != other))) {
         others.push_back({{branch.line, static_cast<std::uint32_t>(*other), branch.written},
                           branch.targetLine != kNoLine,
                           true});

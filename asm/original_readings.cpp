@@ -29,8 +29,9 @@ bool ShiftedByItsOwnGrowth(const Layout& layout, const OtherReading& other) {
   // Modulo 2^32: a shorter branch than the original's moves its target back.
   const std::uint64_t grown =
       Wrapped(std::uint64_t{branch.size} - layout.original->Instruction(replaced).size);
-  return grown != 0 && Wrapped(reached - at) >= branch.size &&
-         Wrapped(reached - Wrapped(other.number)) == grown;
+  // Only a target after the branch moves with it (a backward one does not).
+  const bool after = Wrapped(reached - layout.start) >= Wrapped(at - layout.start) + branch.size;
+  return grown != 0 && after && Wrapped(reached - Wrapped(other.number)) == grown;
 }
 
 // For a line that took the place of an original branch, whose number is
@@ -204,7 +205,7 @@ OwnReadings RewrittenReadings(std::span<const std::string_view> lines, const Lay
   if (!alone.settled || alone.layout.readError) {
     return own;
   }
-  for (const AloneReading& reading : ReadAlone(layout, alone.layout, AloneLines::KeptToo)) {
+  for (const AloneReading& reading : ReadAlone(layout, alone.layout, AloneText::MayBeOtherBytes)) {
     if (!ShiftedByItsOwnGrowth(layout, reading.reading)) {
       own.others.push_back(reading.reading);
     }
@@ -237,7 +238,7 @@ OwnReadings ReadingsOfAlone(const Layout& layout, const Layout& alone, const Ret
                             KeptTargets kept, bool ownListing) {
   OwnReadings own;
   std::size_t outside = 0; // numbers outside the original
-  for (const AloneReading& reading : ReadAlone(layout, alone, AloneLines::UsersOwn)) {
+  for (const AloneReading& reading : ReadAlone(layout, alone, AloneText::Edited)) {
     const bool decided = ownListing || (kept == KeptTargets::Grown && reading.undecided);
     if ((reading.bound && decided) || ShiftedByItsOwnGrowth(layout, reading.reading)) {
       continue;

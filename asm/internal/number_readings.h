@@ -66,9 +66,17 @@ struct AloneReading {
   bool bound = false;
   bool undecided = false;
 };
-enum class AloneLines : std::uint8_t { UsersOwn, KeptToo };
+// What the text may be. `Edited`: the original's listing, edited; only the
+// user's own lines are read, and a number outside the original that lies
+// past the end alone, where only other lengths would start a line, is read
+// so only where the new code starts none there (a number the listing had
+// outside its code stays the address it was). `MayBeOtherBytes`: the listing
+// of other bytes that shares lines with the original; kept lines are read
+// too, and such a number is read so also where the new code starts another
+// line there than those lengths.
+enum class AloneText : std::uint8_t { Edited, MayBeOtherBytes };
 std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& alone,
-                                    AloneLines lines);
+                                    AloneText text);
 
 // A branch of the user's own lines has a number outside the original that
 // lies in the new code or past its end by less than its length: only the

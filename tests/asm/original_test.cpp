@@ -370,6 +370,33 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
       240, 232, 146, 174, 255, 255, 137, 240, 91,  94,  95,  194, 4,   0,   141, 54,  141, 54,
       131, 236, 8,   80,  86,  255, 210, 137, 240, 131, 196, 12,  91,  94,  95,  194, 4,   0,
       131, 236, 12,  141, 131, 160, 79,  247, 255, 80,  232, 53,  255, 248, 255};
+  // libstdc++'s basic_string::_S_assign and basic_ios<char>::fill (Debian 12,
+  // i386), which share a few lines; the second's listing assembled with the
+  // first's bytes.
+  const std::vector<std::uint8_t> sAssign = {
+      243, 15, 30,  251, 83,  232, 134, 148, 245, 255, 129, 195, 26,  70,  15,  0,   131, 236, 8,
+      139, 68, 36,  20,  139, 84,  36,  24,  131, 248, 1,   116, 48,  133, 192, 117, 12,  131, 196,
+      8,   91, 195, 141, 180, 38,  0,   0,   0,   0,   131, 236, 4,   15,  190, 210, 80,  82,  255,
+      116, 36, 28,  232, 239, 180, 244, 255, 131, 196, 16,  131, 196, 8,   91,  195, 141, 180, 38,
+      0,   0,  0,   0,   139, 68,  36,  16,  136, 16,  131, 196, 8,   91,  195};
+  const std::vector<std::uint8_t> iosFill = {
+      243, 15,  30,  251, 85,  87,  86,  83,  232, 67,  150, 248, 255, 129, 195, 215, 71,  18,  0,
+      131, 236, 12,  139, 116, 36,  32,  139, 124, 36,  36,  128, 126, 117, 0,   116, 20,  137, 249,
+      15,  182, 70,  116, 136, 78,  116, 131, 196, 12,  91,  94,  95,  93,  195, 141, 118, 0,   139,
+      110, 124, 133, 237, 116, 77,  128, 125, 28,  0,   116, 27,  15,  182, 69,  61,  137, 249, 198,
+      70,  117, 1,   136, 78,  116, 131, 196, 12,  91,  94,  95,  93,  195, 141, 182, 0,   0,   0,
+      0,   131, 236, 12,  85,  232, 135, 195, 247, 255, 139, 69,  0,   131, 196, 16,  139, 80,  24,
+      184, 32,  0,   0,   0,   59,  147, 192, 255, 255, 255, 116, 202, 131, 236, 8,   106, 32,  85,
+      255, 210, 131, 196, 16,  235, 189, 232, 175, 185, 247, 255};
+  const std::vector<std::uint8_t> iosFillBound = {
+      243, 15,  30,  251, 85,  87,  86,  83,  232, 67,  150, 248, 255, 129, 195, 215, 71,  18,  0,
+      131, 236, 12,  139, 116, 36,  32,  139, 124, 36,  36,  128, 126, 117, 0,   116, 35,  137, 249,
+      15,  182, 70,  116, 136, 78,  116, 131, 196, 12,  91,  94,  95,  93,  195, 141, 180, 38,  0,
+      0,   0,   0,   139, 110, 124, 133, 237, 116, 73,  128, 125, 28,  0,   116, 23,  15,  182, 69,
+      61,  137, 249, 198, 70,  117, 1,   136, 78,  116, 131, 196, 12,  91,  94,  95,  93,  195, 141,
+      180, 38,  0,   0,   0,   0,   131, 236, 12,  85,  232, 130, 195, 247, 255, 139, 69,  0,   131,
+      196, 16,  139, 80,  24,  184, 32,  0,   0,   0,   59,  83,  192, 116, 221, 131, 236, 8,   106,
+      32,  85,  255, 210, 131, 196, 16,  235, 208, 232, 173, 185, 247, 255};
   const std::vector<BindingRow> rows = {
       {"the listing of other bytes, its target inside an original instruction",
        foreign,
@@ -793,6 +820,43 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
         "gone; this line's bytes are not those",
         "warning: line 33: the original has this text at 0x2d with other bytes, and that line is "
         "gone; this line's bytes are not those"}},
+      {"libstdc++'s basic_ios<char>::fill listed, with _S_assign's bytes as original: the "
+       "text keeps little of it; a number outside the original lies past the end laid out "
+       "alone with the lengths chosen there, where other lengths start the line it names, and "
+       "the new code starts another: told",
+       sAssign,
+       ListingOf(iosFill, 0),
+       false,
+       iosFillBound,
+       "",
+       {"warning: line 12: branch target 0x38 is read as the original's instruction there, now "
+        "line 27; in the new code 0x38 starts line 23 (if the text was listed from other "
+        "bytes, give those or none; or use a label)",
+        "warning: line 12: branch target 0x38 was an instruction whose line was rewritten; the "
+        "branch goes to line 27, which took its place (use a label to choose another)",
+        "warning: line 25: branch target 0x8c lies outside the original and the branch goes to "
+        "that address; read as this text's own listing, 0x8c starts line 54 (if the text was "
+        "listed from other bytes, give those or none; or use a label)",
+        "warning: line 27: branch target 0x60 lies outside the original and the branch goes to "
+        "that address; read as this text's own listing, 0x60 starts line 41 (if the text was "
+        "listed from other bytes, give those or none; or use a label)",
+        "warning: line 47: branch target 0x49 is read as the original's instruction there, now "
+        "line 38; in the new code 0x49 starts line 29 (if the text was listed from other "
+        "bytes, give those or none; or use a label)",
+        "warning: line 53: branch target 0x49 is read as the original's instruction there, now "
+        "line 38; in the new code 0x49 starts line 29 (if the text was listed from other "
+        "bytes, give those or none; or use a label)"}},
+      {"a branch that took the place of a longer one, its number behind it where the "
+       "original's instruction stood before a line shrank by just what the branch did: its "
+       "own length moved nothing behind it, so the number reads otherwise, told",
+       {0x40, 0xb8, 1, 0, 0, 0, 0x41, 0x42, 0xe9, 0xf9, 0xff, 0xff, 0xff, 0xc3},
+       "inc  eax\nmov  al, 1\ninc  ecx\ninc  edx\njmp  7\nret  \n",
+       false,
+       {0x40, 0xb0, 0x01, 0x41, 0x42, 0xeb, 0xfd, 0xc3},
+       "",
+       {"warning: line 5: branch target 0x7 is read as the original's instruction there, now "
+        "line 4; in the new code 0x7 starts line 6 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
       {"libc's logout listed, with xdr_int16_t's bytes as original: the new code, its own "
        "padding line at the encoder's 2 bytes, puts the original's pop at the je's number by "
        "chance; laid out alone, the padding takes the 7 bytes the numbers give it and the je "
