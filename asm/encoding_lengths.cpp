@@ -147,6 +147,36 @@ std::pair<std::string_view, std::string_view> Words(std::string_view code) {
           operand == std::string_view::npos ? std::string_view{} : code.substr(operand)};
 }
 
+// The arithmetic group's mnemonics (83 /r ib, and 05, 0D, ... 3D with eax).
+bool IsArithmetic(std::string_view mnemonic) {
+  for (const std::string_view m : {"add", "or", "adc", "sbb", "and", "sub", "xor", "cmp"}) {
+    if (mnemonic == m) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// An arithmetic operation of eax with an 8-bit immediate (83 /r ib) in its
+// accumulator form with 32 bits (05 id for add, 2D id for sub, ...), which
+// Capstone lists alike: an assembler writes it where the value is a
+// difference of labels it could not size at first (hand-written code that
+// computes a jump into unrolled lines).
+void AccumulatorForm(const ZydisDecodedInstruction& insn, std::span<const std::uint8_t> bytes,
+                     std::vector<ByteString>& forms) {
+  if (bytes.size() != 3 || bytes[0] != 0x83 || insn.raw.modrm.mod != 3 || insn.raw.modrm.rm != 0) {
+    return;
+  }
+  ByteString form;
+  form.Append(static_cast<std::uint8_t>(0x05 | (insn.raw.modrm.reg << 3)));
+  const auto value =
+      static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(bytes[2])));
+  for (int k = 0; k < 4; ++k) {
+    form.Append(static_cast<std::uint8_t>(value >> (8 * k)));
+  }
+  forms.push_back(form);
+}
+
 bool IsGeneralRegister(std::string_view name) {
   for (const std::string_view r : {"eax", "ebx", "ecx", "edx", "esi", "edi", "ebp"}) {
     if (name == r) {
@@ -163,7 +193,18 @@ bool EncodingLengths::MayHaveOthers(std::string_view code) {
   const bool toRegister =
       (mnemonic == "jmp" || mnemonic == "call") && code.find('[') == std::string_view::npos;
   return mnemonic == "nop" || mnemonic == "lea" || mnemonic == "ret" || mnemonic == "lfence" ||
-         toRegister || HasShortDisplacement(code);
+         toRegister || IsAccumulatorImmediate(code) || HasShortDisplacement(code);
+}
+
+bool EncodingLengths::IsAccumulatorImmediate(std::string_view code) {
+  const auto [mnemonic, operands] = Words(code);
+  return IsArithmetic(mnemonic) && operands.starts_with("eax, ") &&
+         operands.find('[') == std::string_view::npos;
+}
+
+bool EncodingLengths::IsJumpThroughEax(std::string_view code) {
+  const auto [mnemonic, operands] = Words(code);
+  return mnemonic == "jmp" && operands == "eax";
 }
 
 bool EncodingLengths::MayBeFiller(std::string_view code) {
@@ -191,6 +232,7 @@ Filler EncodingLengths::Of(std::span<const std::uint8_t> bytes, std::vector<Byte
   const bool padding = IsPadding(*decoded);
   std::vector<ByteString> forms = {own};
   AddressForms(decoded->insn, bytes, padding, forms);
+  AccumulatorForm(decoded->insn, bytes, forms);
   for (const ByteString& form : forms) {
     Offer(form, out);
   }

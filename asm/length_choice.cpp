@@ -40,6 +40,8 @@ constexpr std::int64_t kGrowthMargin = 16;
 // decode) this many lines may be misread, the disassembler not yet back in
 // step with the instructions.
 constexpr std::size_t kMisreadLines = 4;
+// Lines before a jump through eax that may compute its address.
+constexpr std::size_t kComputedJumpLines = 4;
 
 // Whether a branch's near form is as likely as the short one that would
 // reach (where the undecided targets are looked for): never, where padding
@@ -123,6 +125,7 @@ public:
     bool gotInEbp = false;
     std::string_view gotRegister;
     FOffGot.assign(FLayout.count, false);
+    MarkComputedJumps();
     for (std::size_t i = 0; i < FLayout.count; ++i) {
       const std::string_view code = CodeOf(FLayout.statements.Line(i));
       FOptions[i] = LengthsOf(i, code, gotInEbp);
@@ -167,16 +170,43 @@ private:
     }
   }
 
-  // The targets of branches to written addresses, as offsets from the
-  // start (those before it wrap far past the end).
-  void CollectTargets() {
-    for (const Branch& branch : FLayout.branches) {
-      if (branch.numeric && branch.targetLine == kNoLine && !FMisread[branch.line]) {
-        FTargets.push_back(OffsetOf(FLayout.TargetOf(branch)));
+  // The lines shortly before a jump through eax (kComputedJumpLines), where
+  // an arithmetic operation of eax may take a 32-bit number.
+  void MarkComputedJumps() {
+    FBeforeComputedJump.assign(FLayout.count, false);
+    std::size_t until = 0; // lines before a jump through eax still to mark
+    for (std::size_t i = FLayout.count; i-- > 0;) {
+      if (!FLayout.items[i].instruction) {
+        continue;
+      }
+      FBeforeComputedJump[i] = until > 0;
+      until -= until > 0 ? 1 : 0;
+      if (EncodingLengths::IsJumpThroughEax(CodeOf(FLayout.statements.Line(i)))) {
+        until = kComputedJumpLines;
       }
     }
-    std::sort(FTargets.begin(), FTargets.end());
-    FTargets.erase(std::unique(FTargets.begin(), FTargets.end()), FTargets.end());
+  }
+
+  // The targets of branches to written addresses, as offsets from the
+  // start (those before it wrap far past the end); those of branches among
+  // misread lines apart: they do not count, but other lengths may put them
+  // on another line too.
+  void CollectTargets() {
+    for (const Branch& branch : FLayout.branches) {
+      if (branch.numeric && branch.targetLine == kNoLine) {
+        (FMisread[branch.line] ? FUncounted : FTargets)
+            .push_back(OffsetOf(FLayout.TargetOf(branch)));
+      }
+    }
+    for (std::vector<std::uint64_t>* targets : {&FTargets, &FUncounted}) {
+      std::sort(targets->begin(), targets->end());
+      targets->erase(std::unique(targets->begin(), targets->end()), targets->end());
+    }
+  }
+
+  bool IsTarget(std::uint64_t offset) const {
+    return std::binary_search(FTargets.begin(), FTargets.end(), offset) ||
+           std::binary_search(FUncounted.begin(), FUncounted.end(), offset);
   }
 
   std::uint64_t OffsetOf(std::uint64_t address) const { return Wrapped(address - FLayout.start); }
@@ -191,7 +221,8 @@ private:
     }
     const bool got = gotInEbp;
     gotInEbp = EncodingLengths::EbpHoldsGot(code, got);
-    if (item.kind != LineKind::Pool || !EncodingLengths::MayHaveOthers(code)) {
+    if (item.kind != LineKind::Pool || !EncodingLengths::MayHaveOthers(code) ||
+        (EncodingLengths::IsAccumulatorImmediate(code) && !FBeforeComputedJump[i])) {
       return nullptr;
     }
     auto known = FLengths.find(code);
@@ -575,8 +606,7 @@ private:
         }
         next.push_back({forward[k].offset, least});
         const bool bytes = FLayout.items[i].size != 0 || FLayout.items[i].kind == LineKind::Branch;
-        if (bytes && forward[k].cost + least <= best &&
-            std::binary_search(FTargets.begin(), FTargets.end(), forward[k].offset)) {
+        if (bytes && forward[k].cost + least <= best && IsTarget(forward[k].offset)) {
           const auto line = static_cast<std::uint32_t>(i);
           const auto [at, added] = linesOf.try_emplace(forward[k].offset, line, kNoLine);
           if (!added && at->second.first != line) {
@@ -625,13 +655,15 @@ private:
   }
 
   Layout& FLayout;
-  std::vector<std::uint64_t> FTargets; // sorted, once each
+  std::vector<std::uint64_t> FTargets;   // sorted, once each
+  std::vector<std::uint64_t> FUncounted; // of branches among misread lines, the same
   EncodingLengths FEncodings;
   std::unordered_map<std::string_view, Lengths, NameHash, std::equal_to<>>
-      FLengths;                         // by the line's code
-  std::vector<const Lengths*> FOptions; // by line: null for a line of one length
-  std::vector<NearLikely> FNearLikely;  // by branch
-  std::vector<bool> FMisread;           // by line: may be misread after data (MarkMisread)
+      FLengths;                          // by the line's code
+  std::vector<const Lengths*> FOptions;  // by line: null for a line of one length
+  std::vector<NearLikely> FNearLikely;   // by branch
+  std::vector<bool> FMisread;            // by line: may be misread after data (MarkMisread)
+  std::vector<bool> FBeforeComputedJump; // by line: MarkComputedJumps
   // By line: its memory operand is off the register that holds the GOT
   // there, so a 32-bit displacement is no rarer than an 8-bit one.
   std::vector<bool> FOffGot;

@@ -5,8 +5,10 @@
 // operand-size prefixes), rep ret, listed as ret, and notrack (3E) before a
 // jmp or call to a register, which Capstone 4 does not list (compilers
 // write it before a jump through a table where the code has endbr32
-// landing pads), and F3 0F AE E8, incsspd, which Capstone 4 lists as
-// lfence. Without the original
+// landing pads), F3 0F AE E8, incsspd, which Capstone 4 lists as
+// lfence, and an arithmetic operation of eax with a small number in 32 bits
+// (05 0D 00 00 00, add eax, 0xd, as an assembler leaves a difference of
+// labels). Without the original
 // the layout chooses among them where branch targets say how long the lines
 // were (length_choice.h); other instructions are taken at the length the
 // encoder writes, as compilers write them.
@@ -40,6 +42,13 @@ class EncodingLengths {
 public:
   // The line's code may have other lengths (by its mnemonic): worth decoding.
   static bool MayHaveOthers(std::string_view code);
+
+  // The line's code is an arithmetic operation of eax with an immediate
+  // (add eax, 0xd), which may be in 32 bits where a short number would do:
+  // other lengths only shortly before a jump through eax (IsJumpThroughEax),
+  // where hand-written code computes the address of one of its lines.
+  static bool IsAccumulatorImmediate(std::string_view code);
+  static bool IsJumpThroughEax(std::string_view code);
 
   // The line's code may be filler, whose length compilers choose: a nop,
   // lea of a register to itself, ret (rep ret).

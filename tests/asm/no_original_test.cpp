@@ -191,6 +191,39 @@ TEST(NoOriginal, ListingOfCompiledCodeKeepsItsTargets) {
       255, 116, 39,  139, 138, 112, 0,   0,   0,  57,  200, 127, 24,  131, 124, 36, 4,   0,   116,
       25,  141, 72,  1,   137, 138, 116, 0,   0,  0,   195, 141, 180, 38,  0,   0,  0,   0,   184,
       255, 255, 255, 255, 195, 102, 144, 141, 65, 255, 137, 130, 112, 0,   0,   0,  137, 200, 195};
+  // libgcc's _Unwind_RaiseException from 0x1d040 (Debian 12, i386): a
+  // ja among the lines Capstone 4 lists out of step after incsspd's bytes,
+  // and a rep ret and nops before that the targets do not decide.
+  const std::vector<std::uint8_t> raiseExceptionTail = {
+      15,  133, 121, 99,  254, 255, 139, 0,   137, 133, 244, 254, 255, 255, 139, 149, 36,  254,
+      255, 255, 137, 240, 232, 85,  232, 255, 255, 131, 248, 5,   15,  133, 92,  255, 255, 255,
+      139, 93,  244, 139, 117, 248, 139, 125, 252, 201, 195, 144, 139, 93,  244, 139, 117, 248,
+      184, 3,   0,   0,   0,   139, 125, 252, 201, 195, 139, 189, 28,  254, 255, 255, 139, 69,
+      8,   131, 236, 12,  199, 64,  12,  0,   0,   0,   0,   87,  232, 167, 96,  254, 255, 139,
+      141, 8,   255, 255, 255, 139, 93,  8,   137, 189, 28,  254, 255, 255, 139, 181, 24,  254,
+      255, 255, 139, 149, 28,  254, 255, 255, 131, 196, 16,  193, 233, 31,  41,  200, 137, 67,
+      16,  187, 32,  0,   0,   0,   139, 69,  8,   137, 217, 243, 165, 137, 203, 139, 141, 36,
+      254, 255, 255, 232, 136, 249, 255, 255, 131, 248, 7,   15,  133, 131, 255, 255, 255, 139,
+      149, 28,  254, 255, 255, 139, 133, 24,  254, 255, 255, 232, 222, 217, 255, 255, 139, 181,
+      244, 254, 255, 255, 137, 194, 80,  80,  86,  255, 181, 240, 254, 255, 255, 232, 56,  254,
+      255, 255, 243, 15,  30,  203, 131, 196, 16,  133, 219, 116, 33,  139, 133, 40,  255, 255,
+      255, 185, 255, 0,   0,   0,   235, 9,   243, 15,  174, 233, 45,  255, 0,   0,   0,   61,
+      255, 0,   0,   0,   119, 240, 243, 15,  174, 232, 137, 209, 137, 116, 21,  4,   139, 69,
+      236, 141, 76,  13,  4,   139, 85,  240, 139, 93,  244, 139, 117, 248, 139, 125, 252, 139,
+      109, 0,   137, 204, 89,  255, 225, 141, 180, 38,  0,   0,   0,   0,   141, 116, 38,  0};
+  // libc's hand-written multi-precision subtraction (Debian 12, i386): it
+  // jumps through eax into an unrolled loop of 2- and 3-byte lines, the
+  // address computed with add eax, 0xd in 32 bits (05 0D 00 00 00).
+  const std::vector<std::uint8_t> mpnSubtract = {
+      87,  86,  139, 124, 36,  12,  139, 116, 36,  16,  139, 84,  36,  20,  139, 76, 36,  24,
+      137, 200, 193, 233, 3,   247, 216, 131, 224, 7,   116, 34,  65,  193, 224, 2,  41,  199,
+      41,  198, 41,  194, 193, 232, 2,   232, 0,   0,   0,   0,   141, 4,   192, 3,  4,   36,
+      5,   13,  0,   0,   0,   131, 196, 4,   255, 224, 139, 6,   27,  2,   137, 7,  139, 70,
+      4,   27,  66,  4,   137, 71,  4,   139, 70,  8,   27,  66,  8,   137, 71,  8,  139, 70,
+      12,  27,  66,  12,  137, 71,  12,  139, 70,  16,  27,  66,  16,  137, 71,  16, 139, 70,
+      20,  27,  66,  20,  137, 71,  20,  139, 70,  24,  27,  66,  24,  137, 71,  24, 139, 70,
+      28,  27,  66,  28,  137, 71,  28,  141, 127, 32,  141, 118, 32,  141, 82,  32, 73,  117,
+      175, 25,  192, 247, 216, 94,  95,  195, 102, 144, 102, 144};
   const std::vector<CodeRow> rows = {
       {"7-byte padding over which a jmp goes",
        {235, 7, 141, 180, 38, 0, 0, 0, 0, 64, 64, 64, 64, 64, 195},
@@ -317,6 +350,20 @@ TEST(NoOriginal, ListingOfCompiledCodeKeepsItsTargets) {
        0x9fdf0,
        false,
        {10}},
+      {"libgcc's _Unwind_RaiseException: the target of a ja among lines misread after data "
+       "does not count, but other lengths before (ret or rep ret, nop or 66 90) put it on "
+       "another line: told",
+       raiseExceptionTail,
+       0x1d040,
+       false,
+       {61, 64, 70}},
+      {"libc's multi-precision subtraction: add eax, 0xd before the jmp eax may be 5 bytes as "
+       "well as 3, and the unrolled 2-byte lines start a line either way, so the je and jne "
+       "to the loop's first line are told",
+       mpnSubtract,
+       0x4e1b0,
+       false,
+       {11, 52}},
   };
   for (const CodeRow& row : rows) {
     SCOPED_TRACE(row.what);
