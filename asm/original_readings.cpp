@@ -13,15 +13,18 @@ namespace bytesetasm::assembler {
 
 namespace {
 
-// A retargeted branch whose new number stands after it, and whose target's
-// line moved by just what the branch itself grew or shrank from the
-// original's length: the number could not have meant the new code's
-// address, which only the branch's own new length decides.
+// A retargeted branch (the same instruction as the original branch whose
+// place it took) whose new number stands after it, and whose target's line
+// moved by just what the branch itself grew or shrank from the original's
+// length: the number could not have meant the new code's address, which
+// only the branch's own new length decides. (Another branch in the place of
+// a call is no retarget; its target may move by as much by chance.)
 bool ShiftedByItsOwnGrowth(const Layout& layout, const OtherReading& other) {
   const Branch& branch = layout.branches[layout.items[other.line].at];
   const std::uint32_t replaced = layout.original->ReplacedBy(other.line);
   if (branch.targetLine == kNoLine || branch.target != 0 || replaced == OriginalCode::kNone ||
-      !layout.original->Instruction(replaced).relativeBranch) {
+      !layout.original->Instruction(replaced).relativeBranch ||
+      !SameBranchInstruction(layout.BytesOfLine(other.line), layout.original->BytesOf(replaced))) {
     return false;
   }
   const std::uint64_t at = layout.addresses[other.line];

@@ -846,6 +846,17 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
         "warning: line 53: branch target 0x49 is read as the original's instruction there, now "
         "line 38; in the new code 0x49 starts line 29 (if the text was listed from other "
         "bytes, give those or none; or use a label)"}},
+      {"a je in the place of a call, which is no retarget: the line the original binds its "
+       "number to moved by just what the je is shorter, and in the new code the number "
+       "starts another line: told",
+       {0xe8, 0, 0, 0, 0, 0x40, 0x41, 0x42, 0x43, 0xc3},
+       "je  8\ninc  eax\ninc  ecx\ninc  edx\ninc  ebx\nnop  \nnop  \nnop  \nret  \n",
+       false,
+       {0x74, 0x03, 0x40, 0x41, 0x42, 0x43, 0x90, 0x90, 0x90, 0xc3},
+       "",
+       {"warning: line 1: branch target 0x8 is read as the original's instruction there, now "
+        "line 5; in the new code 0x8 starts line 8 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
       {"a branch that took the place of a longer one, its number behind it where the "
        "original's instruction stood before a line shrank by just what the branch did: its "
        "own length moved nothing behind it, so the number reads otherwise, told",
