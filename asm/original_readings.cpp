@@ -158,8 +158,18 @@ bool KeptInOrder(const Layout& layout, std::uint32_t line) {
   return kept != OriginalCode::kNone && layout.original->FateOf(kept) == LineFate::Kept;
 }
 
+// Two numbers or more are read otherwise: branches to one number that by
+// chance starts another line are one coincidence, however many they are.
+bool TwoNumbersOrMore(std::span<const OtherReading> others) {
+  return std::any_of(others.begin(), others.end(), [&](const OtherReading& other) {
+    return Wrapped(other.number) != Wrapped(others.front().number);
+  });
+}
+
 // Two lines or more read otherwise refuse the original where the text keeps
-// little of it, or where they read as a patch's listing: one of them follows
+// little of it (and two numbers or more are read otherwise, or it keeps
+// none: then nothing but the numbers speaks for the original), or where they
+// read as a patch's listing: one of them follows
 // its old target as a patch listed again does, and every other one is a
 // line kept in order (a patch moves every target after it, and its listing
 // gives each such branch its target's new address, a line of another kept
@@ -172,7 +182,7 @@ bool RefusesOriginal(const Layout& layout, const RetargetGrowth& growth,
     return false;
   }
   if (KeepsLittle(layout)) {
-    return true;
+    return TwoNumbersOrMore(others) || layout.original->KeptCount() == 0;
   }
   bool follows = false;
   for (const OtherReading& other : others) {

@@ -174,6 +174,7 @@ struct BindingRow {
   std::vector<std::uint8_t> bytes;
   std::string error; // English, when refused
   std::vector<std::string> warnings;
+  std::uint64_t address = 0; // where the original and the text are
 };
 
 TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
@@ -397,6 +398,69 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
       180, 38,  0,   0,   0,   0,   131, 236, 12,  85,  232, 130, 195, 247, 255, 139, 69,  0,   131,
       196, 16,  139, 80,  24,  184, 32,  0,   0,   0,   59,  83,  192, 116, 221, 131, 236, 8,   106,
       32,  85,  255, 210, 131, 196, 16,  235, 208, 232, 173, 185, 247, 255};
+  // 30 lines of ld.so's code (Debian 12, i386, at 0x1d55c) rewritten with
+  // other lines of it: the kept lines keep little, the two jne of one number
+  // go to a copy of their target's line, and in the new code that number
+  // starts another line by chance.
+  const std::vector<std::uint8_t> loaderCode = {
+      139, 88,  8,   139, 72,  20,  137, 154, 112, 2,   0,   0,   137, 138, 116, 2,   0,   0,
+      102, 144, 131, 192, 32,  57,  248, 114, 169, 15,  182, 181, 44,  254, 255, 255, 137, 240,
+      137, 254, 136, 133, 16,  254, 255, 255, 235, 51,  141, 182, 0,   0,   0,   0,   61,  83,
+      229, 116, 100, 117, 26,  131, 236, 4,   139, 157, 84,  254, 255, 255, 86,  106, 255, 255,
+      181, 72,  254, 255, 255, 232, 162, 145, 254, 255, 131, 196, 16,  57,  181, 76,  254, 255,
+      255, 15,  132, 162, 3,   0,   0,   139, 70,  224, 131, 238, 32,  131, 248, 4,   117, 200,
+      139, 189, 72,  254, 255, 255, 139, 78,  8,   139, 94,  20,  139, 7,   246, 135, 169, 1,
+      0,   0,   3,   117, 210, 131, 126, 28,  4,   117, 204, 131, 251, 12,  15,  134, 196, 27,
+      0,   0,   141, 60,  1,   184, 12,  0,   0,   0};
+  const std::string loaderRewritten = "mov  ebx, dword ptr [eax + 8]\n"
+                                      "mov  ecx, dword ptr [eax + 0x14]\n"
+                                      "mov  ebx, dword ptr [eax + 8]\n"
+                                      "sub  esp, 4\n"
+                                      "mov  eax, dword ptr [esi - 0x20]\n"
+                                      "mov  eax, esi\n"
+                                      "mov  eax, dword ptr [edi]\n"
+                                      "mov  byte ptr [ebp - 0x1f0], al\n"
+                                      "cmp  dword ptr [ebp - 0x1b4], esi\n"
+                                      "mov  eax, dword ptr [edi]\n"
+                                      "mov  ebx, dword ptr [esi + 0x14]\n"
+                                      "cmp  ebx, 0xc\n"
+                                      "mov  ebx, dword ptr [esi + 0x14]\n"
+                                      "push  -1\n"
+                                      "mov  ecx, dword ptr [eax + 0x14]\n"
+                                      "lea  esi, [esi]\n"
+                                      "mov  eax, dword ptr [edi]\n"
+                                      "sub  esp, 4\n"
+                                      "mov  ebx, dword ptr [esi + 0x14]\n"
+                                      "lea  esi, [esi]\n"
+                                      "lea  esi, [esi]\n"
+                                      "mov  eax, dword ptr [esi - 0x20]\n"
+                                      "mov  ebx, dword ptr [esi + 0x14]\n"
+                                      "nop  \n"
+                                      "cmp  eax, edi\n"
+                                      "mov  byte ptr [ebp - 0x1f0], al\n"
+                                      "mov  eax, 0xc\n"
+                                      "lea  edi, [ecx + eax]\n"
+                                      "cmp  eax, 0x6474e553\n"
+                                      "push  esi\n"
+                                      "sub  esi, 0x20\n"
+                                      "nop  \n"
+                                      "mov  eax, dword ptr [edi]\n"
+                                      "test  byte ptr [edi + 0x1a9], 3\n"
+                                      "jne  0x1d5b1\n"
+                                      "cmp  dword ptr [esi + 0x1c], 4\n"
+                                      "jne  0x1d5b1\n"
+                                      "cmp  ebx, 0xc\n"
+                                      "jbe  0x1f1b2\n"
+                                      "lea  edi, [ecx + eax]\n"
+                                      "mov  eax, 0xc\n";
+  const std::vector<std::uint8_t> loaderRewrittenBytes = {
+      139, 88,  8,   139, 72,  20,  139, 88,  8,  131, 236, 4,   139, 70,  224, 137, 240, 139, 7,
+      136, 133, 16,  254, 255, 255, 57,  181, 76, 254, 255, 255, 139, 7,   139, 94,  20,  131, 251,
+      12,  139, 94,  20,  106, 255, 139, 72,  20, 141, 54,  139, 7,   131, 236, 4,   139, 94,  20,
+      141, 54,  141, 54,  139, 70,  224, 139, 94, 20,  102, 144, 57,  248, 136, 133, 16,  254, 255,
+      255, 184, 12,  0,   0,   0,   141, 60,  1,  61,  83,  229, 116, 100, 86,  131, 238, 32,  144,
+      139, 7,   246, 135, 169, 1,   0,   0,   3,  117, 175, 131, 126, 28,  4,   117, 169, 131, 251,
+      12,  15,  134, 221, 27,  0,   0,   141, 60, 1,   184, 12,  0,   0,   0};
   const std::vector<BindingRow> rows = {
       {"the listing of other bytes, its target inside an original instruction",
        foreign,
@@ -846,6 +910,31 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
         "warning: line 53: branch target 0x49 is read as the original's instruction there, now "
         "line 38; in the new code 0x49 starts line 29 (if the text was listed from other "
         "bytes, give those or none; or use a label)"}},
+      {"most of a listing rewritten, its two kept jne of one number reading otherwise in "
+       "the new code: one number that starts another line by chance is one coincidence, "
+       "however many branches name it; the original kept, each line told",
+       loaderCode,
+       loaderRewritten,
+       false,
+       loaderRewrittenBytes,
+       "",
+       {"warning: line 16: the original has this text at 0x1d58a with other bytes, and that "
+        "line is gone; this line's bytes are not those",
+        "warning: line 20: the original has this text at 0x1d58a with other bytes, and that "
+        "line is gone; this line's bytes are not those",
+        "warning: line 21: the original has this text at 0x1d58a with other bytes, and that "
+        "line is gone; this line's bytes are not those",
+        "warning: line 35: branch target 0x1d5b1 is read as the original's instruction there, "
+        "now line 9; in the new code 0x1d5b1 starts line 29 (if the text was listed from other "
+        "bytes, give those or none; or use a label)",
+        "warning: line 35: branch target 0x1d5b1 follows its line to line 9, found elsewhere "
+        "in the text (moved there, or a copy)",
+        "warning: line 37: branch target 0x1d5b1 is read as the original's instruction there, "
+        "now line 9; in the new code 0x1d5b1 starts line 29 (if the text was listed from other "
+        "bytes, give those or none; or use a label)",
+        "warning: line 37: branch target 0x1d5b1 follows its line to line 9, found elsewhere "
+        "in the text (moved there, or a copy)"},
+       0x1d55c},
       {"a je in the place of a call, which is no retarget: the line the original binds its "
        "number to moved by just what the je is shorter, and in the new code the number "
        "starts another line: told",
@@ -980,6 +1069,7 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
     assembler::AssemblyOptions options;
     options.original = row.original;
     options.originalBelongs = row.belongs;
+    options.address = row.address;
     const assembler::AssemblyResult result = assembler::Assemble(row.text, options);
     if (!row.error.empty()) {
       ASSERT_TRUE(result.error) << FormatByteSet(result.bytes);
