@@ -145,7 +145,10 @@ std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& al
     return others;
   }
   for (const Branch& branch : withOriginal.branches) {
-    if (!branch.numeric || (branch.original != kNoLine && text == AloneText::Edited)) {
+    const bool kept = branch.original != kNoLine;
+    const bool moved = kept && withOriginal.original->FateOf(branch.original) == LineFate::Moved;
+    if (!branch.numeric || (kept && text == AloneText::Edited) ||
+        (kept && !moved && text == AloneText::Scattered)) {
       continue;
     }
     const std::uint64_t number = Wrapped(branch.written);

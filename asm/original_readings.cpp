@@ -240,8 +240,9 @@ bool KeepsLengthsAlone(const Layout& layout, const Layout& alone) {
 }
 
 // The text laid out alone, without the original: where its numbers all
-// start lines, the user's own lines whose number starts another line there
-// than the original binds it to. `ownListing`: the new code reads as its own
+// start lines, the user's own lines (and, where it differs here and there,
+// lines moved) whose number starts another line there than the original
+// binds it to. `ownListing`: the new code reads as its own
 // listing too, so the original's reading of a bound number is one of its
 // own; `kept`: whether kept branches' targets stayed or moved by retargeted
 // branches grown (then only a text laid out alone with the kept lines'
@@ -251,7 +252,9 @@ OwnReadings ReadingsOfAlone(const Layout& layout, const Layout& alone, const Ret
                             KeptTargets kept, bool ownListing) {
   OwnReadings own;
   std::size_t outside = 0; // numbers outside the original
-  for (const AloneReading& reading : ReadAlone(layout, alone, AloneText::Edited)) {
+  const AloneText text =
+      DiffersHereAndThere(DifferencesOf(layout)) ? AloneText::Scattered : AloneText::Edited;
+  for (const AloneReading& reading : ReadAlone(layout, alone, text)) {
     const bool decided = ownListing || (kept == KeptTargets::Grown && reading.undecided);
     if ((reading.bound && decided) || ShiftedByItsOwnGrowth(layout, reading.reading)) {
       continue;

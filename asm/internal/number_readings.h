@@ -70,11 +70,13 @@ struct AloneReading {
 // user's own lines are read, and a number outside the original that lies
 // past the end alone, where only other lengths would start a line, is read
 // so only where the new code starts none there (a number the listing had
-// outside its code stays the address it was). `MayBeOtherBytes`: the listing
-// of other bytes that shares lines with the original; kept lines are read
-// too, and such a number is read so also where the new code starts another
-// line there than those lengths.
-enum class AloneText : std::uint8_t { Edited, MayBeOtherBytes };
+// outside its code stays the address it was). `Scattered`: the same, edited
+// here and there, so that a line of the original's text found elsewhere (a
+// line moved) may be another listing's own line by chance: such lines are
+// read too. `MayBeOtherBytes`: the listing of other bytes that shares lines
+// with the original; kept lines are read too, and such a number is read so
+// also where the new code starts another line there than those lengths.
+enum class AloneText : std::uint8_t { Edited, Scattered, MayBeOtherBytes };
 std::vector<AloneReading> ReadAlone(const Layout& withOriginal, const Layout& alone,
                                     AloneText text);
 

@@ -461,6 +461,26 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
       255, 184, 12,  0,   0,   0,   141, 60,  1,  61,  83,  229, 116, 100, 86,  131, 238, 32,  144,
       139, 7,   246, 135, 169, 1,   0,   0,   3,  117, 175, 131, 126, 28,  4,   117, 169, 131, 251,
       12,  15,  134, 221, 27,  0,   0,   141, 60, 1,   184, 12,  0,   0,   0};
+  // libstdc++'s basic_stringstream<char>::view and <wchar_t>::view (Debian
+  // 12, i386), which differ in a sar, padding and the numbers; the second's
+  // listing assembled with the first's bytes.
+  const std::vector<std::uint8_t> charView = {
+      243, 15,  30,  251, 83,  139, 76,  36,  12, 139, 84,  36,  8,   139, 89,  32,  133, 219, 116,
+      36,  139, 65,  24,  133, 192, 116, 21,  57, 216, 114, 17,  139, 73,  28,  41,  200, 137, 74,
+      4,   137, 2,   137, 208, 91,  194, 4,   0,  144, 137, 216, 235, 235, 141, 116, 38,  0,   139,
+      89,  52,  139, 65,  48,  137, 26,  137, 66, 4,   137, 208, 91,  194, 4,   0};
+  const std::vector<std::uint8_t> wcharView = {
+      243, 15,  30,  251, 83,  139, 76,  36,  12,  139, 84,  36,  8,   139, 89,  32, 133,
+      219, 116, 44,  139, 65,  24,  133, 192, 116, 29,  57,  216, 114, 25,  139, 73, 28,
+      41,  200, 137, 74,  4,   193, 248, 2,   137, 2,   137, 208, 91,  194, 4,   0,  141,
+      182, 0,   0,   0,   0,   137, 216, 235, 227, 141, 116, 38,  0,   139, 89,  52, 139,
+      65,  48,  137, 26,  137, 66,  4,   137, 208, 91,  194, 4,   0};
+  const std::vector<std::uint8_t> wcharViewBound = {
+      243, 15,  30,  251, 83,  139, 76,  36,  12,  139, 84,  36, 8,   139, 89, 32,
+      133, 219, 116, 48,  139, 65,  24,  133, 192, 116, 33,  57, 216, 114, 29, 139,
+      73,  28,  41,  200, 137, 74,  4,   193, 248, 2,   137, 2,  137, 208, 91, 194,
+      4,   0,   141, 54,  137, 216, 235, 231, 141, 116, 38,  0,  139, 89,  52, 139,
+      65,  48,  137, 26,  137, 66,  4,   137, 208, 91,  194, 4,  0};
   const std::vector<BindingRow> rows = {
       {"the listing of other bytes, its target inside an original instruction",
        foreign,
@@ -935,6 +955,24 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
         "warning: line 37: branch target 0x1d5b1 follows its line to line 9, found elsewhere "
         "in the text (moved there, or a copy)"},
        0x1d55c},
+      {"libstdc++'s basic_stringstream<wchar_t>::view listed, with the char one's bytes as "
+       "original (five places): its je 0x38 has the text of the original's first je, so "
+       "reads as that line moved; laid out alone it starts another line than the original "
+       "binds it to, as the jb of the same number does: both told",
+       charView,
+       ListingOf(wcharView, 0),
+       false,
+       wcharViewBound,
+       "",
+       {"warning: line 7: branch target 0x40 is read as the original's instruction there, now "
+        "line 28; in the new code 0x40 starts line 25 (if the text was listed from other bytes, "
+        "give those or none; or use a label)",
+        "warning: line 10: branch target 0x38 is read as the original's instruction there, now "
+        "line 25; in the new code 0x38 starts line 22 (if the text was listed from other bytes, "
+        "give those or none; or use a label)",
+        "warning: line 12: branch target 0x38 is read as the original's instruction there, now "
+        "line 25; in the new code 0x38 starts line 22 (if the text was listed from other bytes, "
+        "give those or none; or use a label)"}},
       {"a je in the place of a call, which is no retarget: the line the original binds its "
        "number to moved by just what the je is shorter, and in the new code the number "
        "starts another line: told",
