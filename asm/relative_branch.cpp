@@ -5,6 +5,8 @@
 #include "asm/internal/mnemonics.h"
 #include "disasm/capstone.h"
 
+#include <algorithm>
+
 namespace bytesetasm::assembler {
 
 bool FitsShort(std::uint64_t target, std::uint64_t next) {
@@ -39,6 +41,24 @@ int ShortOpcode(std::span<const std::uint8_t> bytes) {
   return bytes[opcode] == 0xe9 ? 0xeb : bytes[opcode];
 }
 
+// The size of the displacement a relative branch's own form takes: 8 bits
+// for a short one, else 32, or 16 after an operand-size prefix; 0 for bytes
+// that are none.
+std::uint8_t OwnDisplacementSize(std::span<const std::uint8_t> bytes) {
+  const int opcode = ShortOpcode(bytes);
+  const bool isShort =
+      (opcode & 0xf0) == 0x70 || (opcode >= 0xe0 && opcode <= 0xe3) || opcode == 0xeb;
+  if (opcode != 0xe8 && !isShort) {
+    return 0;
+  }
+  const std::size_t at = LegacyPrefixCount(bytes);
+  if (isShort && bytes[at] != 0x0f && bytes[at] != 0xe9) {
+    return 1;
+  }
+  const std::span<const std::uint8_t> prefixes = bytes.first(at);
+  return std::find(prefixes.begin(), prefixes.end(), 0x66) != prefixes.end() ? 2 : 4;
+}
+
 } // namespace
 
 bool SameBranchInstruction(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
@@ -64,7 +84,7 @@ std::uint8_t DisplacementSize(std::span<const std::uint8_t> bytes, std::uint64_t
       return size;
     }
   }
-  return 0;
+  return OwnDisplacementSize(bytes);
 }
 
 void WriteDisplacement(std::span<std::uint8_t> bytes, std::uint8_t size, std::uint64_t address,

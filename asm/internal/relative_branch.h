@@ -38,8 +38,11 @@ bool FitsShort(std::uint64_t target, std::uint64_t next);
 bool DisplacementReaches(std::uint8_t size, std::uint64_t target, std::uint64_t next);
 
 // The size of the displacement at the end of `bytes`, a relative branch at
-// `address` that reaches `target`: the one that gives that target; 0 when
-// none does.
+// `address` that reaches `target`: the one that gives that target; where
+// none does, the one the branch's form takes (Capstone 4 lists 67 E9's
+// target with a 16-bit displacement, though the processor reads 32 bits:
+// written anew for the new target, the bytes list as it); 0 for bytes that
+// are no relative branch.
 std::uint8_t DisplacementSize(std::span<const std::uint8_t> bytes, std::uint64_t address,
                               std::uint64_t target);
 

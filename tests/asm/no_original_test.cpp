@@ -459,6 +459,13 @@ TEST(KeptBranch, KeepsItsLengthAndReadsItsDisplacementSigned) {
        {0xe9, 0x01, 0, 0, 0, 0x40, 0xc3},
        "jmp  6\ninc  eax\ninc  eax\nret  \n",
        {0xe9, 0x02, 0, 0, 0, 0x40, 0x40, 0xc3}},
+      // 67 E9 takes a 32-bit displacement, which Capstone 4 lists from its
+      // low 16 bits: the form is kept all the same, the displacement
+      // written anew for the target.
+      {"an addr16 jmp back over an inserted line",
+       {0x40, 0x67, 0xe9, 0xf9, 0xff, 0x8b, 0x45},
+       "inc  eax\nnop\njmp  0\n",
+       {0x40, 0x90, 0x67, 0xe9, 0xf8, 0xff, 0xff, 0xff}},
       {"a near je back over a deleted line",
        {0x40, 0x40, 0x0f, 0x84, 0xf8, 0xff, 0xff, 0xff},
        "inc  eax\nje  0\n",
