@@ -19,12 +19,20 @@ bool InCode(const Layout& layout, std::uint64_t number) {
 
 } // namespace
 
+std::uint32_t RetargetedBranch(const Layout& layout, const Branch& branch) {
+  const std::uint32_t replaced = layout.original->ReplacedBy(branch.line);
+  const bool retarget =
+      branch.original == kNoLine && replaced != OriginalCode::kNone &&
+      layout.original->Instruction(replaced).relativeBranch &&
+      SameBranchInstruction(layout.BytesOfLine(branch.line), layout.original->BytesOf(replaced));
+  return retarget ? replaced : OriginalCode::kNone;
+}
+
 RetargetGrowth::RetargetGrowth(const Layout& layout) {
   std::uint64_t grown = 0;
   for (const Branch& branch : layout.branches) {
-    const std::uint32_t replaced = layout.original->ReplacedBy(branch.line);
-    if (branch.original != kNoLine || branch.targetLine == kNoLine ||
-        replaced == OriginalCode::kNone || !layout.original->Instruction(replaced).relativeBranch) {
+    const std::uint32_t replaced = RetargetedBranch(layout, branch);
+    if (branch.targetLine == kNoLine || replaced == OriginalCode::kNone) {
       continue;
     }
     grown = Wrapped(grown + branch.size - layout.original->Instruction(replaced).size);

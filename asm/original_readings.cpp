@@ -13,28 +13,19 @@ namespace bytesetasm::assembler {
 
 namespace {
 
-// A retargeted branch (the same instruction as the original branch whose
-// place it took) whose new number stands after it, and whose target's line
-// moved by just what the branch itself grew or shrank from the original's
-// length: the number could not have meant the new code's address, which
-// only the branch's own new length decides. (Another branch in the place of
-// a call is no retarget; its target may move by as much by chance.)
-bool ShiftedByItsOwnGrowth(const Layout& layout, const OtherReading& other) {
+// A retargeted branch whose target's line moved by just what the
+// retargeted branches before it grew or shrank from the original's lengths
+// (its own, for a target after it): the number could not have meant the new
+// code's address, which only those branches' new lengths decide.
+bool ShiftedByRetargetGrowth(const Layout& layout, const RetargetGrowth& growth,
+                             const OtherReading& other) {
   const Branch& branch = layout.branches[layout.items[other.line].at];
-  const std::uint32_t replaced = layout.original->ReplacedBy(other.line);
-  if (branch.targetLine == kNoLine || branch.target != 0 || replaced == OriginalCode::kNone ||
-      !layout.original->Instruction(replaced).relativeBranch ||
-      !SameBranchInstruction(layout.BytesOfLine(other.line), layout.original->BytesOf(replaced))) {
+  if (branch.targetLine == kNoLine || branch.target != 0 ||
+      RetargetedBranch(layout, branch) == OriginalCode::kNone) {
     return false;
   }
-  const std::uint64_t at = layout.addresses[other.line];
-  const std::uint64_t reached = layout.TargetOf(branch);
-  // Modulo 2^32: a shorter branch than the original's moves its target back.
-  const std::uint64_t grown =
-      Wrapped(std::uint64_t{branch.size} - layout.original->Instruction(replaced).size);
-  // Only a target after the branch moves with it (a backward one does not).
-  const bool after = Wrapped(reached - layout.start) >= Wrapped(at - layout.start) + branch.size;
-  return grown != 0 && after && Wrapped(reached - Wrapped(other.number)) == grown;
+  const std::uint64_t grown = growth.Before(branch.targetLine);
+  return grown != 0 && Wrapped(layout.TargetOf(branch) - Wrapped(other.number)) == grown;
 }
 
 // For a line that took the place of an original branch, whose number is
@@ -44,8 +35,9 @@ bool ShiftedByItsOwnGrowth(const Layout& layout, const OtherReading& other) {
 // patched bytes, or a number put right by hand).
 std::optional<std::uint32_t> OldTargetLine(const Layout& layout, const RetargetGrowth& growth,
                                            const OtherReading& other, bool asLaidOut = true) {
-  const std::uint32_t replaced = layout.original->ReplacedBy(other.line);
-  if (replaced == OriginalCode::kNone || !layout.original->Instruction(replaced).relativeBranch) {
+  const std::uint32_t replaced =
+      RetargetedBranch(layout, layout.branches[layout.items[other.line].at]);
+  if (replaced == OriginalCode::kNone) {
     return std::nullopt;
   }
   const TargetBinding old = layout.original->Resolve(layout.original->Instruction(replaced).target);
@@ -212,14 +204,15 @@ void AddReadings(OwnReadings& own, const OwnReadings& more) {
 // lengths its kept lines take alone: laid out alone, where its numbers all
 // start lines, each branch whose number starts another line than the
 // original binds it to is told (never a refusal).
-OwnReadings RewrittenReadings(std::span<const std::string_view> lines, const Layout& layout) {
+OwnReadings RewrittenReadings(std::span<const std::string_view> lines, const Layout& layout,
+                              const RetargetGrowth& growth) {
   OwnReadings own;
   const LaidOut alone(lines, layout.start, nullptr);
   if (!alone.settled || alone.layout.readError) {
     return own;
   }
   for (const AloneReading& reading : ReadAlone(layout, alone.layout, AloneText::MayBeOtherBytes)) {
-    if (!ShiftedByItsOwnGrowth(layout, reading.reading)) {
+    if (!ShiftedByRetargetGrowth(layout, growth, reading.reading)) {
       own.others.push_back(reading.reading);
     }
   }
@@ -256,7 +249,7 @@ OwnReadings ReadingsOfAlone(const Layout& layout, const Layout& alone, const Ret
       DiffersHereAndThere(DifferencesOf(layout)) ? AloneText::Scattered : AloneText::Edited;
   for (const AloneReading& reading : ReadAlone(layout, alone, text)) {
     const bool decided = ownListing || (kept == KeptTargets::Grown && reading.undecided);
-    if ((reading.bound && decided) || ShiftedByItsOwnGrowth(layout, reading.reading)) {
+    if ((reading.bound && decided) || ShiftedByRetargetGrowth(layout, growth, reading.reading)) {
       continue;
     }
     own.others.push_back(reading.reading);
@@ -332,7 +325,7 @@ OwnReadings StayedReadings(std::span<const std::string_view> lines, const Layout
   std::vector<OtherReading> otherwise = ReadOtherwise(layout);
   if (!otherwise.empty()) {
     for (const OtherReading& reading : otherwise) {
-      if (!ShiftedByItsOwnGrowth(layout, reading)) {
+      if (!ShiftedByRetargetGrowth(layout, growth, reading)) {
         own.others.push_back(reading);
       }
     }
@@ -375,7 +368,7 @@ OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const La
     // A text that rewrites much may be the listing of other bytes whose
     // kept lines read otherwise too.
     if (RewritesMuch(layout, DifferencesOf(layout))) {
-      AddReadings(own, RewrittenReadings(lines, layout));
+      AddReadings(own, RewrittenReadings(lines, layout, growth));
     }
     return own;
   case KeptTargets::Moved: {
@@ -384,7 +377,7 @@ OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const La
     // is the original lengths' alone.
     const Differences differences = DifferencesOf(layout);
     if (RewritesMuch(layout, differences)) {
-      own = RewrittenReadings(lines, layout);
+      own = RewrittenReadings(lines, layout, growth);
     } else if (DiffersHereAndThere(differences)) {
       own = MovedOnlyWithOriginalReadings(lines, layout, growth);
     }
@@ -392,7 +385,7 @@ OwnReadings OwnListingReadings(std::span<const std::string_view> lines, const La
   }
   case KeptTargets::Grown:
     own = RewritesMuch(layout, DifferencesOf(layout))
-              ? RewrittenReadings(lines, layout)
+              ? RewrittenReadings(lines, layout, growth)
               : AloneReadings(lines, layout, growth, kept, false);
     break;
   }

@@ -18,6 +18,12 @@
 
 namespace bytesetasm::assembler {
 
+// The original branch whose place `branch`, a line of the user's own, took
+// where it is the same instruction (a retarget: the same condition, jmp,
+// call, loop or jecxz; another branch in the place of a call is none), or
+// OriginalCode::kNone.
+std::uint32_t RetargetedBranch(const Layout& layout, const Branch& branch);
+
 // How much the lines that took the place of an original branch, bound to
 // where their number is in the original, grew from that branch's length
 // before each line: code moved by just that moved only because those
