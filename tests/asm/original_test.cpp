@@ -973,6 +973,15 @@ TEST(Original, WhatTheNumbersSayDecidesWhetherTheOriginalBelongs) {
         "warning: line 12: branch target 0x38 is read as the original's instruction there, now "
         "line 25; in the new code 0x38 starts line 22 (if the text was listed from other bytes, "
         "give those or none; or use a label)"}},
+      {"two near branches retargeted to one original line, the second behind it: both now "
+       "reach short, and the line moved by just what the first shrank, so neither number "
+       "reads otherwise: untold",
+       {0x0f, 0x85, 10, 0, 0, 0, 0x40, 0x41, 0xc3, 0x0f, 0x84, 1, 0, 0, 0, 0x48, 0xc3},
+       "jne  7\ninc  eax\ninc  ecx\nret  \nje  7\ndec  eax\nret  \n",
+       false,
+       {0x75, 0x01, 0x40, 0x41, 0xc3, 0x74, 0xfc, 0x48, 0xc3},
+       "",
+       {}},
       {"a je in the place of a call, which is no retarget: the line the original binds its "
        "number to moved by just what the je is shorter, and in the new code the number "
        "starts another line: told",
