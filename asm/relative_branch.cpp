@@ -19,9 +19,10 @@ bool DisplacementReaches(std::uint8_t size, std::uint64_t target, std::uint64_t 
   case 1:
     return FitsShort(target, next);
   case 2:
-    // Wrapping IP at 64 KiB, or as Capstone 4 lists a 66-prefixed jcc (the
-    // displacement zero-extended, nothing wrapped).
-    return target <= 0xFFFF || Wrapped(target - next) <= 0xFFFF;
+    // Wrapping IP at 64 KiB, or as Capstone 4 lists some 66-prefixed
+    // branches: the displacement zero- or sign-extended, nothing wrapped.
+    return target <= 0xFFFF || Wrapped(target - next) <= 0xFFFF ||
+           Wrapped(target - next + 0x8000) <= 0xFFFF;
   default:
     return true;
   }
@@ -82,9 +83,14 @@ std::uint8_t DisplacementSize(std::span<const std::uint8_t> bytes, std::uint64_t
         size == 4   ? Wrapped(next + raw)
         : size == 2 ? (next + static_cast<std::int16_t>(raw)) & 0xFFFFu
                     : Wrapped(next + static_cast<std::uint64_t>(static_cast<std::int8_t>(raw)));
-    // Capstone 4 lists a 66-prefixed jcc's target with the displacement
-    // zero-extended and IP not wrapped.
-    if (reached == target || (size == 2 && Wrapped(next + raw) == target)) {
+    // Capstone 4 lists some 66-prefixed branches' targets with the
+    // displacement zero-extended (a jcc) or sign-extended (after 67 too),
+    // IP not wrapped.
+    const bool listedUnwrapped =
+        size == 2 &&
+        (Wrapped(next + raw) == target ||
+         Wrapped(next + static_cast<std::uint64_t>(static_cast<std::int16_t>(raw))) == target);
+    if (reached == target || listedUnwrapped) {
       return size;
     }
   }

@@ -34,8 +34,9 @@ bool FitsShort(std::uint64_t target, std::uint64_t next);
 // A displacement of `size` bytes (1, 2 or 4) at the end of a branch whose
 // next instruction is at `next` reaches `target`: 8 bits within -128..127,
 // 16 bits (a 66-prefixed branch, which wraps IP at 64 KiB) any target the
-// low 16 bits can name, and those up to 64 KiB after `next` (Capstone 4
-// lists a 66-prefixed jcc so), 32 bits all.
+// low 16 bits can name, and those up to 64 KiB after `next` or 32 KiB on
+// either side (Capstone 4 lists some 66-prefixed branches so, not wrapping
+// IP), 32 bits all.
 bool DisplacementReaches(std::uint8_t size, std::uint64_t target, std::uint64_t next);
 
 // The size of the displacement at the end of `bytes`, a relative branch at
