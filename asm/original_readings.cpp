@@ -333,14 +333,7 @@ OwnReadings StayedReadings(std::span<const std::string_view> lines, const Layout
     // Such a text may be the listing of other bytes: laid out alone, with
     // its own lengths for the lines the original does not have, its other
     // numbers may read otherwise too.
-    const OwnReadings alone = AloneReadings(lines, layout, growth, KeptTargets::Stayed, false);
-    for (const OtherReading& reading : alone.others) {
-      if (std::none_of(own.others.begin(), own.others.end(),
-                       [&](const OtherReading& other) { return other.line == reading.line; })) {
-        own.others.push_back(reading);
-      }
-    }
-    own.refuses = own.refuses || alone.refuses;
+    AddReadings(own, AloneReadings(lines, layout, growth, KeptTargets::Stayed, false));
     return own;
   }
   // Kept lines of other lengths than the text was listed with may keep the
